@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/document_undo.h"
+#include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "formula/eval/cell_entries.h"
@@ -12,12 +13,16 @@
 #include "formula/events/event_cells.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "geometry/shapes/frame_fit.h"
 #include "model/masters/master_replay.h"
 #include "model/masters/master_services.h"
 #include "model/masters/sheet_styles.h"
+#include "model/services/model_services.h"
+#include "model/shapes/group_refit.h"
 #include "model/structure/change_notices.h"
 #include "platform/kernel/locale.h"
 #include "sheet/sheet_cursor.h"
+#include "shell/actions/handler_chain.h"
 
 namespace {
 
@@ -168,7 +173,57 @@ DocumentRecord* DocumentOfHandle(DWORD handle) {
     return nullptr;
 }
 
+namespace {
+
+// The windows of a document as the shape model walks them, and a message to one.
+void* NextDocumentWindowObject(DocumentRecord* document, void* previous) {
+    DocWindowRecord* r = previous ? NextWindowOfDocument(static_cast<DocWindowRecord*>(previous))
+                                  : FirstWindowOfDocument(document);
+    while (r && !r->window) r = NextWindowOfDocument(r);
+    return r;
+}
+
+WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter) {
+    const auto* record = static_cast<DocWindowRecord*>(windowObject);
+    return record && record->window ? SendObjectMessage(record->window, message, parameter) : 0;
+}
+
+// What the shape model asks of the documents; OLE and Automation come with
+// their subsystems.
+SheetModelServices MakeSheetModelServices() {
+    SheetModelServices s{};
+    s.NextOpenDocument = NextOpenDocumentOf;
+    s.ChangeListOfDocument = ChangeListOfDocument;
+    s.OpenDocumentObject = OpenPartOfDocument;
+    s.ReleaseDocumentObject = ReleasePartOfDocument;
+    s.DocumentHandle = DocumentHandleOf;
+    s.FireSheetEvents = FireStoreSheetEvents;
+    s.MasterListOfStore = MasterListOfObject;
+    s.StyleStoreOfStore = GetDocumentSheetStore;
+    s.GetLayerState = ShapeLayerStateOf;
+    s.TakeOffAllLayers = TakeShapeOffAllLayers;
+    s.NextDocumentWindow = NextDocumentWindowObject;
+    s.SendObjectMessage = SendToWindowObject;
+    return s;
+}
+const SheetModelServices kSheetModel = MakeSheetModelServices();
+
+// The masters' walks of a document's stores, a sheet's local points in its
+// parent, the group refit.
+MasterServices MakeMasterServices() {
+    MasterServices s{};
+    s.ForEachDocumentStore = WalkDocumentStores;
+    s.LocalToParent = ShapeLocalToParent;
+    s.UpdateGroupShape = UpdateGroupShapeAt;
+    return s;
+}
+const MasterServices kMasterServices = MakeMasterServices();
+
+}  // namespace
+
 void InstallDocumentLinks() {
+    RegisterSheetModelServices(&kSheetModel);
+    RegisterMasterServices(&kMasterServices);
     RegisterSheetStoreServices(&kSheetStores);
     RegisterEventCellServices(&kEventCells);
     RegisterActionFunctionServices(&kActionFunctions);
@@ -179,4 +234,6 @@ void RemoveDocumentLinks() {
     RegisterActionFunctionServices(nullptr);
     RegisterEventCellServices(nullptr);
     RegisterSheetStoreServices(nullptr);
+    RegisterMasterServices(nullptr);
+    RegisterSheetModelServices(nullptr);
 }

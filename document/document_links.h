@@ -1,8 +1,10 @@
-// The documents' part of the tables through which the sheets and the
-// formula engine reach documents: a document's style store for the sheet
-// cursors, and the event cells' walks of a document's sheet stores with the
-// propagation of recorded style and master changes. Filled at the documents
-// module's start-up and emptied at its shut-down.
+// The documents' part of the tables through which the sheets, the formula
+// engine and the shape model reach documents: a document's style store for
+// the sheet cursors, the event cells' walks of a document's sheet stores
+// with the propagation of recorded style and master changes, the shape
+// model's open documents, change lists, parts and windows, and the masters'
+// walks of a document's stores. Filled at the documents module's start-up
+// and emptied at its shut-down.
 #pragma once
 
 #include "core/base/errors.h"

@@ -4,6 +4,7 @@
 // keep a handle in a 32-bit field keep their layout on a 64-bit build.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,7 +87,11 @@ constexpr HFILE HFILE_ERROR = -1;
 #define FALSE 0
 #endif
 
-constexpr DWORD MAX_PATH = 260;
+// The longest path the layer takes, its NUL included: any host path (at most
+// PATH_MAX - 1 bytes) in its Windows form, with the drive ("Z:") before it.
+// A buffer of MAX_PATH bytes holds every path the host can open; records of
+// fixed layout keep their own sizes and say so where a name does not fit.
+constexpr DWORD MAX_PATH = PATH_MAX + 2;
 
 struct POINT {
     LONG x;

@@ -52,7 +52,7 @@ ErrorCode SpoolerError(int result) {
 }
 
 std::string DocumentFileName(DocumentRecord* document) {
-    char name[kPrintOutputNameSize] = {};
+    char name[MAX_PATH] = {};
     if (g_docs && g_docs->GetDocumentFileName && g_docs->GetDocumentFileName(document, name, sizeof name) == 0) {
         name[sizeof name - 1] = 0;
         return name;

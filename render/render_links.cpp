@@ -2,12 +2,14 @@
 
 #include "fields/field_text.h"
 #include "geometry/base/point_sinks.h"
+#include "model/services/drawn_extent_services.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "render/document_colours.h"
 #include "render/foreign_objects.h"
 #include "render/render_cache.h"
 #include "render/render_request.h"
+#include "render/shape_extents.h"
 
 namespace {
 
@@ -48,16 +50,20 @@ PageDrawingServices MakePageDrawing() {
 }
 const PageDrawingServices kPageDrawing = MakePageDrawing();
 const TrailDrawServices kTrailDrawing = {Polyline, SetROP2};
+// The drawn extents the shape model's group refits and alignments measure.
+const DrawnExtentServices kShapeExtents = {GetShapeExtentsIn};
 
 }  // namespace
 
 void InstallRenderLinks() {
+    RegisterDrawnExtentServices(&kShapeExtents);
     RegisterFieldObjectServices(&kFieldObjects);
     RegisterTrailDrawServices(&kTrailDrawing);
     RegisterPageDrawingServices(&kPageDrawing);
 }
 
 void RemoveRenderLinks() {
+    RegisterDrawnExtentServices(nullptr);
     RegisterPageDrawingServices(nullptr);
     RegisterTrailDrawServices(nullptr);
     RegisterFieldObjectServices(nullptr);

@@ -28,7 +28,6 @@
 #include "app/startup/documents/merge_seams.h"
 #include "stencil/master_commit.h"
 #include "stencil/stencil_links.h"
-#include "app/startup/drawing/model_seams.h"
 #include "app/startup/drawing/page_seams.h"
 #include "app/startup/documents/save_seams.h"
 #include "app/startup/text/text_edit_seams.h"
@@ -61,8 +60,10 @@
 #include "document/open/open_links.h"
 #include "document/open/open_services.h"
 #include "drawwin/select/action_selection.h"
+#include "drawwin/view/shape_editing_links.h"
 #include "geometry/editing/action_links.h"
 #include "geometry/editing/point_list_commands.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "render/picture_gdi.h"
 #include "render/print_documents.h"
 #include "render/render_links.h"
@@ -191,7 +192,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterSelectionCommandServices(&kSelectionCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
-    InstallModelSeams();    // the shape model's walks of documents, local points, control refits
+    InstallGeometryLinks();  // the shape model's refits through the frame fits
     InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages

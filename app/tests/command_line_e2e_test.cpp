@@ -250,43 +250,48 @@ TEST_F(CommandLine, APrintoutThatCannotBeWrittenWholeLeavesNoFile) {
 }
 
 TEST_F(CommandLine, NamesInAnyScriptAndOfAnyLengthTheProgramTakes) {
-    // The longest path the program keeps: 259 characters in its own form,
-    // which names the drive ("Z:" before the path).
-    const std::string longest(257 - (dir_.string().size() + 1), 'n');
+    // Up to the host's limits: a name of NAME_MAX bytes, a path of 4,000
+    // bytes in nested folders; past them, the host's limit is named.
+    std::string deep;
+    while (deep.size() < 4000) deep += "/" + std::string(200, 'd');
+    deep.resize(4000 - dir_.string().size() - 6);  // dir_ + deep + "/a.pxd": 4,000 bytes
+    if (deep.back() == '/') deep.back() = 'e';
+    deep.erase(0, 1);
+    fs::create_directories(dir_ / deep);
     const struct Case {
-        std::string name;
+        std::string name;  // relative to the folder, as typed
         bool prints;
     } cases[] = {
         {"\xC3\xA9.pxd", true},                      // é
         {"\xE6\x97\xA5\xE6\x9C\xAC.pxd", true},      // 日本
         {"x\xE2\x80\x93y.pxd", true},                // an en dash
-        {"a plan with spaces.pxd", true},
-        {longest.substr(0, longest.size() - 4) + ".pxd", true},
-        {std::string(251, 'l') + ".pxd", false},     // 255 bytes: the path is too long for the program
+        {"a plan's \xC3\xA9 copy.pxd", true},         // spaces, UTF-8 and a quote
+        {std::string(251, 'l') + ".pxd", true},      // 255 bytes: the longest name
+        {deep + "/a.pxd", true},                     // a path of 4,000 bytes
+        {std::string(252, 'l') + ".pxd", false},     // 256 bytes: longer than the host takes
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path drawing = Sample(dir_ / c.name);
-        const Outcome run = Program({"/p", c.name});  // as typed, relative to the folder
-        const fs::path pdf = fs::path(drawing).replace_extension(".pdf");
+        SCOPED_TRACE(c.name.substr(0, 80));
+        const fs::path pdf = fs::path(dir_ / c.name).replace_extension(".pdf");
         if (c.prints) {
+            const fs::path drawing = Sample(dir_ / c.name);
+            const Outcome run = Program({"/p", c.name});
             EXPECT_EQ(run.exitCode, 0) << run.says;
             EXPECT_EQ(run.says, "");
             EXPECT_TRUE(IsPdf(pdf));
         } else {
+            const Outcome run = Program({"/p", c.name});
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_NE(run.says.find("The file name is too long. PLEXA takes a full path of at most 259 bytes"),
-                      std::string::npos)
-                << run.says;
-            EXPECT_FALSE(fs::exists(pdf));
+            EXPECT_NE(run.says.find("The file name is too long."), std::string::npos) << run.says;
         }
     }
-    // A path of 4,000 bytes is too long as well, not "not found".
+    EXPECT_EQ((dir_ / deep / "a.pxd").string().size(), 4000u);
+    // A path longer than the host takes is too long as well, not "not found".
     std::string path = dir_.string();
-    while (path.size() < 4000) path += "/" + std::string(200, 'd');
+    while (path.size() < PATH_MAX) path += "/" + std::string(200, 'd');
     const Outcome run = Program({"/p", path + "/a.pxd"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.says.find("at most 259 bytes"), std::string::npos) << run.says;
+    EXPECT_NE(run.says.find("The file name is too long."), std::string::npos) << run.says;
 }
 
 TEST_F(CommandLine, EightCopiesPrintingAtOnceNeitherWaitNorOfferThemselves) {

@@ -191,4 +191,62 @@ TEST_F(HostPathsByInput, SaveAsATypedUtf8NameInAFolderWithASpaceThenOpenByFolder
     EXPECT_EQ(std::string(GetRecentFileName(0)), notes.string());
 }
 
+// Names up to the host's limits, typed in the file dialogs: Save As under
+// a 255-byte name, a path of 4,000 bytes and a name with spaces, UTF-8 and a
+// quote; another file of each kind opened by its typed path, changed and
+// saved with Ctrl+S.
+TEST_F(HostPathsByInput, NamesUpToTheHostsLimitsSaveAndOpenByTypedPaths) {
+    const fs::path dir = fs::path(TestRootDir()) / "long names";
+    fs::remove_all(dir);
+    std::string deep;
+    while (deep.size() < 4000) deep += "/" + std::string(200, 'd');
+    deep.resize(4000 - dir.string().size() - 6);  // dir + deep + "/a.pxd": 4,000 bytes
+    if (deep.back() == '/') deep.back() = 'e';
+    const struct Case {
+        fs::path saved, opened;
+    } cases[] = {
+        {dir / (std::string(251, 'l') + ".pxd"), dir / (std::string(250, 'l') + "m.pxd")},
+        {dir / deep.substr(1) / "a.pxd", dir / deep.substr(1) / "b.pxd"},
+        {dir / "a plan's \xC3\xA9 copy.pxd", dir / "b plan's \xC3\xA9 copy.pxd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.string().substr(0, 120));
+        fs::create_directories(c.saved.parent_path());
+        WhenOpen(script, "Save As", [&](HWND d) {
+            TypeName(d, c.saved.c_str());
+            Press(VK_RETURN);
+        });
+        Menu('F', 'A');
+        Idle();
+        ASSERT_TRUE(fs::exists(c.saved)) << "not saved";
+        std::string host;
+        WinPathToHost(StoreFileName(doc->root->parent), &host);
+        EXPECT_EQ(host, c.saved.string()) << "the drawing did not take the name";
+
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", c.opened, fs::copy_options::overwrite_existing);
+        WhenOpen(script, "Open", [&](HWND d) {
+            TypeName(d, c.opened.c_str());
+            Press(VK_RETURN);
+        });
+        Menu('F', 'O');
+        Idle();
+        DocumentRecord* opened = OpenedAs(c.opened);
+        ASSERT_NE(opened, nullptr) << "the typed path did not open";
+        ASSERT_NE(opened->firstWindow, nullptr);
+        const auto size = fs::file_size(c.opened);
+        Ctrl('A');
+        Press(VK_DELETE);
+        Idle();
+        ASSERT_NE(opened->dirty, 0u) << "the drawing did not change";
+        Ctrl('S');
+        Idle();
+        EXPECT_EQ(opened->dirty, 0u) << "not saved";
+        EXPECT_NE(fs::file_size(c.opened), size) << "the file was not written again";
+        EXPECT_EQ(std::string(GetRecentFileName(0)), c.opened.string());
+        Menu('F', 'C');  // Close: saved, it asks nothing
+        Idle();
+        EXPECT_EQ(OpenedAs(c.opened), nullptr) << "not closed";
+    }
+}
+
 }  // namespace

@@ -219,6 +219,53 @@ TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
     EXPECT_EQ(Sockets(first.base), 0);
 }
 
+// Names up to the host's limits are handed over whole: the first copy
+// opens each (it names a failed open, as of a damaged drawing) and the
+// second says nothing.
+TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
+    RunningCopy first = StartCopy("long-names", ":75");
+    ASSERT_GT(first.pid, 0);
+    const fs::path dir = fs::path(TestRootDir()) / "long-names";
+    std::string deep;
+    while (deep.size() < 4000) deep += "/" + std::string(200, 'd');
+    deep.resize(4000 - dir.string().size() - 6);  // dir + deep + "/a.pxd": 4,000 bytes
+    if (deep.back() == '/') deep.back() = 'e';
+    for (const std::string& name : {std::string(251, 'l') + ".pxd", deep.substr(1) + "/a.pxd",
+                                    std::string("a plan's \xC3\xA9 copy.pxd")}) {
+        SCOPED_TRACE(name.substr(0, 80));
+        const fs::path file = dir / name;
+        fs::create_directories(file.parent_path());
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", file, fs::copy_options::overwrite_existing);
+        const ProgramRun second = SecondCopy(first, ":75", file.string());
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(second.errors, "");
+    }
+    EXPECT_EQ((dir / deep.substr(1) / "a.pxd").string().size(), 4000u);
+    // A damaged drawing handed over the same way: what the first copy said
+    // names a failed open once, of that file, as damaged.
+    const fs::path damaged = dir / "damaged.pxd";
+    std::ofstream(damaged) << "drawing";
+    EXPECT_EQ(SecondCopy(first, ":75", damaged.string()).exitCode, 0);
+    const auto said = [&] {
+        std::ifstream in(first.base + "/stderr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // The files handed over open in turn after each answer: the last one's
+    // failure says that every one before it was opened (bounded: about 20 s).
+    for (int i = 0; i < 2000 && said().find("unable to open") == std::string::npos; ++i) usleep(10000);
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(ExitOf(first.pid), 0);
+    const std::string text = said();
+    const size_t failed = text.find("unable to open");
+    ASSERT_NE(failed, std::string::npos) << text;
+    EXPECT_EQ(text.find("unable to open", failed + 1), std::string::npos) << text;
+    EXPECT_NE(text.find((damaged.string() + " is damaged").c_str(), failed), std::string::npos) << text;
+    EXPECT_EQ(text.find("internal error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("too long"), std::string::npos) << text;
+}
+
 // Copies meet only on one display: a copy started on another display (with
 // XDG_RUNTIME_DIR unset, so the channel lies in the temporary folder) keeps
 // its file and goes on by itself (here: no screen, so it says so and ends).

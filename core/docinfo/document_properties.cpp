@@ -1,6 +1,7 @@
 // The document-level operations of the summary information: the info block,
 // the properties record, the summary object and the thumbnail.
 #include <cstring>
+#include <string>
 
 #include "core/component/hresult_map.h"
 #include "core/base/service_tables.h"
@@ -240,15 +241,27 @@ ErrorCode FillPropertiesPaths(DocumentRecord* document, DocumentPropertiesRecord
         named = g_services->GetContainerDocName(document, path, sizeof path) == kErrNone;
     if (!named && g_services && g_services->GetDocumentFileName)
         g_services->GetDocumentFileName(document, path, sizeof path);
-    char* file = FileNamePart(path);
-    if (file && *file) {
-        lstrcpynA(record->fileName, file, sizeof record->fileName);
-        *file = 0;
-        lstrcpynA(record->folder, path, sizeof record->folder);
-    } else {
-        lstrcpynA(record->fileName, path, sizeof record->fileName);
-    }
+    SetPropertiesPath(record, path);
     return kErrNone;
+}
+
+void SetPropertiesPath(DocumentPropertiesRecord* record, const char* path) {
+    const char* file = FileNamePart(path);
+    if (!file || !*file) {
+        lstrcpynA(record->fileName, path, sizeof record->fileName);
+        record->folder[0] = 0;
+        return;
+    }
+    lstrcpynA(record->fileName, file, sizeof record->fileName);
+    std::string folder(path, static_cast<size_t>(file - path));
+    if (folder.size() >= sizeof record->folder) {
+        const size_t room = sizeof record->folder - 4;  // "..." and the NUL
+        size_t from = folder.size() - room;
+        const size_t separator = folder.find_first_of("\\/", from);
+        from = separator == std::string::npos ? from : separator;
+        folder = "..." + folder.substr(from);
+    }
+    lstrcpynA(record->folder, folder.c_str(), sizeof record->folder);
 }
 
 ErrorCode GetDocumentProperties(DocumentRecord* document, DocumentPropertiesRecord* record) {

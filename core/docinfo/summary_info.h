@@ -192,6 +192,9 @@ ErrorCode ClearDocumentInfoBlock(DocumentRecord* document);
 HRESULT PushPropertiesToSummary(IVSummaryProperties* properties, const DocumentPropertiesRecord* record);
 ErrorCode SetDocumentProperties(DocumentRecord* document, const DocumentPropertiesRecord* record);
 ErrorCode FillPropertiesPaths(DocumentRecord* document, DocumentPropertiesRecord* record);
+// The record's name and folder texts of a full path. A folder longer than
+// the record's field is shown by its end, from a separator on, after "...".
+void SetPropertiesPath(DocumentPropertiesRecord* record, const char* path);
 // 0xFFFF when the summary object cannot be had.
 ErrorCode GetDocumentProperties(DocumentRecord* document, DocumentPropertiesRecord* record);
 // The title (variant 1) or the comments (variant 0), cut to the buffer.

@@ -22,7 +22,7 @@ constexpr WORD kNetFlagUsedAttribute = 0x01;
 constexpr WORD kNetFlagTestByAttribute = 0x02;
 constexpr WORD kNetFlagKeep = 0x04;
 
-constexpr int kPathBufferBytes = 265;
+constexpr int kPathBufferBytes = MAX_PATH;  // a path buffer holds any path the host takes
 
 ErrorCode CreateNewFile(HANDLE* file, const char* path, WORD mode, WORD attributes);
 ErrorCode OpenExistingFile(HANDLE* file, const char* path, WORD mode);

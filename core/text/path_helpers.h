@@ -16,7 +16,7 @@
 #include "core/base/errors.h"
 #include "platform/types.h"
 
-constexpr int kPathBufferSize = 265;
+constexpr int kPathBufferSize = MAX_PATH;  // a path buffer holds any path the host takes
 
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

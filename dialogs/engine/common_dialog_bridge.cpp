@@ -27,7 +27,7 @@ constexpr int GWL_EXSTYLE = -20;
 }  // namespace cdn
 
 constexpr UINT kStrDialogHelpLine = 4072;
-constexpr int kPathChars = 265;
+constexpr int kPathChars = MAX_PATH;
 
 const char* const kKindNames[] = {"", "Open", "Save As", "Print", "Color", "Page Setup", "", "",
                                   "Insert Object", "Links", "Paste Special", "Convert"};

@@ -330,8 +330,9 @@ WORD StencilsCommand(ActionContext* context, void* parameter) {
     if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
     FileCommandParams open{};
     open.size = sizeof open;
+    RequestPathRelease release{&open};
     if (AnswerOfDialog(r) == DialogAnswer::Ok && s.path[0]) {
-        CopyText(open.path, sizeof open.path, s.path);
+        if (!SetRequestPath(&open, s.path)) return kErrOutOfMemory;
         open.readOnly = s.radio == kNewSecondRadio;
         return CallCommandHandler(context, kCmdOpenFile, kPhaseDo, &open);
     }

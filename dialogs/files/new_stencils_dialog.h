@@ -25,7 +25,7 @@ struct NewStencilsState {
     int radio = kNewFirstRadio;
     bool noStencilChoice = false;  // New: the Stencil radio disabled
     bool browseLabel = false;      // the third button reads "Browse..."
-    char path[265] = {};
+    char path[MAX_PATH] = {};
     std::vector<FolderListing> listings;  // the shown folders' listings, by item id - 1
 };
 

@@ -418,8 +418,8 @@ ErrorCode PrepareFileDialog(FileDialogRecord* r, WORD command, DocumentRecord* d
     OPENFILENAMEA& o = r->open;
     o.lStructSize = sizeof o;
     o.hwndOwner = App().frameWindow;
-    o.lpstrFile = r->params.path;
-    o.nMaxFile = kFileBufferChars;
+    o.lpstrFile = r->file;
+    o.nMaxFile = sizeof r->file;
     o.lpstrFileTitle = r->fileTitle;
     o.nMaxFileTitle = sizeof r->fileTitle;
     o.Flags = OFN_SHOWHELP | OFN_SHAREAWARE;
@@ -456,8 +456,8 @@ void StartFileDialogRecord(FileDialogRecord* r, UINT title, std::string filter, 
     o.hwndOwner = App().frameWindow;
     o.lpstrFilter = r->filter.c_str();
     o.nFilterIndex = 1;
-    o.lpstrFile = r->params.path;
-    o.nMaxFile = kFileBufferChars;
+    o.lpstrFile = r->file;
+    o.nMaxFile = sizeof r->file;
     o.lpstrFileTitle = r->fileTitle;
     o.nMaxFileTitle = sizeof r->fileTitle;
     o.lpstrTitle = r->title;
@@ -571,7 +571,7 @@ WORD RunFileDialog(ActionContext* context, FileDialogRecord* r, int kind,
     DWORD outcome = 0;
     WORD err = 0;
     if (RunCommonDialog(kind, &outcome, &r->open, true)) {
-        RememberOpenFolder(r->params.path, r->open.nFileOffset);
+        RememberOpenFolder(r->file, r->open.nFileOffset);
         err = confirmed(context, r, data);
     } else if (outcome) {
         err = GetCommonDialogError(outcome);
@@ -589,15 +589,20 @@ WORD OpenChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter
     const bool given = caller && caller->size == sizeof *caller;
     r->params.asCopy = r->openMode == kOpenModeCopy;
     r->params.readOnly = r->openMode == kOpenModeReadOnly;
-    if (r->layout.cacheIndex < 0 && CheckFileWritable(r->params.path) != 0) r->params.readOnly = 1;
+    if (r->layout.cacheIndex < 0 && CheckFileWritable(r->file) != 0) r->params.readOnly = 1;
     ClearErrorTrace();
     if (given) {
         r->params.windowChoice = caller->windowChoice;
         r->params.storage = caller->storage;
     }
     const WORD command = given && caller->storage ? kCmdOpenHidden : kCmdOpenFile;
+    RequestPathRelease release{&r->params};
+    if (!SetRequestPath(&r->params, r->file)) return kErrOutOfMemory;
     const WORD err = CallCommandHandler(context, command, 1, &r->params);
-    if (given) *caller = r->params;
+    if (given) {
+        *caller = r->params;
+        caller->longPath = 0;  // the path's block goes with this record
+    }
     return err;
 }
 

@@ -25,7 +25,7 @@ constexpr WORD kLayoutOpen = 1002, kLayoutOpenExplorer = 3050;
 constexpr int kDescriptionBox = 10, kPreviewBox = 5, kPreviewCheck = 20;
 constexpr int kModeOriginal = 0x408, kModeCopy = 0x409, kModeReadOnly = 0x410;
 constexpr int kOpenModeOriginal = 0, kOpenModeCopy = 1, kOpenModeReadOnly = 8;
-constexpr int kFileBufferChars = 265;
+constexpr int kFileBufferChars = MAX_PATH;  // any path the host takes
 constexpr int kDescriptionBytes = 576;
 
 // What the description box tells of a file.
@@ -40,7 +40,8 @@ enum FileOpenState {
 
 struct FileDialogRecord {
     OPENFILENAMEA open;
-    FileCommandParams params;  // its path is the dialog's file buffer
+    FileCommandParams params;  // given the dialog's path when its command runs
+    char file[kFileBufferChars];  // the dialog's file buffer
     char fileTitle[kFileBufferChars];
     DWORD templateOnly, stencilOnly;
     WORD documentKind;

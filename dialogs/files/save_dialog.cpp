@@ -227,12 +227,16 @@ WORD SaveChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter
     r->params.readOnly = readOnly;
     r->params.windowChoice = r->workspaceCheck;
     r->params.version = r->saveVersion;
+    RequestPathRelease release{&r->params};
+    if (!SetRequestPath(&r->params, r->file, kSaveRequestPathChars)) return kErrOutOfMemory;
     SetNameOffsets(&r->params, r->open);
     const WORD err = CallCommandHandler(context, r->command == kCmdSaveAsDialog ? kCmdSaveFileAsCommand
                                                                                : kCmdSaveWorkspaceCommand,
                                         1, &r->params);
-    if (auto* caller = static_cast<FileCommandParams*>(parameter); caller && caller->size == sizeof *caller)
+    if (auto* caller = static_cast<FileCommandParams*>(parameter); caller && caller->size == sizeof *caller) {
         *caller = r->params;
+        caller->longPath = 0;  // the path's block goes with this record
+    }
     // The file is saved: a dialog inside the save that changed nothing (the
     // properties confirmed as they were) does not make the save undone, nor
     // a cancel for the close that asked for it.
@@ -291,7 +295,7 @@ void PrepareSaveDialog(FileDialogRecord* r, WORD command, DocumentRecord* docume
     if (current && *current) {
         const std::string path = current;
         const size_t name = NameOffset(path);
-        CopyText(r->params.path, kFileBufferChars, path.substr(name));
+        CopyText(r->file, sizeof r->file, path.substr(name));
         CopyText(r->initialFolder, sizeof r->initialFolder, path.substr(0, name));
     } else {
         CopyText(r->initialFolder, sizeof r->initialFolder, InitialFileFolder());

@@ -4,6 +4,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/files/file_services.h"
+#include "render/print_request.h"
 #include "core/store/object_store.h"
 #include "dialogs/engine/common_dialog_bridge.h"
 #include "dialogs/engine/field_helpers.h"
@@ -360,8 +361,10 @@ UINT_PTR PrintFileExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM l
 ErrorCode AskPrintFileName(char* path) {
     FileDialogRecord r{};
     StartFileDialogRecord(&r, kStrPrintToFile, std::string("*.*\0*.*\0", 8) + '\0', OFN_HIDEREADONLY);
-    CopyText(r.params.path, kFileBufferChars, path);
+    // The print-to-file name has the print request's room.
+    CopyText(r.file, kPrintOutputNameSize, path);
     OPENFILENAMEA& o = r.open;
+    o.nMaxFile = kPrintOutputNameSize;
     UseFileDialogLayout(&r, 1006, 3052, PrintFileHook, PrintFileExplorerHook);
     const DWORD savedHelp = App().helpContext;
     App().helpContext = 1291;
@@ -371,8 +374,8 @@ ErrorCode AskPrintFileName(char* path) {
     App().helpContext = savedHelp;
     ErrorCode e = 0;
     if (ok) {
-        RememberOpenFolder(r.params.path, o.nFileOffset);
-        CopyText(path, kFileBufferChars, r.params.path);
+        RememberOpenFolder(r.file, o.nFileOffset);
+        CopyText(path, kPrintOutputNameSize, r.file);
     } else {
         e = outcome ? GetCommonDialogError(outcome) : kErrCancelled;
     }

@@ -21,6 +21,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/strings.h"
 #include "shell/commands/command_table.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -255,16 +256,20 @@ WORD OpenFileCommand(ActionContext* context, void* parameter) {
     if (context->phase != kPhaseDo) return 0;
     FileCommandParams* p = Record<FileCommandParams>(parameter, sizeof(FileCommandParams));
     if (!p) return Fail(kErrBadArgument, __LINE__);
-    p->path[sizeof p->path - 1] = 0;
+    // The path, from the field or the block beside it; found on a search
+    // path, the field takes its full path when it fits.
+    char path[MAX_PATH] = {};
+    lstrcpynA(path, RequestPath(*p).c_str(), sizeof path);
     p->document = p->window = 0;
     const bool hidden = context->commandId == kCmdOpenFileHidden;
     WaitCursor();
-    FindFileOnSearchPath(p->path, sizeof p->path);
+    if (FindFileOnSearchPath(path, sizeof path) && !p->longPath && std::strlen(path) < sizeof p->path)
+        std::memcpy(p->path, path, std::strlen(path) + 1);
     IStorage* storage = p->storage ? StorageOfHandle(p->storage) : nullptr;
     if (p->storage && !storage) return Fail(kErrBadArgument, __LINE__);
     const bool separate = SeparateFrames();
     if (!hidden && separate && p->openKind != 2 && !storage) {
-        StartSeparateInstance(p->path);
+        StartSeparateInstance(path);
         return 0;
     }
     if (hidden) {
@@ -272,24 +277,24 @@ WORD OpenFileCommand(ActionContext* context, void* parameter) {
         DocumentRecord* document = nullptr;
         int alreadyOpen = 0;
         DWORD value = 0;
-        ErrorCode err = S()->CheckFileOpenElsewhere(storage, p->path, 0, 0, &document, &alreadyOpen, &value);
+        ErrorCode err = S()->CheckFileOpenElsewhere(storage, path, 0, 0, &document, &alreadyOpen, &value);
         p->result = err ? 0 : AddressToHandle32(document);
         return err;
     }
     const bool readOnly = p->readOnly != 0;
-    if (p->dock && rsvd_appcb.OpenStencilsDocked && KindOf(p->path, 0) == kStencilKind && readOnly && !separate &&
+    if (p->dock && rsvd_appcb.OpenStencilsDocked && KindOf(path, 0) == kStencilKind && readOnly && !separate &&
         S() && S()->IsShownDrawingView && S()->IsShownDrawingView(context->commandWindow))
-        return OpenDockedStencil(context->commandWindow, p->path, readOnly);
-    if (IsForeignFile(kForeignOpenDialog, p->path)) {
-        int result = OpenForeignFile(kForeignOpenDialog, p->path);
+        return OpenDockedStencil(context->commandWindow, path, readOnly);
+    if (IsForeignFile(kForeignOpenDialog, path)) {
+        int result = OpenForeignFile(kForeignOpenDialog, path);
         return result < 0 ? Fail(kErrNoSuchOperation, __LINE__) : static_cast<WORD>(result);
     }
     DocumentRecord* document = nullptr;
     HWND window = 0;
-    ErrorCode err = OpenDocumentAndShow(storage, p->path, readOnly, p->asCopy ? 0 : 1, &document, &window);
+    ErrorCode err = OpenDocumentAndShow(storage, path, readOnly, p->asCopy ? 0 : 1, &document, &window);
     if (err) return err;
-    if (KindOf(p->path, 0) == kWorkspaceKind) SetAppString(kLastWorkspaceOffset, p->path);
-    if (!p->asCopy && !p->noRecent) UpdateRecentFileList(p->path);
+    if (KindOf(path, 0) == kWorkspaceKind) SetAppString(kLastWorkspaceOffset, path);
+    if (!p->asCopy && !p->noRecent) UpdateRecentFileList(path);
     p->document = AddressToHandle32(document);
     p->window = window;
     return 0;

@@ -615,8 +615,10 @@ TEST_F(SaveTest, ASaveCutShortOrOutOfSpaceLeavesTheOldFileWhole) {
 // Where the drawing's name would make its temporaries' paths too long, they
 // carry a checksum of the name instead, and are removed as well.
 TEST_F(SaveTest, LeftoversOfALongPathAreRemovedToo) {
-    const std::string name = "a-drawing-with-a-rather-long-name-01.pxd";
-    const std::string folder = dir + "/" + std::string(210 - dir.size() - 1, 'd');
+    // A name too long to stand in its temporaries' names, which take its
+    // short form.
+    const std::string name = std::string(236, 'n') + ".pxd";
+    const std::string folder = dir + "/long";
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/" + name;
     ASSERT_LT(FullPath(path).size(), size_t(MAX_PATH));

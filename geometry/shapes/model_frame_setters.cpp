@@ -1,5 +1,7 @@
 #include "geometry/shapes/model_frame_setters.h"
 
+#include "model/glue/connection_points.h"
+#include "model/shapes/group_refit.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/section_row_ops.h"
@@ -51,4 +53,10 @@ const GeometryRowWriters* ShapeModelRowWriters() {
 const BehaviorServices* GeometryBehaviorServices() {
     static const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
     return &kBehavior;
+}
+
+void InstallGeometryLinks() {
+    static const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, UpdateGroupShapeAt};
+    RegisterControlPlacementServices(&kControlPlacement);
+    RegisterBehaviorServices(GeometryBehaviorServices());
 }

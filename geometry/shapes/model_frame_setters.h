@@ -11,3 +11,6 @@
 const FrameCellSetters* ShapeModelFrameSetters();
 const GeometryRowWriters* ShapeModelRowWriters();
 const BehaviorServices* GeometryBehaviorServices();
+// Registers the shape model's refits through the frame fits: the Behavior
+// settings' and the frame refit after a control handle is placed.
+void InstallGeometryLinks();

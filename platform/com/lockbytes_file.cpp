@@ -15,6 +15,7 @@
 
 #include "platform/com/storage_objects.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/replacing_file.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/paths.h"
 
@@ -231,7 +232,7 @@ HRESULT FileLockBytes::Replace(const std::vector<BYTE>& image, bool sync) {
     if (!StgModeWrites(mode_)) return STG_E_ACCESSDENIED;
     size_t slash = path_.rfind('/');
     std::string dir = slash == std::string::npos || slash == 0 ? "/" : path_.substr(0, slash);
-    std::string tmpl = path_.substr(0, slash + 1) + "." + path_.substr(slash + 1) + ".XXXXXX";
+    const std::string tmpl = TemporaryTemplateBeside(path_);
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     int tfd = mkostemp(buf.data(), O_CLOEXEC);

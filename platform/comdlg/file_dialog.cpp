@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kPathChars = 265;
+constexpr int kPathChars = MAX_PATH;
 constexpr int kStaticName = 0x442, kStaticFolders = 0x443, kStaticTypes = 0x441, kStaticDrives = 0x444;
 
 struct FileDialog {

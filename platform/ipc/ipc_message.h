@@ -1,6 +1,7 @@
 // The messages that running copies of the program send each other over the
 // per-user channel: {u32 id, u32 wParam, u16 length, length bytes of text},
-// little-endian, 264 bytes at most, answered by one u32. Only the ids of the
+// little-endian, the text at most a path the layer takes (MAX_PATH - 1
+// bytes), answered by one u32. Only the ids of the
 // copy protocol are taken; the text (a path, when one travels) is data and
 // carries no NUL.
 #pragma once
@@ -10,8 +11,8 @@
 #include "platform/types.h"
 
 constexpr size_t kIpcHeaderSize = 10;
-constexpr size_t kIpcMaxMessage = 264;
-constexpr size_t kIpcMaxText = kIpcMaxMessage - kIpcHeaderSize;  // 254: a path under 255 characters
+constexpr size_t kIpcMaxText = MAX_PATH - 1;  // any path the host takes, in its Windows form
+constexpr size_t kIpcMaxMessage = kIpcHeaderSize + kIpcMaxText;
 
 // The ids a copy takes from another.
 constexpr DWORD kIpcFileQuery = 2218;        // is this path open with you?
@@ -33,7 +34,7 @@ constexpr WORD kErrIpcChannel = 2223;  // the channel could not be used
 
 bool IsIpcMessageId(DWORD id);
 // Reads exactly size bytes as one message; kErrIpcDamaged for a short or
-// long record, a length that disagrees with the size, text over 254 bytes or
+// long record, a length that disagrees with the size, text over kIpcMaxText bytes or
 // holding a NUL, or an id the protocol does not take.
 WORD ReadIpcMessage(const BYTE* data, size_t size, IpcMessage* out);
 // The wire form of a message (text cut at kIpcMaxText); its size, 0 when the

@@ -856,7 +856,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
         bool dots = name == "." || name == "..";
         if (dots && atRoot) continue;
         const std::string& ansi = name;  // names are UTF-8 on both sides
-        if (ansi.size() >= MAX_PATH || !MatchName(pattern, ansi)) continue;
+        if (ansi.size() >= sizeof(WIN32_FIND_DATAA::cFileName) || !MatchName(pattern, ansi)) continue;
         struct stat st;
         int flags = 0;
         if (fstatat(dfd, e->d_name, &st, 0) != 0) {

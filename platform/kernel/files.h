@@ -139,7 +139,7 @@ struct WIN32_FIND_DATAA {
     DWORD nFileSizeLow;
     DWORD dwReserved0;
     DWORD dwReserved1;
-    CHAR cFileName[MAX_PATH];
+    CHAR cFileName[260];          // a name, not a path: NAME_MAX bytes and the NUL fit
     CHAR cAlternateFileName[14];  // always empty: the host has no short names
 };
 static_assert(sizeof(WIN32_FIND_DATAA) == 320);

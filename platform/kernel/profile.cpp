@@ -15,6 +15,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/locale.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/replacing_file.h"
 #include "platform/kernel/settings_folder.h"
 
 namespace {
@@ -372,8 +373,7 @@ bool Save(const std::string& path, const IniFile& file, bool hadFile, mode_t mod
     // The settings folder stands in for the Windows folder, which always
     // exists: make it on the first write, however the file was named.
     if ((inSettingsFolder || dir == SettingsFolderHostPath()) && !EnsureSettingsFolder()) return false;
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = (dir == "/" ? std::string() : dir) + "/." + base + ".XXXXXX";
+    const std::string tmpl = TemporaryTemplateBeside(path);
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = mkostemp(name.data(), O_CLOEXEC);

@@ -63,6 +63,19 @@ unsigned CurrentUmask() {
     return static_cast<unsigned>(mask) & 0777;
 }
 
+std::string TemporaryTemplateBeside(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash ? slash : 1);
+    std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+    constexpr size_t kRoom = NAME_MAX - 8;  // "." before, ".XXXXXX" after
+    if (base.size() > kRoom) {
+        size_t n = kRoom;
+        while (n > 0 && (static_cast<unsigned char>(base[n]) & 0xC0) == 0x80) --n;  // not inside a character
+        base.resize(n);
+    }
+    return (dir == "/" ? std::string() : dir) + "/." + base + ".XXXXXX";
+}
+
 bool ReplacingFile::Open(LPCSTR target, Name how) {
     Abandon();
     if (!target || !*target) return SetLastError(ERROR_INVALID_NAME), false;
@@ -80,10 +93,7 @@ bool ReplacingFile::Open(LPCSTR target, Name how) {
             return SetLastError(ERROR_ACCESS_DENIED), false;
         mode_ = st.st_mode & 07777;
     }
-    size_t slash = host.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash ? slash : 1);
-    std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-    std::string tmpl = (dir == "/" ? std::string() : dir) + "/." + base + ".XXXXXX";
+    const std::string tmpl = TemporaryTemplateBeside(host);
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = mkostemp(name.data(), O_CLOEXEC);  // O_EXCL, mode 0600

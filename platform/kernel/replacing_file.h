@@ -12,6 +12,11 @@
 
 #include "platform/types.h"
 
+// The mkstemp template of a temporary beside a host file:
+// "folder/.name.XXXXXX", the name cut (never inside a UTF-8 character) so
+// that the temporary's name stays within the host's NAME_MAX.
+std::string TemporaryTemplateBeside(const std::string& hostPath);
+
 // Removes the temporaries of every file still being written (for a process
 // that ends at once, as on a signal): no half file is left.
 void RemoveReplacingTemporaries();

@@ -39,8 +39,9 @@ TEST(IpcMessage, ReadsOnlyWholeRecordsOfTheProtocol) {
         {"a hand-off", Wire(2223, 0, path), true},
         {"each protocol id", Wire(2218, 5, path), true},
         {"an answer without text", Wire(2204, 1, ""), true},
-        {"254 characters", Wire(2223, 0, std::string(254, 'a')), true},
-        {"255 characters", Wire(2223, 0, std::string(255, 'a')), false},
+        {"a 255-byte name", Wire(2223, 0, "/" + std::string(255, 'a')), true},
+        {"the longest path", Wire(2223, 0, std::string(kIpcMaxText, 'a')), true},
+        {"a byte more", Wire(2223, 0, std::string(kIpcMaxText + 1, 'a')), false},
         {"a length beyond the bytes", Wire(2223, 0, path, 1), false},
         {"a length short of the bytes", Wire(2223, 0, path, -1), false},
         {"an id outside the protocol", Wire(2203, 0, path), false},
@@ -59,7 +60,8 @@ TEST(IpcMessage, ReadsOnlyWholeRecordsOfTheProtocol) {
     EXPECT_EQ(m.wParam, 0x12345678u);
     EXPECT_STREQ(m.text, path.c_str());
     BYTE out[kIpcMaxMessage];
-    EXPECT_EQ(WriteIpcMessage(2223, 0, std::string(255, 'a').c_str(), out), 0u);
+    EXPECT_EQ(WriteIpcMessage(2223, 0, std::string(kIpcMaxText, 'a').c_str(), out), kIpcMaxMessage);
+    EXPECT_EQ(WriteIpcMessage(2223, 0, std::string(kIpcMaxText + 1, 'a').c_str(), out), 0u);
     EXPECT_EQ(WriteIpcMessage(1010, 0, "", out), 0u);
 }
 
@@ -259,8 +261,8 @@ TEST_F(IpcChannel, OverlongRecordsAreClosedUnanswered) {
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, (folder() + "/45.sock").c_str());
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    auto bytes = Wire(2223, 0, std::string(254, 'a'));
-    bytes.push_back('b');  // 265 bytes, length field still 254
+    auto bytes = Wire(2223, 0, std::string(kIpcMaxText, 'a'));
+    bytes.push_back('b');  // a byte past the longest message, the length field still the longest
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     shutdown(fd, SHUT_WR);
     char reply[4];

@@ -165,14 +165,20 @@ TEST_F(PathsTest, OverLongAndInvalidNames) {
     EXPECT_EQ(WinPathToHost(longName.c_str(), &host), ERROR_FILENAME_EXCED_RANGE);
     longName.pop_back();
     EXPECT_EQ(WinPathToHost(longName.c_str(), &host), ERROR_SUCCESS);
-    // A short relative name whose full path is too long.
-    fs::path deep = root_ / std::string(200, 'd');
-    fs::create_directories(deep);
-    ASSERT_TRUE(SetCurrentDirectoryA(("C:\\" + std::string(200, 'd')).c_str()));
-    EXPECT_EQ(WinPathToHost(std::string(60, 'f').c_str(), &host), ERROR_FILENAME_EXCED_RANGE);
+    // A relative name whose full path is too long (in nested folders).
+    std::string deep;
+    while (deep.size() < MAX_PATH - 250) deep += "\\" + std::string(200, 'd');
+    deep.resize(MAX_PATH - 250);
+    if (deep.back() == '\\') deep.back() = 'e';
+    std::string hostDeep = deep;
+    for (char& c : hostDeep) c = c == '\\' ? '/' : c;
+    fs::create_directories(root_.string() + hostDeep);
+    ASSERT_TRUE(SetCurrentDirectoryA(("C:" + deep).c_str()));
+    EXPECT_EQ(WinPathToHost(std::string(200, 'f').c_str(), &host), ERROR_SUCCESS);
+    EXPECT_EQ(WinPathToHost(std::string(250, 'f').c_str(), &host), ERROR_FILENAME_EXCED_RANGE);
     char buf[MAX_PATH];
     SetLastError(0);
-    EXPECT_EQ(GetFullPathNameA(std::string(60, 'f').c_str(), sizeof buf, buf, nullptr), 0u);
+    EXPECT_EQ(GetFullPathNameA(std::string(250, 'f').c_str(), sizeof buf, buf, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 
     for (const char* bad : {"C:\\a<b", "C:\\a>b", "C:\\a:b", "C:\\a\"b", "C:\\a|b", "C:\\a?b", "C:\\a*b",
@@ -331,10 +337,13 @@ TEST_F(PathsTest, TempFileNameErrors) {
     SetLastError(0);
     EXPECT_EQ(GetTempFileNameA("C:\\missing", "PX0", 0, name), 0u);
     EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
-    std::string deep(250, 'd');
-    fs::create_directories(root_ / deep);
+    // A folder whose temporary names would pass the longest path.
+    std::string deep;
+    while (deep.size() < MAX_PATH - 12) deep += "\\" + std::string(200, 'd');
+    deep.resize(MAX_PATH - 12);
+    if (deep.back() == '\\') deep.back() = 'e';
     SetLastError(0);
-    EXPECT_EQ(GetTempFileNameA(("C:\\" + deep).c_str(), "PX0", 0, name), 0u);
+    EXPECT_EQ(GetTempFileNameA(("C:" + deep).c_str(), "PX0", 0, name), 0u);
     EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
 }
 

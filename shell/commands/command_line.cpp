@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kMaxHandOffName = 264;
+constexpr size_t kMaxHandOffName = MAX_PATH - 1;  // any path the host takes
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -70,5 +70,5 @@ std::string FirstUnknownSwitch(const char* line);
 
 // The one name a command line consisting of a single name (quoted or not)
 // hands to a running copy; false for anything else, or a name longer than
-// 264 characters.
+// any path the host takes (MAX_PATH - 1 bytes).
 bool ScanHandOffName(const char* line, std::string* name);

@@ -8,6 +8,7 @@
 #include "core/base/service_tables.h"
 #include "core/docinfo/summary_info.h"
 #include "core/files/file_services.h"
+#include "platform/kernel/strings.h"
 #include "platform/user/input/beep.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/windows/window.h"
@@ -99,12 +100,7 @@ ErrorCode ContainerSave() {
 ErrorCode AskProperties(ActionContext* c, const char* path, DWORD version) {
     DocumentPropertiesRecord record{};
     record.size = sizeof record;
-    const std::string full = path;
-    const size_t slash = full.find_last_of('\\');
-    const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash);
-    std::strncpy(record.fileName, name.c_str(), sizeof record.fileName - 1);
-    std::strncpy(record.folder, folder.c_str(), sizeof record.folder - 1);
+    SetPropertiesPath(&record, path);
     (void)version;
     return CallCommandHandler(c, kCmdFileProperties, kPhaseDo, &record);
 }
@@ -116,20 +112,23 @@ ErrorCode FileSave(ActionContext* c, FileCommandParams* r) {
     const bool embedded = Embedded(d);
     // a. the version.
     if (s.ChooseVersion) r->version = s.ChooseVersion(d, r->version);
-    // b. the path, unless the container keeps the file.
+    // b. the path, unless the container keeps the file: the request's, or
+    // the document's own.
     bool sameFile = false;
+    std::string path = RequestPath(*r);
     if (!embedded) {
-        char current[kSavePathChars] = {};
+        char current[MAX_PATH] = {};
         if (s.GetFullFileName) s.GetFullFileName(d, current, sizeof current);
-        if (r->path[0]) {
-            sameFile = strcasecmp(r->path, current) == 0;
+        if (!path.empty()) {
+            sameFile = strcasecmp(path.c_str(), current) == 0;
         } else {
-            std::memcpy(r->path, current, sizeof current);
-            r->openKind = GetFileKindOfName(r->path, true);
+            path = current;
+            if (path.size() < kSavePathChars && !r->longPath) std::memcpy(r->path, current, path.size() + 1);
+            r->openKind = GetFileKindOfName(path.c_str(), true);
             sameFile = true;
         }
-        char probe[kSavePathChars] = {};
-        std::memcpy(probe, r->path, sizeof probe);
+        char probe[MAX_PATH] = {};
+        lstrcpynA(probe, path.c_str(), sizeof probe);
         if (ErrorCode e = TestFileCreatable(probe)) return e == 1505 || e == 1565 ? kErrCannotWrite : e;
     }
     // c. the cursor and the mode.
@@ -148,7 +147,7 @@ ErrorCode FileSave(ActionContext* c, FileCommandParams* r) {
     if (!embedded && s.IsNeverSaved && s.IsNeverSaved(d)) {
         if (r->openKind != kFileKindDrawing && s.ClearPreviewMark) s.ClearPreviewMark(d);
         if (rsvd_appcb.PromptForSummaryInfo && c->source != kSourceAutomation)
-            if (ErrorCode e = AskProperties(c, r->path, r->version)) return e;
+            if (ErrorCode e = AskProperties(c, path.c_str(), r->version)) return e;
     }
     // g. the version prompts.
     if (mode != kSaveModeAs && s.AskVersion) {
@@ -159,20 +158,20 @@ ErrorCode FileSave(ActionContext* c, FileCommandParams* r) {
     // h. to k. the save, the file and its finish; a failure puts the dirty
     // flag back.
     DocumentRecord* copy = nullptr;
-    ErrorCode e = s.SaveDocument ? s.SaveDocument(d, r, r->path, mode, &copy) : Fail(kErrNullRef, __LINE__);
+    ErrorCode e = s.SaveDocument ? s.SaveDocument(d, r, path.c_str(), mode, &copy) : Fail(kErrNullRef, __LINE__);
     if (e == kErrAlertShown) return 0;
     if (!e) {
         if (!copy) {
             if (s.StorePreview) s.StorePreview(d);
-            e = s.WriteDocumentFile ? s.WriteDocumentFile(d, r->path, mode, r->readOnly != 0) : 0;
+            e = s.WriteDocumentFile ? s.WriteDocumentFile(d, path.c_str(), mode, r->readOnly != 0) : 0;
         } else {
             const bool chosen = s.PromptChoseFormat && s.PromptChoseFormat(d);
             const WORD copyMode = sameFile || (chosen && mode != kSaveModeAs) ? kSaveModeInPlace : mode;
-            e = s.WriteConvertedCopy ? s.WriteConvertedCopy(d, copy, r->path, copyMode, r->readOnly != 0, r->version)
+            e = s.WriteConvertedCopy ? s.WriteConvertedCopy(d, copy, path.c_str(), copyMode, r->readOnly != 0, r->version)
                                      : Fail(kErrNullRef, __LINE__);
         }
     }
-    if (!e && s.FinishSave) e = s.FinishSave(d, mode, r->path, r->readOnly != 0);
+    if (!e && s.FinishSave) e = s.FinishSave(d, mode, path.c_str(), r->readOnly != 0);
     if (!e && s.FireDocumentEvent) s.FireDocumentEvent(d, c->commandId == kCmdSave ? kEventSaved : kEventSavedAs);
     if (e && s.SetDirty) s.SetDirty(d, dirty);
     return e;

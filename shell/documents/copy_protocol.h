@@ -3,7 +3,8 @@
 // (2223), a copy asks which copies have a file open (2218, answered as
 // 2204), the copy-wide active window is announced (2207), and stencil-only
 // copies are told to close (2205). What another copy sends is data: a path
-// is taken only when absolute, of a regular file and under 255 characters.
+// is taken only when absolute, of a regular file and no longer than the
+// channel's text (any path the host takes).
 #pragma once
 
 #include "platform/ipc/ipc_message.h"
@@ -11,13 +12,13 @@
 
 struct DocumentRecord;
 
-constexpr size_t kMaxHandOffPath = 254;
+constexpr size_t kMaxHandOffPath = kIpcMaxText;
 
 // What a message from another copy is answered with.
 DWORD HandleCopyMessage(const IpcMessage& message, void* context);
 
-// 1 when another copy took the file, else 0 (also for a path of 255
-// characters or more, which this copy then opens itself).
+// 1 when another copy took the file, else 0 (also for a path longer than
+// kMaxHandOffPath, which this copy then opens itself).
 DWORD HandOffToRunningInstance(const char* path);
 // The receiving side of 2223: answers at once; a file to open waits for
 // OpenHandedOffFiles, which the frame runs after answering.

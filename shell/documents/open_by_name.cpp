@@ -20,6 +20,7 @@
 #include "shell/actions/action_error.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/file_commands.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/documents/document_open.h"
 #include "shell/shell_services.h"
@@ -118,7 +119,8 @@ void ShowFrame() {
 ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
     FileCommandParams r{};
     r.size = sizeof r;
-    if (!path || !*path || std::strlen(path) >= sizeof r.path) return ReportError(kErrBadFileName, nullptr, 700);
+    RequestPathRelease release{&r};
+    if (!path || !*path) return ReportError(kErrBadFileName, nullptr, 700);
     struct stat st {};
     const ErrorCode bad = DrawingFileError(path, &st);
     if (bad && bad != kErrFileNotFound && bad != kErrPathNotFound && bad != kErrAccessDenied) {
@@ -151,9 +153,11 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
             }
         }
         if (value || !writable) r.readOnly = 1;
-        std::strcpy(r.path, path);
+        if (!SetRequestPath(&r, path)) return ReportError(kErrOutOfMemory, nullptr, 706);
         if (ErrorCode e = RequireCommand(kCmdOpenByRecord)) return e;
-        if (ErrorCode e = RunCommand(App().frameWindow, kCmdOpenByRecord, &r)) return ReportError(e, nullptr, 703);
+        // A failure is shown as the command line's are: a damaged file as one.
+        if (ErrorCode e = RunCommandUnreported(App().frameWindow, kCmdOpenByRecord, &r))
+            return ReportError(e == kErrCancel ? e : ShowCannotOpen(path, OpenFailure(e)), nullptr, 703);
         return 0;
     }
     // An empty file named like a document (as a file manager's New makes
@@ -165,7 +169,7 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
     n.fileKind = kind;
     if (RunCommand(App().frameWindow, kCmdNewDocument, &n)) return 0;
     if (ErrorCode e = RequireCommand(kCmdSaveFileAs)) return e;
-    std::strcpy(r.path, path);
+    if (!SetRequestPath(&r, path, kSavePathChars)) return ReportError(kErrOutOfMemory, nullptr, 706);
     const DWORD summary = rsvd_appcb.PromptForSummaryInfo;
     rsvd_appcb.PromptForSummaryInfo = 0;
     ErrorCode e = RunCommand(App().frameWindow, kCmdSaveFileAs, &r);
@@ -177,12 +181,13 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
 ErrorCode PrintFileAndQuit(const char* path) {
     FileCommandParams r{};
     r.size = sizeof r;
+    RequestPathRelease release{&r};
     struct stat st {};
     ErrorCode bad = DrawingFileError(path, &st);
     if (!bad && access(path, R_OK) != 0) bad = FileErrorOf(errno);
     if (!bad && st.st_size == 0) bad = kErrEmptyFile;
     if (bad) return ReportError(ShowCannotOpen(path, bad), nullptr, 711);
-    std::strcpy(r.path, path);
+    if (!SetRequestPath(&r, path)) return ReportError(ShowCannotOpen(path, kErrOutOfMemory), nullptr, 715);
     r.readOnly = 1;
     r.windowChoice = 1;
     r.openKind = 2;  // printed and closed by this copy, even when files open in frames of their own

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/types.h"
 
@@ -21,7 +22,8 @@ struct FileCommandParams {
     DWORD window;        // out: its first window
     DWORD storage;       // non-zero: opened in that storage, without windows
     DWORD result;        // out of 1293
-    BYTE unused[8];
+    DWORD longPath;      // a path `path` cannot hold: the handle of a movable block with it (path is "")
+    DWORD unused;
     DWORD version;
     DWORD noRecent;
     DWORD dock;
@@ -44,4 +46,21 @@ static_assert(offsetof(FileCommandParams, path) == 2);
 static_assert(offsetof(FileCommandParams, asCopy) == 536);
 static_assert(offsetof(FileCommandParams, document) == 552);
 static_assert(offsetof(FileCommandParams, version) == 576);
+static_assert(offsetof(FileCommandParams, longPath) == 568);
 static_assert(offsetof(FileCommandParams, dock) == 584);
+
+// A request's path: in its field when it fits in `room` bytes (the save's
+// field keeps its last bytes for the name offsets), else in a block of its
+// own whose handle the record carries, so that any path the host takes
+// travels in the record of fixed layout. False when no block can be had.
+bool SetRequestPath(FileCommandParams* request, const char* path, size_t room = sizeof(FileCommandParams::path));
+// The path a request names: the block's when it has one (an unreadable
+// block or one without its NUL names nothing), else the field's.
+std::string RequestPath(const FileCommandParams& request);
+// Frees the block that the maker of the request made, once the command ran.
+void ReleaseRequestPath(FileCommandParams* request);
+// Releases a request's path block at the end of the maker's scope.
+struct RequestPathRelease {
+    FileCommandParams* request;
+    ~RequestPathRelease() { ReleaseRequestPath(request); }
+};

@@ -140,9 +140,9 @@ TEST(CommandLine, HandOffScanTakesOnlyALoneName) {
         if (c.name) EXPECT_EQ(name, c.name);
     }
     std::string name;
-    const std::string longest = "\"/" + std::string(263, 'a') + "\"";
+    const std::string longest = "\"/" + std::string(MAX_PATH - 2, 'a') + "\"";
     EXPECT_TRUE(ScanHandOffName(longest.c_str(), &name));
-    EXPECT_FALSE(ScanHandOffName(("\"/" + std::string(300, 'a') + "\"").c_str(), &name));
+    EXPECT_FALSE(ScanHandOffName(("\"/" + std::string(MAX_PATH - 1, 'a') + "\"").c_str(), &name));
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST_F(CopyProtocol, TheFirstCopyRefusesWhatItShouldNotOpen) {
         EXPECT_EQ(HandOffToRunningInstance(path.c_str()), 0u) << path;
     EXPECT_EQ(Finish(first), "");
 
-    // A path of 255 characters or more is not offered at all: this copy opens it.
-    const std::string longPath = "/" + std::string(299, 'a');
+    // A path longer than the channel takes is not offered at all: this copy opens it.
+    const std::string longPath = "/" + std::string(kMaxHandOffPath, 'a');
     EXPECT_EQ(HandOffToRunningInstance(longPath.c_str()), 0u);
 }
 

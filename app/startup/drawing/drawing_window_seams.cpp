@@ -60,34 +60,6 @@
 
 namespace {
 
-// --- shape editing ------------------------------------------------------------
-
-WORD KindCodeOfCursor(SheetCursor* cursor) {
-    WORD code = 0;
-    if (cursor) GetShapeKindCode(cursor, cursor->sheet, cursor->sheetType, &code);
-    return code;
-}
-
-// The drawing views showing the shape's sheet on its own close.
-void CloseViewsShowing(BlockRef* store, WORD sheet) {
-    DocumentRecord* document = DocumentOfObject(store);
-    if (!document) return;
-    for (DocWindowRecord* r = FirstWindowOfDocument(document); r;) {
-        DocWindowRecord* next = NextWindowOfDocument(r);
-        DrawingViewRecord* view = GetDrawingView(r->window);
-        if (view && view->shownSheetRef && view->shownSheetId == sheet && view->shownSheetId != 0 &&
-            view->shownSheetRef->type == store->type && view->shownSheetRef->id == store->id) {
-            DestroyProgramWindow(r->window, false);
-            next = FirstWindowOfDocument(document);  // the ring changed
-        }
-        r = next;
-    }
-}
-
-CurrentMasterSelection MasterSelection() {
-    return LiveMasterSelection({App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)});
-}
-
 // --- pages and views ----------------------------------------------------------
 
 ErrorCode ShowSheetInView(HWND window, BlockRef* sheet, WORD) { return SwitchViewSheet(window, sheet, 0); }
@@ -247,13 +219,6 @@ void FillDrawingPageViews(PageViewServices* s) {
     s->ShowSheet = &ShowSheetInView;
     s->GetReturnPage = &ReturnPage;
     s->SetReturnPage = &SetReturnPage;
-}
-
-void FillDrawingShapeEditing(ShapeEditingServices* s) {
-    s->GetShapeKindCode = &KindCodeOfCursor;
-    s->CloseWindowsShowing = &CloseViewsShowing;
-    s->GetCurrentMasterSelection = &MasterSelection;
-    s->GetConnectorMaster = &GetConnectorMaster;
 }
 
 void FillDrawingSelectionCommands(SelectionCommandServices* s) {

@@ -2,8 +2,7 @@
 // the view creator of view type 1, and what the tables of the shell, the
 // documents, the shape model, the geometry and the renderer ask of drawing
 // views (here ViewWindowServices::CreateViewWindow, PageViewServices'
-// ShowSheet and return pages, ShapeEditingServices' kind codes, window
-// closing and master selection, PaletteDocumentServices, PageDrawingServices'
+// ShowSheet and return pages, PaletteDocumentServices, PageDrawingServices'
 // guide brushes and selection items, the window screen origin of page
 // breaks, GeometryModelServices::ActionParent and
 // SelectionCommandServices::HasEmptyTextSelection).
@@ -14,7 +13,6 @@
 
 struct DocumentRecord;
 struct PageViewServices;
-struct ShapeEditingServices;
 struct SelectionCommandServices;
 
 // Registers the module's creator and the tables filled whole here.
@@ -27,7 +25,6 @@ void JoinDrawingBarViews();
 void JoinDrawingWindowSlots();
 // The slots of tables filled elsewhere.
 void FillDrawingPageViews(PageViewServices* s);
-void FillDrawingShapeEditing(ShapeEditingServices* s);
 void FillDrawingSelectionCommands(SelectionCommandServices* s);
 // The view creator of the documents' windows.
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,

@@ -151,22 +151,6 @@ HWND FirstWindow(DocumentRecord* document) {
 }
 ErrorCode RunOnWindow(HWND window, WORD command) { return RunCommand(window, command, nullptr); }
 
-}  // namespace
-
-void* NextDocumentWindowObject(DocumentRecord* document, void* previous) {
-    DocWindowRecord* r = previous ? NextWindowOfDocument(static_cast<DocWindowRecord*>(previous))
-                                  : FirstWindowOfDocument(document);
-    while (r && !r->window) r = NextWindowOfDocument(r);
-    return r;
-}
-
-WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter) {
-    const auto* record = static_cast<DocWindowRecord*>(windowObject);
-    return record && record->window ? SendObjectMessage(record->window, message, parameter) : 0;
-}
-
-namespace {
-
 // A document that carries a window list gets its windows back.
 ErrorCode ReadListedWindows(const char* path, BlockRef* root, int* reopened, int) {
     return ReadWorkspaceInfo(path, root, reopened);

@@ -10,10 +10,5 @@ struct BlockRef;
 struct DocumentRecord;
 struct OpenDocumentServices;
 
-// The change notices' way to a document's windows: its window records in
-// ring order, and an internal message to a record's window.
-void* NextDocumentWindowObject(DocumentRecord* document, void* previous);
-WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter);
-
 void FillWindowOpens(OpenDocumentServices* services);
 void InstallWindowSeams();

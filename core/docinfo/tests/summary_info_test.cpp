@@ -282,4 +282,26 @@ TEST_F(Summary, ThumbnailSaveAndRemoval) {
     target->Release();
 }
 
+// The Properties record's name and folder of a path of any length: a folder
+// its field cannot hold is shown by its end, from a folder on.
+TEST(PropertiesPath, TheRecordShowsTheNameAndTheFolderOrItsEnd) {
+    std::string deep = "Z:";
+    while (deep.size() < 4000) deep += "\\" + std::string(150, 'd');
+    const struct Case {
+        std::string path, name, folder;
+    } cases[] = {
+        {"Z:\\plans\\site.pxd", "site.pxd", "Z:\\plans\\"},
+        {"site.pxd", "site.pxd", ""},
+        {deep + "\\" + std::string(255, 'n'), std::string(255, 'n'),
+         "..." + deep.substr(deep.size() - 151) + "\\"},
+    };
+    for (const Case& c : cases) {
+        DocumentPropertiesRecord r{};
+        SetPropertiesPath(&r, c.path.c_str());
+        EXPECT_EQ(std::string(r.fileName), c.name);
+        EXPECT_EQ(std::string(r.folder), c.folder);
+        EXPECT_LT(std::strlen(r.folder), sizeof r.folder);
+    }
+}
+
 }  // namespace

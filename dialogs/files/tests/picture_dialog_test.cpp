@@ -40,7 +40,7 @@ TEST_F(PictureDialogTest, TheFirstTypeIsEveryPictureAndTheFilterFollowsTheChoice
     };
     for (const auto& c : cases) {
         r.file.open.nFilterIndex = c.type;
-        std::strcpy(r.file.params.path, c.file);
+        std::strcpy(r.file.file, c.file);
         int filter = -1;
         EXPECT_EQ(GetChosenPictureFilter(&r, &filter), c.error) << c.file;
         EXPECT_EQ(filter, c.filter) << c.file;

@@ -30,7 +30,7 @@ protected:
     // The record of Save As with the path chosen in the type at the position.
     void Choose(const std::string& path, int type) {
         PrepareFileDialog(&record, kCmdSaveAsDialog, nullptr, {});
-        std::strcpy(record.params.path, path.c_str());
+        std::strcpy(record.file, path.c_str());
         record.open.nFilterIndex = static_cast<DWORD>(type + 1);
     }
     // The answer and what the box said (headless, the box goes to stderr).

@@ -8,14 +8,15 @@
 
 #include <vector>
 
-#include "app/startup/drawing/model_seams.h"
 #include "app/startup/tests/drawing_engine.h"
 #include "core/store/array_block.h"
+#include "document/document_links.h"
 #include "document/documents/document_record.h"
 #include "document/memory_image.h"
 #include "document/open/document_roots.h"
 #include "document/store/file_store.h"
 #include "formula/eval/cell_inheritance.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "formula/recalc/store_formula.h"
 #include "platform/kernel/resources.h"
 #include "model/masters/master_instances.h"
@@ -41,7 +42,8 @@ class StyleUsers : public ::testing::Test {
 protected:
     void SetUp() override {
         drawing_engine::StartEngineOnce();
-        InstallModelSeams();
+        InstallDocumentLinks();
+        InstallGeometryLinks();
         ASSERT_EQ(drawing.Make(), 0) << Trace();
         styles = drawing.doc->styleList;
         ASSERT_NE(styles, nullptr);

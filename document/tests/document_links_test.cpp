@@ -1,47 +1,54 @@
-// Start-up gives the shape model's master instances their walks of a
-// document's stores, local points and the shape model's own group refit.
+// The documents give the shape model its walks of a document's stores, local
+// points, the group refit and the change lists of documents.
 #include <gtest/gtest.h>
 
-#include "app/startup/drawing/model_seams.h"
-#include "app/startup/tests/document_store_setup.h"
+#include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "document/document_links.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
-#include "model/services/model_services.h"
-#include "model/services/drawn_extent_services.h"
+#include "document/file_layer.h"
 #include "model/masters/master_services.h"
+#include "model/services/model_services.h"
 #include "model/shapes/group_refit.h"
 
 namespace {
 
-TEST(ModelSeams, MastersRefitGroupsThroughTheShapeModel) {
-    InstallModelSeams();
+TEST(DocumentLinks, MastersRefitGroupsThroughTheShapeModel) {
+    InstallDocumentLinks();
     const MasterServices* s = MasterSvc();
     ASSERT_NE(s, nullptr);
     EXPECT_NE(s->ForEachDocumentStore, nullptr);
     EXPECT_NE(s->LocalToParent, nullptr);
     EXPECT_EQ(s->UpdateGroupShape, &UpdateGroupShapeAt);
-    RegisterMasterServices(nullptr);
-    RegisterDrawnExtentServices(nullptr);
-    RegisterSheetModelServices(nullptr);
+    RemoveDocumentLinks();
+    EXPECT_EQ(MasterSvc(), nullptr);
+    EXPECT_EQ(SheetModel(), nullptr);
 }
 
 struct TestDocument : DocumentRecord {};
 
-TEST(ModelSeams, ADocumentKeepsTheChangesNoticedUntilTheyAreDelivered) {
-    StartDocumentStore();
-    InstallModelSeams();
+TEST(DocumentLinks, ADocumentKeepsTheChangesNoticedUntilTheyAreDelivered) {
+    InitAppControlBlock();
+    CreateErrorTrace();
+    ASSERT_EQ(StartObjectStore(), 0);
+    const ErrorCode e = RegisterDocumentBlockTypes();
+    ASSERT_TRUE(e == 0 || e == kErrTypeRegisteredTwice) << e;
+    InstallFileLayer();
+    InstallDocumentLinks();
     const SheetModelServices* s = SheetModel();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->NextOpenDocument(nullptr), FirstDocument());
     EXPECT_NE(s->FireSheetEvents, nullptr);
+    EXPECT_NE(s->NextDocumentWindow, nullptr);
     TestDocument document;
     BlockRef* list = s->ChangeListOfDocument(&document);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(s->ChangeListOfDocument(&document), list);  // one list, made on first use
     EXPECT_EQ(s->ChangeListOfDocument(nullptr), nullptr);
     EXPECT_EQ(s->DocumentHandle(&document), 0u);  // no root yet
-    RegisterSheetModelServices(nullptr);
-    RegisterMasterServices(nullptr);
-    RegisterDrawnExtentServices(nullptr);
+    EXPECT_EQ(s->NextDocumentWindow(&document, nullptr), nullptr);  // no windows
+    RemoveDocumentLinks();
     // The record lets the list go with its parts.
     DeleteBlock(document.changeList);
     ReleaseBlock(&document.changeList, nullptr, 0);
