@@ -32,9 +32,22 @@ namespace {
 DWORD g_boxGeneration = 1;
 DWORD g_layoutGeneration = 1;  // the generation of the last change of the layout
 constexpr DWORD kBoxLogSize = 4096;
-WORD g_boxLog[kBoxLogSize];  // the shape id of generation g at g % kBoxLogSize
+constexpr WORD kNoLogged = 0xFFFF;
+WORD g_boxLog[kBoxLogSize];    // the shape id of generation g at g % kBoxLogSize
+WORD g_addedLog[kBoxLogSize];  // or, kNoLogged there, the sheet that got new members
 void BoxesChanged() { g_layoutGeneration = ++g_boxGeneration; }
-void BoxChanged(WORD shape) { g_boxLog[++g_boxGeneration % kBoxLogSize] = shape; }
+void BoxChanged(WORD shape) {
+    const DWORD g = ++g_boxGeneration % kBoxLogSize;
+    g_boxLog[g] = shape;
+    g_addedLog[g] = kNoLogged;
+}
+// Rows inserted into a sheet's Members section, nothing else of its order
+// changed: an index may take the new members without being made again.
+void MembersAdded(WORD sheet) {
+    const DWORD g = ++g_boxGeneration % kBoxLogSize;
+    g_boxLog[g] = kNoLogged;
+    g_addedLog[g] = sheet;
+}
 
 // The generation at which every box entry of a cache (by its root's handle)
 // was valid and held no saved extent. Every entry that left that since is
@@ -99,7 +112,8 @@ constexpr int kReleaseOrder[] = {kCacheGeometryCursor, kCacheGeometry, kCacheBox
                                  kCacheMatrixCursor,   kCacheMatrices, kCacheTextCursor, kCacheTexts};
 
 ErrorCode ReleaseSlots(DWORD* cache) {
-    BoxesChanged();
+    // A pass cache is no view's: no index follows its entries.
+    if (!IsPassRenderCache(cache)) BoxesChanged();
     DropKeptShapeGeometry(cache);
     ErrorCode last = 0;
     for (int s : kReleaseOrder)
@@ -140,8 +154,8 @@ ErrorCode OpenParts(DWORD* cache, bool create) {
     return 0;
 }
 
-ErrorCode MakeCache(DWORD* cache) {
-    BoxesChanged();
+ErrorCode MakeCache(DWORD* cache, bool forView) {
+    if (forView) BoxesChanged();
     std::memset(cache, 0, kRenderCacheRecordSize);
     BlockRef* app = GetApplicationStoreRoot();
     if (!app) return Fail(kErrNoContext, __LINE__);
@@ -481,13 +495,17 @@ BlockRef* CacheRef(const DWORD* cache, int slot) {
     return h ? static_cast<BlockRef*>(Handle32ToAddress(h)) : nullptr;
 }
 
-ErrorCode CreateRenderCache(DWORD* cache) { return MakeCache(cache); }
+ErrorCode CreateRenderCache(DWORD* cache) { return MakeCache(cache, true); }
 
 DWORD RenderCacheBoxGeneration() { return g_boxGeneration; }
 
-bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes) {
+bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes, std::vector<WORD>* added) {
     if (since < g_layoutGeneration || since > g_boxGeneration || g_boxGeneration - since >= kBoxLogSize) return false;
-    for (DWORD g = since + 1; g <= g_boxGeneration; ++g) shapes->push_back(g_boxLog[g % kBoxLogSize]);
+    for (DWORD g = since + 1; g <= g_boxGeneration; ++g) {
+        const DWORD at = g % kBoxLogSize;
+        if (g_addedLog[at] == kNoLogged) shapes->push_back(g_boxLog[at]);
+        else if (added) added->push_back(g_addedLog[at]);
+    }
     return true;
 }
 
@@ -532,7 +550,7 @@ DWORD* PassRootSlot(DWORD root) {
 
 ErrorCode OpenRenderCacheBlocks(RenderContext* ctx) {
     if (!ctx) return Fail(kErrNullRef, __LINE__);
-    ErrorCode e = MakeCache(ctx->renderCache);
+    ErrorCode e = MakeCache(ctx->renderCache, false);
     if (e) return Fail(e, __LINE__);
     const DWORD root = SlotOf(ctx->renderCache, kCacheRoot);
     if (!PassRootSlot(root))
@@ -1230,7 +1248,7 @@ template <typename F>
 void ForEachTouchedBoxEntry(const DWORD* cache, F f) {
     const auto at = CleanCaches().find(SlotOf(cache, kCacheRoot));
     std::vector<WORD> touched;
-    if (at == CleanCaches().end() || !RenderCacheBoxChangesSince(at->second, &touched)) {
+    if (at == CleanCaches().end() || !RenderCacheBoxChangesSince(at->second, &touched, nullptr)) {
         ForEachBoxEntry(cache, f);
         return;
     }
@@ -1260,24 +1278,66 @@ ErrorCode StaleInTree(SheetCursor* cursor, void* context) {
     return 0;
 }
 
-// A batch may have changed the order or the set of a page's members unless
+enum class MemberOrder { Kept, Added, Changed };
+
+bool OnlyMembersSection(const ChangeRecord& rec) {
+    if (rec.addressCount == 0 || rec.addressCount > kMaxChangeAddresses) return false;
+    for (WORD a = 0; a < rec.addressCount; ++a)
+        if (rec.addresses[a].section != kSectionMembers) return false;
+    return true;
+}
+
+bool TouchesMembersSection(const ChangeRecord& rec) {
+    if (rec.addressCount == 0 || rec.addressCount > kMaxChangeAddresses) return true;
+    for (WORD a = 0; a < rec.addressCount; ++a)
+        if (rec.addresses[a].section == kSectionMembers) return true;
+    return false;
+}
+
+// What a batch did to the order and the set of a page's members. Kept when
 // every record of the page is a text change or a change of cells outside a
-// Members section: of a shape, guide or foreign object, or of a sheet that
-// names its cells.
-bool MayReorderMembers(const RenderCacheEntry* entry, const BlockRef* store, BlockRef* changes) {
+// Members section; Added when besides those, rows were only inserted into
+// the Members section of a sheet that holds no shape of its own kind (the
+// page or a nested list), and the new sheets of shapes, guides and foreign
+// objects were made and filled; else Changed.
+MemberOrder MemberOrderAfter(const RenderCacheEntry* entry, const BlockRef* store, BlockRef* changes) {
+    MemberOrder order = MemberOrder::Kept;
     const DWORD n = changes ? GetElementCount(changes) : 0;
     for (DWORD i = 0; i < n; ++i) {
         ChangeRecord rec;
-        if (ReadElements(changes, &rec, static_cast<WORD>(i), 1) != 0) return true;
+        if (ReadElements(changes, &rec, static_cast<WORD>(i), 1) != 0) return MemberOrder::Changed;
         if (rec.storeId != entry->pageId || (store && IsBoundRef(store) && rec.storeType != store->type)) continue;
         if (rec.code == kChangeText) continue;
-        if (rec.code != kChangeCell) return true;
-        if (rec.sheetType == kMemberShape || rec.sheetType == kMemberGuide || rec.sheetType == kMemberForeign) continue;
-        if (rec.addressCount == 0 || rec.addressCount > kMaxChangeAddresses) return true;
-        for (WORD a = 0; a < rec.addressCount; ++a)
-            if (rec.addresses[a].section == kSectionMembers) return true;
+        const bool leaf =
+            rec.sheetType == kMemberShape || rec.sheetType == kMemberGuide || rec.sheetType == kMemberForeign;
+        if (rec.code == kChangeCell && (leaf || !TouchesMembersSection(rec))) continue;
+        if (leaf && rec.code != kChangeSheetDeleted) {
+            // The sheet of a shape holds no members: what is made inside it leaves the order.
+            if (rec.code == kChangeSheetCreated) order = MemberOrder::Added;
+            continue;
+        }
+        if (rec.code == kChangeRowsInserted && rec.sheetType == kMemberNestedList && OnlyMembersSection(rec)) {
+            order = MemberOrder::Added;
+            continue;
+        }
+        return MemberOrder::Changed;
     }
-    return false;
+    return order;
+}
+
+// The sheets of the page that got new members in the batch, each once.
+void LogAddedMembers(const RenderCacheEntry* entry, const BlockRef* store, BlockRef* changes) {
+    std::vector<WORD> sheets;
+    const DWORD n = GetElementCount(changes);
+    for (DWORD i = 0; i < n; ++i) {
+        ChangeRecord rec;
+        if (ReadElements(changes, &rec, static_cast<WORD>(i), 1) != 0) break;
+        if (rec.storeId != entry->pageId || (store && IsBoundRef(store) && rec.storeType != store->type)) continue;
+        if (rec.code == kChangeRowsInserted && rec.sheetType == kMemberNestedList &&
+            std::find(sheets.begin(), sheets.end(), rec.sheetId) == sheets.end())
+            sheets.push_back(rec.sheetId);
+    }
+    for (WORD sheet : sheets) MembersAdded(sheet);
 }
 
 }  // namespace
@@ -1288,7 +1348,11 @@ ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
     BoxesForNotice boxes(cache);
     if (!boxes.Open()) return 0;
     BlockRef* store = static_cast<BlockRef*>(Handle32ToAddress(entry->key));
-    if (MayReorderMembers(entry, store, changes)) BoxesChanged();
+    switch (MemberOrderAfter(entry, store, changes)) {
+        case MemberOrder::Kept: break;
+        case MemberOrder::Added: LogAddedMembers(entry, store, changes); break;
+        case MemberOrder::Changed: BoxesChanged(); break;
+    }
     ForEachTouchedBoxEntry(cache, [](BlockRef* b) {
         DropSaved(b);
         reinterpret_cast<ShapeBoxEntry*>(b->address)->state = kBoxValid;

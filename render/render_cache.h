@@ -175,10 +175,12 @@ BlockRef* CacheRef(const DWORD* cache, int slot);
 // what an index of the cached extents compares to know it is still current.
 DWORD RenderCacheBoxGeneration();
 // The shapes whose box entries (of any cache) changed after the generation
-// `since`, appended in order, repeats kept; false when the layout changed
-// since then (caches made or cleared, members perhaps reordered) or the
-// changes are too old to be listed: an index must then be made again.
-bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes);
+// `since`, appended in order, repeats kept; and (added, when given) the
+// sheets whose Members sections only got rows inserted since, nothing else
+// of the members' order changed. False when the layout changed since then
+// (caches made or cleared, members perhaps reordered) or the changes are too
+// old to be listed: an index must then be made again.
+bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes, std::vector<WORD>* added);
 
 // Window caches.
 ErrorCode CreateRenderCache(DWORD* cache);

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "core/store/array_block.h"
+#include "core/store/string_block.h"
 #include "drawwin/select/tests/selection_fixture.h"
+#include "model/structure/change_notices.h"
+#include "platform/kernel/handles.h"
+#include "sheet/render_cache_list.h"
 #include "drawwin/view/view_invalidation.h"
 #include "render/render_cache.h"
 #include "sheet/section_map.h"
@@ -87,6 +93,38 @@ protected:
         AddGuide(960, page_test::kPage, 5.0, 0, 0x400);
         AddShape(970, kSheetShape, page_test::kPage);  // no extent: never cached
         Recache();
+    }
+    // The page's change batch as the drawing view hands it to the cache: the
+    // sheet of a shape made, and a row of a Members section inserted
+    // (`code`) into the sheet `into`.
+    void Notice(WORD shape, WORD into, WORD code) {
+        static const TypeDescriptor kChanges[] = {
+            {kChangeListType, 6, sizeof(ChangeRecord), kKindArray, 0, nullptr, nullptr}};
+        RegisterBlockTypes(kChanges, 1);
+        ClearErrorTrace();
+        BlockRef* batch = nullptr;
+        ASSERT_EQ(CreateBlock(GetApplicationStoreRoot(), &batch, kChangeListType, kNoId, kNoIndex), 0);
+        ChangeRecord made{}, row{};
+        made.code = kChangeSheetCreated;
+        made.storeType = row.storeType = store->type;
+        made.storeId = row.storeId = store->id;
+        made.sheetType = kSheetShape;
+        made.sheetId = shape;
+        row.code = code;
+        row.sheetType = kSheetPage;
+        row.sheetId = into;
+        row.addressCount = 1;
+        row.addresses[0] = ChangeAddress{0, kSectionMembers, 0};
+        ASSERT_EQ(InsertElements(batch, &made, 0, 1), 0);
+        ASSERT_EQ(InsertElements(batch, &row, 1, 1), 0);
+        RenderCacheEntry entry{};
+        entry.key = AddressToHandle32(store);
+        entry.pageId = store->id;
+        std::memcpy(entry.cache, cache, sizeof entry.cache);
+        EXPECT_EQ(RenderCacheNotice2097(&entry, batch), 0);
+        ReleaseHandle32(entry.key);
+        DeleteBlock(batch);
+        ReleaseBlock(&batch, nullptr, 0);
     }
     // The cache brought up to date: 1, as shape 970 is drawn uncached.
     void Recache() {
@@ -197,6 +235,46 @@ TEST_F(ShapeGridIndexTest, InTheRunningProgramTheIndexIsMadeAgainWhenIdle) {
     idle();
     ExpectSameAsPlainWalk();
     EXPECT_FALSE(IsIdleWorkPending());
+    DestroyActionQueue();
+}
+
+// A drop adds its shapes at the end of the page's members: the index takes
+// them from the page's change batch at once. Shapes added inside a nested
+// list, or a batch that also deleted rows, leave it behind until idle.
+TEST_F(ShapeGridIndexTest, InTheRunningProgramShapesAddedAtTheEndAreTakenAtOnce) {
+    ASSERT_EQ(CreateActionQueue(), 0);
+    Scatter();
+    auto idle = [] {
+        RunIdleActions();
+        RunIdleActions();
+    };
+    const PageRect square{1, 6, 4, 3};
+    Walk(true, square, true, kWalkBackward);
+    idle();
+    ASSERT_FALSE(IsIdleWorkPending());
+    struct Case {
+        WORD shape, parent, code;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {400, page_test::kPage, kChangeRowsInserted, true},
+        {401, page_test::kPage, kChangeRowsInserted, true},
+        {402, 900, kChangeRowsInserted, false},
+        {403, page_test::kPage, kChangeRowsDeleted, false},
+        {404, page_test::kPage, kChangeRowsInserted, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        AddShape(c.shape, kSheetShape, c.parent);
+        shapes[c.shape] = {{2, 2.5, 4, 4.5}};
+        Notice(c.shape, c.parent, c.code);
+        Recache();
+        EXPECT_EQ(Walk(true, square, true, kWalkBackward), Walk(false, square, true, kWalkBackward));
+        EXPECT_EQ(Walk(true, square, false, kWalkForward), Walk(false, square, false, kWalkForward));
+        EXPECT_EQ(IsIdleWorkPending(), !c.atOnce);
+        idle();
+        ExpectSameAsPlainWalk();
+    }
     DestroyActionQueue();
 }
 

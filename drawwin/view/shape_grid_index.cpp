@@ -52,6 +52,7 @@ struct GridIndex {
     std::vector<bool> isMoved;
     std::vector<std::pair<WORD, DWORD>> byId;  // (shape id, member), by id
     std::vector<WORD> listIds;                  // sorted
+    WORD topRows = 0;                           // rows of the shown sheet's Members section
 };
 
 constexpr size_t kMaxMoved = 1024;
@@ -70,6 +71,7 @@ bool Collect(SheetCursor* c, WORD sheet, DWORD list, int depth, GridIndex* x) {
         return true;
     }
     const WORD rows = CountRows(c);
+    if (list == kNoList) x->topRows = rows;
     for (WORD i = 0; i < rows; ++i) {
         WORD member, kind;
         if (!ReadMemberRow(c, sheet, i, &member, &kind)) continue;
@@ -187,8 +189,47 @@ DWORD MemberOf(const GridIndex& x, WORD shape) {
     return at != x.byId.end() && at->first == shape ? at->second : kNoList;
 }
 
+void MarkMoved(GridIndex& x, DWORD m) {
+    if (!x.isMoved[m]) x.isMoved[m] = true, x.moved.push_back(m);
+}
+
+// The rows added at the end of the shown sheet's Members section since the
+// index last read it, taken as members that every search visits (they come
+// last in a walk). False when the rows are not such: fewer, a nested list,
+// or a member the index holds already (rows went in before the end).
+bool TakeAddedMembers(const DrawingViewRecord* view, GridIndex& x) {
+    SheetCursor c;
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    bool taken = false;
+    if (SeekSheetCell(&c, x.sheetId, kSectionMembers, 0, kNoCell) == 0 ||
+        SeekSheetCell(&c, x.sheetId, kSectionMembers, kLastRow, kNoCell) == 0) {
+        const WORD rows = CountRows(&c);
+        taken = rows >= x.topRows;
+        for (WORD i = x.topRows; taken && i < rows; ++i) {
+            WORD member, kind;
+            if (!ReadMemberRow(&c, x.sheetId, i, &member, &kind) || kind == kMemberNestedList ||
+                MemberOf(x, member) != kNoList) {
+                taken = false;
+                break;
+            }
+            if (kind != kMemberGroup && kind != kMemberShape && kind != kMemberGuide && kind != kMemberForeign) continue;
+            const DWORD m = static_cast<DWORD>(x.members.size());
+            x.members.push_back(Member{member, kind, kNoList});
+            x.isMoved.push_back(false);
+            MarkMoved(x, m);
+            const auto at = std::lower_bound(x.byId.begin(), x.byId.end(), std::make_pair(member, DWORD{0}));
+            x.byId.insert(at, std::make_pair(member, m));
+        }
+        if (taken) x.topRows = rows;
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return taken;
+}
+
 // Current, or brought up to date: the members whose box entries changed
-// since are visited by every search. A change of the layout, a shape the
+// since, and the members added at the end of the shown sheet, are visited by
+// every search. A change of the layout, members added elsewhere, a shape the
 // index does not hold, or too many changes leave it behind.
 bool Current(const DrawingViewRecord* view, GridIndex& x) {
     if (x.sheetRef != view->shownSheetRef || x.sheetId != view->shownSheetId ||
@@ -196,13 +237,15 @@ bool Current(const DrawingViewRecord* view, GridIndex& x) {
         return false;
     const DWORD now = RenderCacheBoxGeneration();
     if (x.generation == now) return true;
-    std::vector<WORD> changed;
-    if (!RenderCacheBoxChangesSince(x.generation, &changed)) return false;
+    std::vector<WORD> changed, added;
+    if (!RenderCacheBoxChangesSince(x.generation, &changed, &added)) return false;
+    for (WORD sheet : added)
+        if (sheet != x.sheetId || !TakeAddedMembers(view, x)) return false;
     for (WORD shape : changed) {
         if (std::binary_search(x.listIds.begin(), x.listIds.end(), shape)) continue;  // a nested list's own entry
         const DWORD m = MemberOf(x, shape);
         if (m == kNoList) return false;
-        if (!x.isMoved[m]) x.isMoved[m] = true, x.moved.push_back(m);
+        MarkMoved(x, m);
     }
     if (x.moved.size() > kMaxMoved) return false;
     x.generation = now;

@@ -351,6 +351,49 @@ TEST_F(NoticeTest, CellChangesStaleTheExtentAndATransformTheTree) {
     EXPECT_EQ(saved, 0);  // the batch starts with every saved extent dropped
 }
 
+// What a batch did to the order of the page's members, as an index of the
+// extents reads it from the log: rows only inserted into a Members section
+// of the page or a nested list (a drop) name that sheet; rows deleted or
+// inserted into a group's members, or a sheet deleted, change the layout.
+TEST_F(NoticeTest, ABatchThatOnlyAddsMembersNamesTheSheetThatGotThem) {
+    struct Row {
+        DWORD code;
+        WORD sheet, kind;
+        BYTE section;
+        bool layoutKept;
+        std::vector<WORD> added;
+    };
+    const Row rows[] = {
+        {kChangeRowsInserted, kPage, kSheetPage, kSectionMembers, true, {kPage}},
+        {kChangeRowsInserted, 7, kSheetPage, kSectionMembers, true, {7}},
+        {kChangeCell, 1, kSheetShape, 1, true, {}},
+        {kChangeRowsInserted, 1, kSheetShape, 1, true, {}},  // a shape's own rows
+        {kChangeRowsDeleted, kPage, kSheetPage, kSectionMembers, false, {}},
+        {kChangeRowsInserted, 2, kSheetGroup, kSectionMembers, false, {}},
+        {kChangeRowsInserted, kPage, kSheetPage, 1, false, {}},
+        {kChangeSheetDeleted, 1, kSheetShape, 1, false, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code * 100 + r.sheet);
+        DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+        Change(kChangeSheetCreated, 5, kSheetShape);
+        ChangeRecord c{};
+        c.code = r.code;
+        c.storeType = store->type;
+        c.storeId = store->id;
+        c.sheetType = r.kind;
+        c.sheetId = r.sheet;
+        c.addressCount = 1;
+        c.addresses[0] = ChangeAddress{3, r.section, 0};
+        ASSERT_EQ(InsertElements(changes, &c, 1, 1), 0);
+        const DWORD before = RenderCacheBoxGeneration();
+        ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+        std::vector<WORD> shapes, added;
+        EXPECT_EQ(RenderCacheBoxChangesSince(before, &shapes, &added), r.layoutKept);
+        if (r.layoutKept) EXPECT_EQ(added, r.added);
+    }
+}
+
 // The notices sweep only the entries changed since the cache was last all
 // valid; an entry made stale between batches, outside any notice, is still
 // found by the closing notice and recomputed, over several rounds.
