@@ -50,8 +50,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSaveServices", 7, "DocumentRenamed", "OLE"},  // the running moniker and the objects' links
-    // The documents' commands register themselves at step 2009 (InstallDocumentsCommands).
-    {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
