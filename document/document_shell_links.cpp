@@ -17,6 +17,7 @@
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/core_commands.h"
 #include "shell/windows/frame_window.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
@@ -121,4 +122,5 @@ void FillDocumentShellLinks(DocumentShellServices* s) {
     s->QueuePeriodicAction = QueuePeriodicAction;
     s->GetWindowThread = WindowThread;
     s->AnimationSetting = AnimationPeriod;
+    s->RegisterCommandTable = RegisterStandardCommands;
 }

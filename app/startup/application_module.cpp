@@ -84,10 +84,7 @@ WORD Formats(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
-    RegisterCoreCommands();
-    RegisterWindowKindCommands();
-    RegisterUndoCommands();
-    RegisterClipboardCommands();
+    // The standard command table comes with the documents module's step (RegisterStandardCommands).
     RegisterToolbarLookCommands();
     RegisterToolbarDisplayCommand();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);

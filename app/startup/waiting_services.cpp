@@ -48,8 +48,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
-    // The documents' commands register themselves at step 2009 (InstallDocumentsCommands).
-    {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "shell/commands/edit_commands.h"
+#include "shell/commands/undo_commands.h"
+#include "shell/commands/window_kind_commands.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/status_bar.h"
 
@@ -24,4 +27,12 @@ void RegisterCoreCommands() {
         {kCmdViewStatusBar, &ViewStatusBarHandler},
     };
     RegisterCommandTable(kRecords, 1);
+}
+
+ErrorCode RegisterStandardCommands() {
+    RegisterCoreCommands();
+    RegisterWindowKindCommands();
+    RegisterUndoCommands();
+    RegisterClipboardCommands();
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/startup/application_module.h"
 #include "app/startup/drawing/drawing_seams.h"
 #include "app/startup/windows/control_bar_seams.h"
+#include "shell/commands/core_commands.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
@@ -53,6 +54,8 @@ protected:
         node = CreateApplicationModule(0);
         ASSERT_NE(node, nullptr);
         for (DWORD step : {kMsgStartupRegister, kMsgStartupFrame, kMsgStartupCommandTables}) Step(step);
+        // The documents module's step registers the standard commands (View Status Bar among them).
+        ASSERT_EQ(RegisterStandardCommands(), 0);
         frame = App().frameWindow;
         ASSERT_NE(frame, 0u);
         ShowWindow(frame, SW_SHOWNA);  // the bars paint only on a frame that shows
