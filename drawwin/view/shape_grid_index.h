@@ -9,7 +9,9 @@
 // changed (RenderCacheBoxChangesSince), a shape it does not hold got an
 // entry, or many members changed: while the program runs, as an idle
 // action, the searches walking plainly meanwhile; without an action queue,
-// at once.
+// at once. Members added at the end of the shown sheet (a drop, a paste)
+// are taken from the page's change batch at once and visited by every
+// search, as changed ones are.
 #pragma once
 
 #include "core/base/errors.h"
