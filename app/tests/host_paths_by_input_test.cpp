@@ -17,6 +17,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/menus/menus.h"
+#include "shell/windows/document_windows.h"
 #include "shell/windows/program_windows.h"
 
 namespace {
@@ -222,6 +223,11 @@ TEST_F(HostPathsByInput, NamesUpToTheHostsLimitsSaveAndOpenByTypedPaths) {
         std::string host;
         WinPathToHost(StoreFileName(doc->root->parent), &host);
         EXPECT_EQ(host, c.saved.string()) << "the drawing did not take the name";
+        std::string shownName;
+        ASSERT_TRUE(Utf8ToAnsi(c.saved.filename().string(), &shownName));
+        // (A long name is shortened in titles.)
+        EXPECT_NE(WindowTitle(GetMdiFrameOfView(window)).find(ShortenTitleBase(shownName)), std::string::npos)
+            << WindowTitle(GetMdiFrameOfView(window));
 
         fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", c.opened, fs::copy_options::overwrite_existing);
         WhenOpen(script, "Open", [&](HWND d) {

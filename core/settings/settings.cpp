@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "core/base/heap.h"
@@ -22,6 +23,11 @@
 namespace {
 
 constexpr int kValueChars = 128;  // a setting's text: at most 127 characters
+// A text setting names files and folders (the recent files, the search
+// paths): it takes any path the host takes.
+constexpr int kTextValueChars = MAX_PATH;
+
+int ValueRoom(WORD kind) { return kind == kSettingText || kind == kSettingPathText ? kTextValueChars : kValueChars; }
 
 BYTE* FieldOf(const SettingRecord& r) { return reinterpret_cast<BYTE*>(&rsvd_appcb) + r.offset; }
 
@@ -327,12 +333,13 @@ ErrorCode ReadProgramSettings() {
     std::string ini = IniPath();
     bool fileHadAny = false;
     ForEachNamedSetting([&](const SettingRecord& r, const std::string& section, const std::string& key) {
-        char text[kValueChars] = {};
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text, kValueChars, ini.c_str());
+        std::vector<char> text(static_cast<size_t>(ValueRoom(r.kind)), 0);
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text.data(), static_cast<DWORD>(text.size()),
+                                 ini.c_str());
         std::string value;
         if (text[0]) {
             fileHadAny = true;
-            value = text;
+            value = text.data();
         } else {
             char fallback[kValueChars] = {};
             if (LoadResString(0, r.defaultText, fallback, kValueChars) <= 0) return;
@@ -363,8 +370,9 @@ ErrorCode SaveIniSettings() {
         if (!ProfileLookup(ini.c_str(), section.c_str(), key.c_str(), comparison)) {
             comparison = showAll ? std::string() : LoadString(r.defaultText);
         }
-        char value[kValueChars];
-        FormatSettingValue(r, value, kValueChars);
+        std::vector<char> formatted(static_cast<size_t>(ValueRoom(r.kind)), 0);
+        FormatSettingValue(r, formatted.data(), static_cast<int>(formatted.size()));
+        const char* value = formatted.data();
         bool different;
         if (r.kind == kSettingPathText) {
             different = true;

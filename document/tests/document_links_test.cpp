@@ -2,12 +2,10 @@
 // points, the group refit and the change lists of documents.
 #include <gtest/gtest.h>
 
-#include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "document/document_links.h"
-#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
-#include "document/file_layer.h"
+#include "document/tests/document_store_setup.h"
 #include "model/masters/master_services.h"
 #include "model/services/model_services.h"
 #include "model/shapes/group_refit.h"
@@ -29,12 +27,7 @@ TEST(DocumentLinks, MastersRefitGroupsThroughTheShapeModel) {
 struct TestDocument : DocumentRecord {};
 
 TEST(DocumentLinks, ADocumentKeepsTheChangesNoticedUntilTheyAreDelivered) {
-    InitAppControlBlock();
-    CreateErrorTrace();
-    ASSERT_EQ(StartObjectStore(), 0);
-    const ErrorCode e = RegisterDocumentBlockTypes();
-    ASSERT_TRUE(e == 0 || e == kErrTypeRegisteredTwice) << e;
-    InstallFileLayer();
+    StartDocumentStore();
     InstallDocumentLinks();
     const SheetModelServices* s = SheetModel();
     ASSERT_NE(s, nullptr);

@@ -153,6 +153,18 @@ TEST_F(Settings, FirstStartWritesOnlyFolderListsAndLibraryPaths) {
     ASSERT_EQ(SaveIniSettings(), kErrNone);
     EXPECT_EQ(IniValue("application", "LastFile1"), "C:\\A.PXD");
     EXPECT_EQ(IniValue("application", "LastFile2"), "(absent)");
+
+    // A recent file of any length the host takes is written and read back whole.
+    std::string deep = "Z:";
+    while (deep.size() < 3990) deep += "\\" + std::string(200, 'd');
+    deep.resize(3990);
+    deep += "\\plan.pxd";
+    SetAppString(APPCB_OFFSET(LastFile1), deep.c_str());
+    ASSERT_EQ(SaveIniSettings(), kErrNone);
+    EXPECT_EQ(IniValue("application", "LastFile1"), deep);
+    SetAppString(APPCB_OFFSET(LastFile1), "");
+    ASSERT_EQ(ReadProgramSettings(), kErrNone);
+    EXPECT_EQ(std::string(rsvd_appcb.LastFile1), deep);
 }
 
 TEST_F(Settings, ShowAllWritesEverySetting) {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/startup/tests/document_store_setup.h"
+#include "document/tests/document_store_setup.h"
 
 #include "core/base/app_control_block.h"
 #include "core/docinfo/summary_info.h"

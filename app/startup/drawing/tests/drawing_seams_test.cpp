@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/startup/tests/document_store_setup.h"
+#include "document/tests/document_store_setup.h"
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/program_modules.h"
-#include "app/startup/tests/document_store_setup.h"
+#include "document/tests/document_store_setup.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"

@@ -1,5 +1,6 @@
 // The object store with the documents' block types and the file layer, as
-// the documents' start-up leaves them, for the tests of start-up's tables.
+// the documents' start-up leaves them, for the tests of the tables filled
+// over documents.
 #pragma once
 
 #include <gtest/gtest.h>
