@@ -262,6 +262,25 @@ bool ReadAlignBox(const void* bytes, size_t size, AlignBox* out) {
     return true;
 }
 
+size_t DragDataSize(int slot, const void* bytes, size_t size) {
+    if (!bytes) return 0;
+    size_t need = 0;
+    switch (slot) {
+    case kSlotStencilDragInfo: need = kStencilDragInfoSize; break;
+    case kSlotDrawingDragInfo: need = kDrawingDragInfoSize; break;
+    case kSlotTrackInfo: {
+        if (size < 2) return 0;
+        WORD length;
+        std::memcpy(&length, bytes, 2);
+        if (length != kDragRecordSize) return 0;
+        need = kDragRecordSize;
+        break;
+    }
+    default: return 0;
+    }
+    return size >= need ? need : 0;
+}
+
 HRESULT QueryTrackingMailbox(DWORD* mailbox, bool holdsDragRecord, LONG index) {
     if (index == 0) return *mailbox ? static_cast<HRESULT>(kTrackInfoAnswer | *mailbox) : E_FAIL;
     if (!holdsDragRecord) return DV_E_FORMATETC;

@@ -136,6 +136,16 @@ void WriteAlignBox(const AlignBox& box, BYTE out[kAlignBoxSize]);
 // false (box zeroed) unless the block holds 32 bytes of four finite values.
 bool ReadAlignBox(const void* bytes, size_t size, AlignBox* out);
 
+// The drag data records a target or source hands over: the stencil
+// window's 2 bytes, the drawing window's 116 and the 200-byte drag record
+// that begins with its length word. The size of the record of a drag slot
+// whose block holds it whole (a drag record only with its length word 200),
+// else 0.
+constexpr size_t kStencilDragInfoSize = 2;
+constexpr size_t kDrawingDragInfoSize = 116;
+constexpr size_t kDragRecordSize = 200;
+size_t DragDataSize(int slot, const void* bytes, size_t size);
+
 // The drag-tracking mailbox: a query of "PlexaDynTrackInfo" with index -1
 // clears the value, 0 reads it (0x40000 with the value, E_FAIL while 0), any
 // other stores the index. Clearing and storing need the drag record

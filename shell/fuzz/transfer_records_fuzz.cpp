@@ -1,7 +1,7 @@
 // Feeds the small records a transfer carries to their readers: a transfer
 // header is its ten bytes when the block holds them and the default of the
 // asked format otherwise; a stamp is read only whole; an align box only as
-// 32 bytes of four finite values, else all zero.
+// 32 bytes of four finite values, else all zero; drag data only whole.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,6 +33,14 @@ bool Check(const uint8_t* data, size_t size) {
     }
     if (read && (size < kAlignBoxSize || std::memcmp(v, data, kAlignBoxSize) != 0))
         return FuzzCheckFailed("an align box read is the block's four values");
+    // Drag data: a size only where the block holds the whole record.
+    for (int slot : {kSlotStencilDragInfo, kSlotDrawingDragInfo, kSlotTrackInfo, kSlotAlignBox}) {
+        const size_t n = DragDataSize(slot, bytes.data(), size);
+        if (n > size) return FuzzCheckFailed("a drag record lies inside its block");
+        if (slot == kSlotTrackInfo && n && (data[0] | data[1] << 8) != kDragRecordSize)
+            return FuzzCheckFailed("a drag record carries its length word");
+        if (slot == kSlotAlignBox && n) return FuzzCheckFailed("only drag slots carry drag data");
+    }
     return true;
 }
 

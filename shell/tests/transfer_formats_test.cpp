@@ -195,4 +195,27 @@ TEST(TransferRecords, AlignBoxIsFourFiniteValues) {
     }
 }
 
+TEST(TransferRecords, DragDataOnlyWhole) {
+    std::vector<BYTE> record(kDragRecordSize + 4, 0);
+    record[0] = 200;
+    struct Case {
+        int slot;
+        size_t size;
+        BYTE lengthWord;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {kSlotStencilDragInfo, 2, 0, 2},   {kSlotStencilDragInfo, 1, 0, 0},
+        {kSlotDrawingDragInfo, 120, 0, 116}, {kSlotDrawingDragInfo, 115, 0, 0},
+        {kSlotTrackInfo, 204, 200, 200},   {kSlotTrackInfo, 199, 200, 0},
+        {kSlotTrackInfo, 204, 199, 0},     {kSlotTrackInfo, 1, 200, 0},
+        {kSlotAlignBox, 204, 200, 0},
+    };
+    for (const Case& c : cases) {
+        record[0] = c.lengthWord;
+        EXPECT_EQ(DragDataSize(c.slot, record.data(), c.size), c.expected) << c.slot << " " << c.size;
+    }
+    EXPECT_EQ(DragDataSize(kSlotTrackInfo, nullptr, 200), 0u);
+}
+
 }  // namespace
