@@ -1,5 +1,7 @@
 #include "ole/data_object.h"
 
+#include "ole/data_change.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -265,7 +267,7 @@ constexpr IID kIidContentDataObject = {0x8C3D5E21, 0x4F0A, 0x4B77, {0x9A, 0x61, 
 
 class ContentDataObject final : public UnknownImpl<IDataObject, IID_IDataObject> {
 public:
-    explicit ContentDataObject(const DataObjectState& s) : state(s) {}
+    explicit ContentDataObject(const DataObjectState& s) : state(s) { state.self = this; }
     ~ContentDataObject() override { FreeDataObjectState(&state); }
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (out && iid == kIidContentDataObject) return *out = this, AddRef(), S_OK;
@@ -301,6 +303,7 @@ CLSID DataObjectClassId(DWORD saveVersion) {
 }
 
 void FreeDataObjectState(DataObjectState* s) {
+    CancelDataChange(s);
     if (s->adviseHolder) s->adviseHolder->Release();
     if (s->notesAdviseHolder) s->notesAdviseHolder->Release();
     if (s->linkMoniker) s->linkMoniker->Release();

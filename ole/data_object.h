@@ -94,7 +94,9 @@ struct DataObjectState {
     LONG size[2] = {0, 0};       // HIMETRIC cx, cy; 0 when unknown
     LONG grabPoint[2] = {0, 0};  // HIMETRIC from the content's corner
     AlignBox alignBox{};         // 0 when not known yet
-    DWORD pendingNotification = 0;
+    DWORD pendingNotification = 0;  // the timed action of a scheduled data change
+    DWORD pendingHandle = 0;        // the state's handle that action carries
+    IDataObject* self = nullptr;    // the object that answers for the state (not held)
 };
 void FreeDataObjectState(DataObjectState* state);
 
