@@ -334,9 +334,7 @@ SIZEL GetContentExtent(DataObjectState* s) {
                 return {static_cast<LONG>(cx), static_cast<LONG>(cy)};
             break;
         }
-        AlignBox box{};
-        if (attempt || !r || !r->ComputeAlignBox || !r->ComputeAlignBox(s, &box)) break;
-        s->alignBox = box;
+        if (attempt || !ComputeAlignBox(s, nullptr)) break;
     }
     return {kDefaultContentExtent, kDefaultContentExtent};
 }
@@ -380,6 +378,47 @@ HGLOBAL BuildObjectDescriptor(DataObjectState* s, bool forLink) {
         source = typeName;
     }
     return MakeObjectDescriptor(d, typeName.c_str(), source.c_str());
+}
+
+void InitDragDataObjectState(DataObjectState* s, const DragContent& c, DWORD saveVersion) {
+    s->contentKind = s->transferKind = c.kind;
+    s->partIndex = s->transferPart = c.partIndex;
+    s->furtherIndex = s->transferFurther = c.word;
+    s->classId = DataObjectClassId(saveVersion);
+    s->formatSet = c.kind == kContentStyles ? 1 : c.kind == kContentStencil ? 2 : c.textSelection ? 3 : 0;
+    s->embeddedObject = s->linkedObject = s->canLink = s->hasText = false;
+    if (c.kind == kContentPage && c.selected <= 1) s->canLink = true;  // the page, or one object of it
+    if (c.selected == 1) {
+        s->embeddedObject = c.firstBlockType == kBlockEmbeddedObject || c.firstBlockType == kBlockEmbeddedObjectOld;
+        s->linkedObject = c.firstBlockType == kBlockLinkedObject || c.firstBlockType == kBlockLinkedObjectOld;
+    }
+    s->selectionCount = c.selected;
+    const DataObjectRendering* r = s->rendering;
+    if (!s->linkMoniker && r && r->BuildContentMoniker) s->linkMoniker = r->BuildContentMoniker(s);
+    if (!s->linkMoniker) s->canLink = false;
+    s->hasText = r && r->RenderContentText && SUCCEEDED(r->RenderContentText(s, nullptr));
+}
+
+bool ComputeAlignBox(DataObjectState* s, const double* given) {
+    if (given && (given[0] || given[1] || given[2] || given[3])) {
+        s->alignBox = {given[0], given[2], given[3], given[1]};
+        return true;
+    }
+    AlignBox box{};
+    const DataObjectRendering* r = s->rendering;
+    if (!r || !r->ComputeAlignBox || !r->ComputeAlignBox(s, &box)) box = AlignBox{};
+    s->alignBox = box;
+    return !BoxIsZero(box);
+}
+
+void UpdatePictureCaches(DataObjectState* s) {
+    const DataObjectRendering* r = s->rendering;
+    if (!s->linkMoniker && r && r->BuildContentMoniker) s->linkMoniker = r->BuildContentMoniker(s);
+    if (BoxIsZero(s->alignBox)) ComputeAlignBox(s, nullptr);
+    FreeGlobal(&s->descriptorCache);
+    s->descriptorCache = BuildObjectDescriptor(s, false);
+    FreeGlobal(&s->linkDescriptorCache);
+    if (s->canLink) s->linkDescriptorCache = BuildObjectDescriptor(s, true);
 }
 
 HRESULT DataObjectGetData(DataObjectState* s, FORMATETC* format, STGMEDIUM* medium) {

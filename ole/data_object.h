@@ -60,6 +60,9 @@ struct DataObjectRendering {
     // The content's box when it is not known yet (false: none), and the
     // page's scale over its drawing scale (1 when unknown).
     bool (*ComputeAlignBox)(DataObjectState* state, AlignBox* box);
+    // The moniker that names the content for linking (the document's with
+    // the content's item), with a reference; null when it has none.
+    IMoniker* (*BuildContentMoniker)(DataObjectState* state);
     double (*GetPageDrawingScale)(DataObjectState* state);
 };
 
@@ -99,6 +102,34 @@ struct DataObjectState {
     IDataObject* self = nullptr;    // the object that answers for the state (not held)
 };
 void FreeDataObjectState(DataObjectState* state);
+
+// Block types of the objects of other programs a selection may hold.
+constexpr WORD kBlockLinkedObject = 12, kBlockLinkedObjectOld = 13;
+constexpr WORD kBlockEmbeddedObject = 14, kBlockEmbeddedObjectOld = 15;
+
+// What a drag's content is: the kind of its list (a page, the styles, a
+// stencil), its part and the caller's word, whether it is text being
+// edited, how many objects are selected and the block type of the first.
+struct DragContent {
+    WORD kind;
+    WORD partIndex;
+    WORD word;
+    bool textSelection;
+    WORD selected;
+    WORD firstBlockType;
+};
+// The state of a drag's data object: both kind triples from the content,
+// the format set by its kind, a page or one object of a page linkable, one
+// embedded or linked object marked, the class by the save version; then
+// the content's moniker (none: not linkable) and whether it has text.
+void InitDragDataObjectState(DataObjectState* state, const DragContent& content, DWORD saveVersion);
+// The content's box: a given one (left, top, right, bottom) with any
+// nonzero value as it is, else the one the document computes; false and
+// zero when there is none.
+bool ComputeAlignBox(DataObjectState* state, const double* given);
+// When the object is made: the moniker when there is none yet, the box when
+// it is zero, and the descriptor caches (the link one for a linkable content).
+void UpdatePictureCaches(DataObjectState* state);
 
 // The content is exactly one embedded or linked object of another program.
 inline bool IsSingleOleObject(const DataObjectState* s) { return s->embeddedObject || s->linkedObject; }

@@ -348,6 +348,79 @@ TEST_F(DataObjectTest, TheEnumeratorWalksTheOfferList) {
     e->Release();
 }
 
+TEST_F(DataObjectTest, ADragsStateFollowsItsContent) {
+    struct Case {
+        const char* what;
+        DragContent content;
+        WORD set;
+        bool canLink, embedded, linked;
+    };
+    const Case cases[] = {
+        {"a whole page", {kContentPage, 2, 0, false, 0, 0}, 0, true, false, false},
+        {"one shape of a page", {kContentPage, 2, 0, false, 1, 2}, 0, true, false, false},
+        {"two shapes", {kContentPage, 2, 0, false, 2, 2}, 0, false, false, false},
+        {"one embedded object", {kContentPage, 2, 0, false, 1, kBlockEmbeddedObject}, 0, true, true, false},
+        {"one linked object (older block)", {kContentPage, 2, 0, false, 1, kBlockLinkedObjectOld}, 0, true, false, true},
+        {"text being edited", {kContentPage, 2, 0, true, 1, 2}, 3, true, false, false},
+        {"styles", {kContentStyles, 5, 0, false, 1, 2}, 1, false, false, false},
+        {"a master", {kContentStencil, 8, 7, false, 1, 2}, 2, false, false, false},
+    };
+    DataObjectRendering named = kFakeDocument;
+    named.BuildContentMoniker = [](DataObjectState*) {
+        IMoniker* m = nullptr;
+        return SUCCEEDED(CreateFileMoniker(u"C:\\PLAN.PXD", &m)) ? m : nullptr;
+    };
+    for (const Case& c : cases) {
+        DataObjectState s;
+        s.rendering = &named;
+        InitDragDataObjectState(&s, c.content, 0x30003);
+        EXPECT_EQ(s.formatSet, c.set) << c.what;
+        EXPECT_EQ(s.canLink, c.canLink) << c.what;
+        EXPECT_EQ(s.embeddedObject, c.embedded) << c.what;
+        EXPECT_EQ(s.linkedObject, c.linked) << c.what;
+        EXPECT_EQ(s.transferKind, c.content.kind) << c.what;
+        EXPECT_EQ(s.transferFurther, c.content.word) << c.what;
+        EXPECT_EQ(s.classId, CLSID_PlexaDrawing3) << c.what;
+        EXPECT_TRUE(s.hasText) << c.what;  // the faked document has text
+        FreeDataObjectState(&s);
+    }
+    // Without a moniker nothing links.
+    DataObjectState page;
+    InitDragDataObjectState(&page, {kContentPage, 2, 0, false, 0, 0}, 0x40000);
+    EXPECT_FALSE(page.canLink);
+    EXPECT_FALSE(page.hasText);
+    EXPECT_EQ(page.classId, CLSID_PlexaDrawing);
+}
+
+TEST_F(DataObjectTest, TheBoxIsGivenOrComputedAndTheCachesBuilt) {
+    const double given[4] = {1, 5, 3, 2};  // left, top, right, bottom
+    ASSERT_TRUE(ComputeAlignBox(&state, given));
+    EXPECT_EQ(state.alignBox.left, 1);
+    EXPECT_EQ(state.alignBox.right, 3);
+    EXPECT_EQ(state.alignBox.bottom, 2);
+    EXPECT_EQ(state.alignBox.top, 5);
+    EXPECT_EQ(g_calls.boxes, 0);
+    const double zero[4] = {};
+    ASSERT_TRUE(ComputeAlignBox(&state, zero));
+    EXPECT_EQ(g_calls.boxes, 1);
+    EXPECT_EQ(state.alignBox.right, 3);
+    DataObjectState nothing;
+    EXPECT_FALSE(ComputeAlignBox(&nothing, zero));
+
+    state.alignBox = AlignBox{};
+    state.canLink = true;
+    ASSERT_EQ(CreateFileMoniker(u"C:\\PLAN.PXD", &state.linkMoniker), S_OK);
+    UpdatePictureCaches(&state);
+    EXPECT_NE(state.descriptorCache, 0u);
+    EXPECT_NE(state.linkDescriptorCache, 0u);
+    EXPECT_EQ(g_calls.boxes, 2);
+    // Descriptors come from the caches.
+    STGMEDIUM m{};
+    ASSERT_EQ(Get(kSlotLinkSourceDescriptor, &m), S_OK);
+    EXPECT_EQ(GlobalSize(m.hGlobal), GlobalSize(state.linkDescriptorCache));
+    ReleaseStgMedium(&m);
+}
+
 class Sink : public IAdviseSink {
 public:
     STDMETHODIMP QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
