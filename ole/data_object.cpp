@@ -125,7 +125,15 @@ HRESULT CopyDescriptor(DataObjectState* s, bool forLink, FORMATETC* format, STGM
     HGLOBAL& cache = forLink ? s->linkDescriptorCache : s->descriptorCache;
     if (cache) return Hand(medium, TYMED_HGLOBAL, CopyGlobal(cache));
     if (!NeedsGlobal(format)) return DV_E_TYMED;
-    cache = BuildObjectDescriptor(s, forLink);
+    // An object of another program describes itself; the copy is kept.
+    const DataObjectRendering* r = s->rendering;
+    if (!forLink && IsSingleOleObject(s) && r && r->RenderSingleObjectData) {
+        STGMEDIUM own{};
+        if (SUCCEEDED(r->RenderSingleObjectData(s, kSlotObjectDescriptor, format, &own)) && own.tymed == TYMED_HGLOBAL)
+            cache = CopyGlobal(own.hGlobal);
+        ReleaseStgMedium(&own);
+    }
+    if (!cache) cache = BuildObjectDescriptor(s, forLink);
     if (!cache) return DV_E_FORMATETC;
     return Hand(medium, TYMED_HGLOBAL, CopyGlobal(cache));
 }
@@ -617,6 +625,11 @@ HRESULT DataObjectEnumDAdvise(DataObjectState* s, IEnumSTATDATA** out) {
     if (s->adviseHolder && SUCCEEDED(s->adviseHolder->EnumAdvise(out)) && *out) return S_OK;
     *out = nullptr;
     return s->notesAdviseHolder ? s->notesAdviseHolder->EnumAdvise(out) : S_OK;
+}
+
+void ForgetOwnerDocument(DataObjectState* s) {
+    s->owner = nullptr;
+    if (s->sourceIsTransferCopy) s->canLink = false;
 }
 
 IDataObject* CreateContentDataObject(const DataObjectState& state) {

@@ -141,6 +141,10 @@ SIZEL GetContentExtent(DataObjectState* state);
 // content in new global memory; 0 when there is none (a link needs a name).
 HGLOBAL BuildObjectDescriptor(DataObjectState* state, bool forLink);
 
+// The owner document closed while the object lives on (on the clipboard):
+// content kept in its transfer copy stays, but nothing can link to it.
+void ForgetOwnerDocument(DataObjectState* state);
+
 // The nine IDataObject operations over the state; self is the object that
 // answers them (advise sinks are handed it).
 HRESULT DataObjectGetData(DataObjectState* state, FORMATETC* format, STGMEDIUM* medium);

@@ -264,6 +264,35 @@ TEST_F(DataObjectTest, DescriptorsNameTheContent) {
 
     DataObjectState unknown;
     EXPECT_EQ(GetContentExtent(&unknown).cx, kDefaultContentExtent);
+
+    // An embedded object describes itself, and that description is kept.
+    DataObjectRendering own = kFakeDocument;
+    own.RenderSingleObjectData = [](DataObjectState*, int slot, FORMATETC*, STGMEDIUM* m) {
+        if (slot != kSlotObjectDescriptor) return DV_E_FORMATETC;
+        OBJECTDESCRIPTOR head{};
+        head.dwStatus = 0x1234;
+        m->tymed = TYMED_HGLOBAL;
+        m->hGlobal = MakeObjectDescriptor(head, u"Chart", u"Chart");
+        return S_OK;
+    };
+    DataObjectState object;
+    object.rendering = &own;
+    object.embeddedObject = true;
+    f = Request(kSlotObjectDescriptor);
+    ASSERT_EQ(DataObjectGetData(&object, &f, &m), S_OK);
+    ASSERT_TRUE(ReadObjectDescriptor(GlobalLock(m.hGlobal), GlobalSize(m.hGlobal), &d, &type, &source));
+    GlobalUnlock(m.hGlobal);
+    ReleaseStgMedium(&m);
+    EXPECT_EQ(type, u"Chart");
+    EXPECT_EQ(d.dwStatus, 0x1234u);
+    EXPECT_NE(object.descriptorCache, 0u);
+    FreeDataObjectState(&object);
+
+    // Its owner closed, a transfer copy keeps its content but links no more.
+    linkable.canLink = true;
+    linkable.sourceIsTransferCopy = true;
+    ForgetOwnerDocument(&linkable);
+    EXPECT_FALSE(linkable.canLink);
 }
 
 TEST_F(DataObjectTest, StencilDragBitmapsAreHandedOverOnce) {
