@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/app_control_block.h"
+#include "ole/tests/recording_sink.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/headless_clock.h"
 #include "shell/actions/action_queue.h"
@@ -18,19 +19,6 @@ const DataChangeServices kOverride = {[](DWORD* ms) {
     return g_overridden;
 }};
 
-class Sink : public IAdviseSink {
-public:
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override { ++told; }
-    STDMETHODIMP_(void) OnViewChange(DWORD, LONG) override {}
-    STDMETHODIMP_(void) OnRename(IMoniker*) override {}
-    STDMETHODIMP_(void) OnSave() override {}
-    STDMETHODIMP_(void) OnClose() override {}
-    ULONG refs = 1;
-    int told = 0;
-};
 
 class DataChangeTest : public testing::Test {
 protected:
@@ -64,7 +52,7 @@ protected:
     }
     IDataObject* data = nullptr;
     DataObjectState* state = nullptr;
-    Sink sink;
+    RecordingSink sink;
     DWORD savedDelay = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/com/moniker.h"
 #include "platform/com/task_memory.h"
 #include "platform/gdi/objects.h"
+#include "ole/tests/recording_sink.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -450,26 +451,13 @@ TEST_F(DataObjectTest, TheBoxIsGivenOrComputedAndTheCachesBuilt) {
     ReleaseStgMedium(&m);
 }
 
-class Sink : public IAdviseSink {
-public:
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override { ++told; }
-    STDMETHODIMP_(void) OnViewChange(DWORD, LONG) override {}
-    STDMETHODIMP_(void) OnRename(IMoniker*) override {}
-    STDMETHODIMP_(void) OnSave() override {}
-    STDMETHODIMP_(void) OnClose() override {}
-    ULONG refs = 1;
-    int told = 0;
-};
 
 TEST_F(DataObjectTest, AdviseGoesToTheHolderOfItsFormat) {
     IDataObject* data = CreateContentDataObject(state);
     ASSERT_NE(data, nullptr);
     DataObjectState* s = ContentDataObjectState(data);
     ASSERT_NE(s, nullptr);
-    Sink sink;
+    RecordingSink sink;
     FORMATETC picture = Request(kSlotMetafilePicture, TYMED_MFPICT);
     FORMATETC action = Request(kSlotNotesDocAction);
     DWORD plain = 0, notes = 0;
