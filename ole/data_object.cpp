@@ -513,8 +513,10 @@ HRESULT DataObjectGetDataHere(DataObjectState* s, FORMATETC* format, STGMEDIUM* 
     }
     switch (slot) {
     case kSlotEmbedSource:
+        // Into the caller's storage, which stays in the medium.
         if (medium->tymed != TYMED_ISTORAGE || !medium->pstg) return DV_E_TYMED;
-        return DataObjectGetData(s, format, medium) == S_OK ? S_OK : DV_E_FORMATETC;
+        if (IsSingleOleObject(s) || s->transferKind == kContentStyles) return DV_E_FORMATETC;
+        return r && r->RenderEmbedSource ? r->RenderEmbedSource(s, format, medium) : DV_E_FORMATETC;
     case kSlotEmbeddedObject:
     case kSlotLinkSource: {
         // Into the caller's storage or stream: the medium is kept.

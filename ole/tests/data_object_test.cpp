@@ -327,6 +327,30 @@ TEST_F(DataObjectTest, StencilDragBitmapsAreHandedOverOnce) {
     EXPECT_EQ(Get(kSlotStencilDragImage, &m, TYMED_HGLOBAL), DV_E_TYMED);
 }
 
+TEST_F(DataObjectTest, EmbedSourceGoesIntoTheCallersStorage) {
+    static IStorage* g_into = nullptr;
+    DataObjectRendering r = kFakeDocument;
+    r.RenderEmbedSource = [](DataObjectState*, FORMATETC*, STGMEDIUM* m) {
+        g_into = m->pstg;
+        return m->pstg ? S_OK : E_OUTOFMEMORY;
+    };
+    state.rendering = &r;
+    auto* storage = reinterpret_cast<IStorage*>(&g_into);  // never called: the fake only passes it on
+    STGMEDIUM m{TYMED_ISTORAGE, {}, nullptr};
+    m.pstg = storage;
+    FORMATETC f = Request(kSlotEmbedSource, TYMED_ISTORAGE);
+    ASSERT_EQ(DataObjectGetDataHere(&state, &f, &m), S_OK);
+    EXPECT_EQ(g_into, storage);
+    EXPECT_EQ(m.pstg, storage);
+    f.dwAspect = DVASPECT_ICON;
+    EXPECT_EQ(DataObjectGetDataHere(&state, &f, &m), DV_E_FORMATETC);
+    f.dwAspect = DVASPECT_CONTENT;
+    state.embeddedObject = true;
+    EXPECT_EQ(DataObjectGetDataHere(&state, &f, &m), DV_E_FORMATETC);
+    STGMEDIUM none{};
+    EXPECT_EQ(DataObjectGetDataHere(&state, &f, &none), DV_E_TYMED);
+}
+
 TEST_F(DataObjectTest, SetDataTakesOnlyNotesInfo) {
     FORMATETC info = Request(kSlotNotesDocInfo);
     STGMEDIUM m{TYMED_HGLOBAL, {}, nullptr};
