@@ -282,7 +282,9 @@ size_t DragDataSize(int slot, const void* bytes, size_t size) {
 }
 
 HRESULT QueryTrackingMailbox(DWORD* mailbox, bool holdsDragRecord, LONG index) {
-    if (index == 0) return *mailbox ? static_cast<HRESULT>(kTrackInfoAnswer | *mailbox) : E_FAIL;
+    // The value is a cursor number: its low word answers, so that no stored
+    // index reads back as a failure code.
+    if (index == 0) return *mailbox ? static_cast<HRESULT>(kTrackInfoAnswer | (*mailbox & 0xFFFF)) : E_FAIL;
     if (!holdsDragRecord) return DV_E_FORMATETC;
     *mailbox = index == -1 ? 0 : static_cast<DWORD>(index);
     return S_OK;

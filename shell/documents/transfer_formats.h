@@ -147,7 +147,7 @@ constexpr size_t kDragRecordSize = 200;
 size_t DragDataSize(int slot, const void* bytes, size_t size);
 
 // The drag-tracking mailbox: a query of "PlexaDynTrackInfo" with index -1
-// clears the value, 0 reads it (0x40000 with the value, E_FAIL while 0), any
+// clears the value, 0 reads it (0x40000 with its low word, E_FAIL while 0), any
 // other stores the index. Clearing and storing need the drag record
 // (DV_E_FORMATETC without).
 constexpr HRESULT kTrackInfoAnswer = 0x40000;

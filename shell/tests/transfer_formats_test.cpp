@@ -128,6 +128,8 @@ TEST(TrackingMailbox, StoresClearsAndReads) {
         {10001, false, DV_E_FORMATETC, 10030},
         {-1, true, S_OK, 0},
         {0, true, E_FAIL, 0},
+        {-5, true, S_OK, 0xFFFFFFFB},      // a stray index never reads as a failure
+        {0, true, 0x4FFFB, 0xFFFFFFFB},
     };
     DWORD mailbox = 0;
     for (const Step& s : steps) {
