@@ -116,6 +116,12 @@ const char* TypeNameOfClass(const CLSID& id) {
     return "PLEXA 4 Drawing";
 }
 
+// Asked of the text rendering without a destination.
+bool ContentHasText(DataObjectState* s) {
+    const DataObjectRendering* r = s->rendering;
+    return r && r->RenderContentText && SUCCEEDED(r->RenderContentText(s, nullptr));
+}
+
 bool BoxIsZero(const AlignBox& b) { return b.left == 0 && b.right == 0 && b.bottom == 0 && b.top == 0; }
 
 // The slot of a request, or kNoFormatSlot.
@@ -404,7 +410,21 @@ void InitDragDataObjectState(DataObjectState* s, const DragContent& c, DWORD sav
     const DataObjectRendering* r = s->rendering;
     if (!s->linkMoniker && r && r->BuildContentMoniker) s->linkMoniker = r->BuildContentMoniker(s);
     if (!s->linkMoniker) s->canLink = false;
-    s->hasText = r && r->RenderContentText && SUCCEEDED(r->RenderContentText(s, nullptr));
+    s->hasText = ContentHasText(s);
+}
+
+void InitTransferDataObjectState(DataObjectState* s, DocumentRecord* transfer, DocumentRecord* owner,
+                                 const TransferContent& c, DWORD saveVersion) {
+    s->source = transfer;
+    s->sourceIsTransferCopy = true;
+    s->owner = owner;
+    s->formatSet = c.formatSet;
+    s->contentKind = c.kind, s->partIndex = c.partIndex, s->furtherIndex = c.furtherIndex;
+    s->transferKind = c.transferKind, s->transferPart = c.transferPart, s->transferFurther = c.transferFurther;
+    s->embeddedObject = c.embedded, s->linkedObject = c.linked, s->canLink = c.canLink;
+    s->classId = DataObjectClassId(saveVersion);
+    UpdatePictureCaches(s);
+    s->hasText = ContentHasText(s);
 }
 
 bool ComputeAlignBox(DataObjectState* s, const double* given) {

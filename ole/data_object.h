@@ -123,6 +123,21 @@ struct DragContent {
 // embedded or linked object marked, the class by the save version; then
 // the content's moniker (none: not linkable) and whether it has text.
 void InitDragDataObjectState(DataObjectState* state, const DragContent& content, DWORD saveVersion);
+// What a copy's content is: where it lies in its document and in the
+// transfer copy that holds it, and whether it is one object of another
+// program or can be linked.
+struct TransferContent {
+    WORD formatSet;
+    WORD kind, partIndex, furtherIndex;
+    WORD transferKind, transferPart, transferFurther;
+    bool embedded, linked, canLink;
+};
+// The state of a copy's data object over its transfer document: the
+// fields from the content, the class by the save version, then its
+// pictures and descriptors (UpdatePictureCaches) and whether it has text.
+void InitTransferDataObjectState(DataObjectState* state, DocumentRecord* transfer, DocumentRecord* owner,
+                                 const TransferContent& content, DWORD saveVersion);
+
 // The content's box: a given one (left, top, right, bottom) with any
 // nonzero value as it is, else the one the document computes; false and
 // zero when there is none.

@@ -446,6 +446,28 @@ TEST_F(DataObjectTest, ADragsStateFollowsItsContent) {
     EXPECT_EQ(page.classId, CLSID_PlexaDrawing);
 }
 
+TEST_F(DataObjectTest, ACopysStateIsItsTransferDocumentsWithItsDescriptorsMade) {
+    const TransferContent content{0, kContentPage, 1, 4, kContentPage, 2, 4, false, false, false};
+    DataObjectState s;
+    s.rendering = &kFakeDocument;
+    InitTransferDataObjectState(&s, nullptr, nullptr, content, 0x20000);
+    EXPECT_TRUE(s.sourceIsTransferCopy);
+    EXPECT_EQ(s.transferPart, 2);
+    EXPECT_EQ(s.furtherIndex, 4);
+    EXPECT_EQ(s.classId, CLSID_PlexaDrawing2);
+    EXPECT_NE(s.descriptorCache, 0u);
+    EXPECT_EQ(s.linkDescriptorCache, 0u);
+    EXPECT_TRUE(s.hasText);
+    EXPECT_EQ(g_calls.boxes, 1);
+    // A copy takes no advise sinks.
+    RecordingSink sink;
+    FORMATETC picture = Request(kSlotMetafilePicture, TYMED_MFPICT);
+    DWORD cookie = 5;
+    EXPECT_EQ(DataObjectDAdvise(&s, nullptr, &picture, 0, &sink, &cookie), S_OK);
+    EXPECT_EQ(cookie, 0u);
+    FreeDataObjectState(&s);
+}
+
 TEST_F(DataObjectTest, TheBoxIsGivenOrComputedAndTheCachesBuilt) {
     const double given[4] = {1, 5, 3, 2};  // left, top, right, bottom
     ASSERT_TRUE(ComputeAlignBox(&state, given));
