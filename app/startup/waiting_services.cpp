@@ -24,6 +24,7 @@ const WaitingSlot kWaiting[] = {
     {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
+    {"DataChangeServices", 0, "GetDelayOverride", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
     {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},

@@ -50,10 +50,12 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {57, 2, 1, kA, 0, nullptr, nullptr},
     {58, 2, 1, kA, 0, nullptr, nullptr},
     {59, 2, 1, kA, 0, nullptr, nullptr},
+    {60, 10, 1, kA, 0, nullptr, nullptr},  // a transfer's header: its format, content kind, part, index, text shape
     {kUsageListType, 0, 4, kC, 0, nullptr, nullptr},
     {kUsageRecordType, 23, 2, kC, 0, nullptr, nullptr},
     {65, 2, 1, kA, 0, nullptr, nullptr},
     {kObjectGuidType, 16, 1, kA, 0, nullptr, nullptr},
+    {67, 6, 1, kA, 0, nullptr, nullptr},   // a transfer's stamp: cut or copied, and when
     {259, 0, 1, kA, 0, nullptr, nullptr},
     {kSpareBlockType, 0, 1, kA, 0, nullptr, nullptr},
     {261, 2, 48, kA, 0, nullptr, nullptr},  // render cache lists: a u16 header, 48-byte entries

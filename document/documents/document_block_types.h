@@ -27,7 +27,7 @@ constexpr WORD kSheetTableType = 270;
 constexpr WORD kTextPoolType = 280;
 constexpr WORD kRenderStateType = 296;
 
-constexpr DWORD kDocumentBlockTypeCount = 54;  // selections (263-266) belong to the shape model
+constexpr DWORD kDocumentBlockTypeCount = 56;  // selections (263-266) belong to the shape model
 constexpr DWORD kDocumentRootFixedBytes = 117;
 
 // DocumentRoot fields (offsets in the stored block).

@@ -99,16 +99,6 @@ bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_S
 
 }  // namespace
 
-void ReleaseStgMedium(STGMEDIUM* medium) {
-    if (!medium) return;
-    if (medium->pUnkForRelease) {
-        medium->pUnkForRelease->Release();
-    } else if (medium->tymed == TYMED_HGLOBAL && medium->hGlobal) {
-        GlobalFree(medium->hGlobal);
-    }
-    *medium = STGMEDIUM{};
-}
-
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
     if (!target) return E_INVALIDARG;
     if (!IsWindow(window)) return DRAGDROP_E_INVALIDHWND;

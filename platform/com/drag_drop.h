@@ -1,11 +1,9 @@
-// Drag and drop of data between the windows of this process: the data
-// object a drag carries and the medium it hands data over in, the drop
+// Drag and drop of data between the windows of this process: the drop
 // source that decides when the drag ends, the drop targets windows register,
 // and DoDragDrop, the modal loop that follows the pointer over them.
 #pragma once
 
-#include "platform/com/format_etc.h"
-#include "platform/com/unknown.h"
+#include "platform/com/data_object.h"
 
 constexpr DWORD DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2, DROPEFFECT_LINK = 4;
 
@@ -15,60 +13,9 @@ constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = 0x00040102;
 constexpr HRESULT DRAGDROP_E_NOTREGISTERED = PLEXA_HR(0x80040100u);
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = PLEXA_HR(0x80040101u);
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = PLEXA_HR(0x80040102u);
-constexpr HRESULT DV_E_FORMATETC = PLEXA_HR(0x80040064u);
-constexpr HRESULT DV_E_TYMED = PLEXA_HR(0x80040069u);
 
-struct POINTL {
-    LONG x, y;
-};
-
-// Data handed over: a global block or a bitmap, released by the receiver
-// (through pUnkForRelease when the giver keeps it). ReleaseStgMedium frees a
-// global block; a bitmap is the receiver's to delete with DeleteObject.
-struct STGMEDIUM {
-    DWORD tymed;
-    union {
-        HBITMAP hBitmap;
-        HGLOBAL hGlobal;
-    };
-    IUnknown* pUnkForRelease;
-};
-void ReleaseStgMedium(STGMEDIUM* medium);
-
-constexpr IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_IDropSource = {0x00000121, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_IDropTarget = {0x00000122, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-struct IDataObject : IUnknown {
-    STDMETHOD(GetData)(FORMATETC* format, STGMEDIUM* medium) PURE;
-    STDMETHOD(GetDataHere)(FORMATETC* format, STGMEDIUM* medium) PURE;
-    STDMETHOD(QueryGetData)(FORMATETC* format) PURE;
-    STDMETHOD(GetCanonicalFormatEtc)(FORMATETC* in, FORMATETC* out) PURE;
-    STDMETHOD(SetData)(FORMATETC* format, STGMEDIUM* medium, BOOL release) PURE;
-    // Enumerators and advise sinks are not offered here.
-    STDMETHOD(EnumFormatEtc)(DWORD direction, void** out) PURE;
-    STDMETHOD(DAdvise)(FORMATETC* format, DWORD flags, void* sink, DWORD* connection) PURE;
-    STDMETHOD(DUnadvise)(DWORD connection) PURE;
-    STDMETHOD(EnumDAdvise)(void** out) PURE;
-
-protected:
-    ~IDataObject() = default;
-};
-
-// A data object that offers its data through GetData and QueryGetData only:
-// the other operations answer E_NOTIMPL.
-struct DataObjectBase : IDataObject {
-    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumFormatEtc(DWORD, void**) override { return E_NOTIMPL; }
-    STDMETHODIMP DAdvise(FORMATETC*, DWORD, void*, DWORD*) override { return E_NOTIMPL; }
-    STDMETHODIMP DUnadvise(DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumDAdvise(void**) override { return E_NOTIMPL; }
-
-protected:
-    ~DataObjectBase() = default;
-};
 
 struct IDropSource : IUnknown {
     // S_OK goes on, DRAGDROP_S_DROP drops, DRAGDROP_S_CANCEL cancels.

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/com/data_object.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/metafile.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/region.h"
@@ -149,6 +151,12 @@ const std::vector<HGDIOBJ>& StockHandles() {
     }();
     return all;
 }
+
+
+// Media handed between data objects free their bitmaps and metafiles here
+// (the layer has no enhanced metafiles).
+const StgMediumGdiRelease kMediumRelease = {&DeleteObject, &DeleteMetaFile, nullptr};
+const bool kMediumReleaseSet = (SetStgMediumGdiRelease(&kMediumRelease), true);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/documents/transfer_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -65,10 +66,12 @@ EntryTexts TextsOf(int entry) {
     }
 }
 
-// Copies a string (at most 64 characters, "%s" when missing) into the text
-// area, never past its end.
+// Each text of a paste entry takes at most this many bytes with its zero.
+constexpr size_t kEntryTextBytes = 64;
+
+// Copies a string ("%s" when missing) into the text area, never past its end.
 const char* PutText(UINT id, char*& at, char* end) {
-    char text[65];
+    char text[kEntryTextBytes];
     if (!id || LoadShellString(id, text, sizeof text) <= 0) std::strcpy(text, "%s");
     if (at >= end) return nullptr;
     const size_t room = static_cast<size_t>(end - at) - 1;
@@ -168,7 +171,7 @@ WORD BuildTransferFormatList(WORD set, bool pasteSpecial, bool links, bool embed
     if (!g_block || set > 4) return 0;
     const WORD max = pasteSpecial ? kSets[set].maxPasteEntries : kSets[set].maxFormats;
     // Paste Special: the entries, then room for their two texts each.
-    constexpr size_t kTextRoom = 96;
+    constexpr size_t kTextRoom = 2 * kEntryTextBytes;
     const size_t each = pasteSpecial ? sizeof(PasteEntry) + kTextRoom : sizeof(FORMATETC);
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, each * max);
     void* p = h ? GlobalLock(h) : nullptr;
@@ -207,4 +210,82 @@ void FreeGlobalHandle(HGLOBAL* handle, void** locked) {
     }
     if (handle) *handle = 0;
     if (locked) *locked = nullptr;
+}
+
+DWORD NativeFormatFileVersion(int slot) {
+    switch (slot) {
+    case kSlotShapes: case kSlotStyles: case kSlotMasters: case kSlotText: case kSlotIcon: return 0x40000;
+    case 5: case 6: return 0x20000;
+    case 7: case 8: return 0x30003;
+    default: return 0;
+    }
+}
+
+TransferHeader DefaultTransferHeader(WORD formatIndex, WORD firstPage, WORD styleList) {
+    TransferHeader h{formatIndex, kContentPage, firstPage, 0, kNoTextShape};
+    switch (formatIndex) {
+    case kSlotIcon: h.contentKind = kContentMaster; break;
+    case kSlotStyles: h.contentKind = kContentStyles, h.partIndex = styleList; break;
+    case kSlotMasters: case 6: case 8: h.contentKind = kContentStencil, h.partIndex = kStencilPartIndex; break;
+    default: break;
+    }
+    return h;
+}
+
+TransferHeader ReadTransferHeader(const void* bytes, size_t size, WORD formatIndex, WORD firstPage, WORD styleList) {
+    if (!bytes || size < sizeof(TransferHeader)) return DefaultTransferHeader(formatIndex, firstPage, styleList);
+    TransferHeader h;
+    std::memcpy(&h, bytes, sizeof h);
+    return h;
+}
+
+bool ReadTransferStamp(const void* bytes, size_t size, TransferStamp* out) {
+    *out = TransferStamp{};
+    if (!bytes || size < sizeof(TransferStamp)) return false;
+    std::memcpy(out, bytes, sizeof *out);
+    return true;
+}
+
+void WriteAlignBox(const AlignBox& box, BYTE out[kAlignBoxSize]) {
+    const double v[4] = {box.left, box.right, box.bottom, box.top};
+    std::memcpy(out, v, kAlignBoxSize);
+}
+
+bool ReadAlignBox(const void* bytes, size_t size, AlignBox* out) {
+    *out = AlignBox{};
+    if (!bytes || size < kAlignBoxSize) return false;
+    double v[4];
+    std::memcpy(v, bytes, kAlignBoxSize);
+    for (double d : v)
+        if (!std::isfinite(d)) return false;
+    *out = AlignBox{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+size_t DragDataSize(int slot, const void* bytes, size_t size) {
+    if (!bytes) return 0;
+    size_t need = 0;
+    switch (slot) {
+    case kSlotStencilDragInfo: need = kStencilDragInfoSize; break;
+    case kSlotDrawingDragInfo: need = kDrawingDragInfoSize; break;
+    case kSlotTrackInfo: {
+        if (size < 2) return 0;
+        WORD length;
+        std::memcpy(&length, bytes, 2);
+        if (length != kDragRecordSize) return 0;
+        need = kDragRecordSize;
+        break;
+    }
+    default: return 0;
+    }
+    return size >= need ? need : 0;
+}
+
+HRESULT QueryTrackingMailbox(DWORD* mailbox, bool holdsDragRecord, LONG index) {
+    // The value is a cursor number: its low word answers, so that no stored
+    // index reads back as a failure code.
+    if (index == 0) return *mailbox ? static_cast<HRESULT>(kTrackInfoAnswer | (*mailbox & 0xFFFF)) : E_FAIL;
+    if (!holdsDragRecord) return DV_E_FORMATETC;
+    *mailbox = index == -1 ? 0 : static_cast<DWORD>(index);
+    return S_OK;
 }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/com/data_object.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/last_error.h"
 
 namespace {
@@ -218,6 +221,34 @@ TEST(Metafile, DamagedBytes) {
     EXPECT_TRUE(PlayMetaFile(m.dc, damaged));
     EXPECT_EQ(m.At(1, 1), 0xFFFFFFu);
     DeleteMetaFile(damaged);
+}
+
+}  // namespace
+
+namespace {
+
+// A medium handed between data objects frees its bitmap, and a metafile
+// picture its metafile with the block.
+TEST(Metafile, AReleasedMediumDeletesItsPictureAndBitmap) {
+    HDC dc = CreateMetaFileA(nullptr);
+    ASSERT_NE(dc, 0u);
+    HMETAFILE mf = CloseMetaFile(dc);
+    ASSERT_TRUE(MetafileExists(mf));
+    const DWORD picture[4] = {8, 100, 100, mf};  // mapping mode, extents, metafile
+    STGMEDIUM m{TYMED_MFPICT, {}, nullptr};
+    m.hMetaFilePict = GlobalAlloc(GMEM_MOVEABLE, sizeof picture);
+    std::memcpy(GlobalLock(m.hMetaFilePict), picture, sizeof picture);
+    GlobalUnlock(m.hMetaFilePict);
+    ReleaseStgMedium(&m);
+    EXPECT_FALSE(MetafileExists(mf));
+
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    BITMAP info;
+    ASSERT_NE(GetObjectA(bitmap, sizeof info, &info), 0);
+    m = STGMEDIUM{TYMED_GDI, {}, nullptr};
+    m.hBitmap = bitmap;
+    ReleaseStgMedium(&m);
+    EXPECT_EQ(GetObjectA(bitmap, sizeof info, &info), 0);
 }
 
 }  // namespace
