@@ -1,0 +1,295 @@
+#include "automation/property_requests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "automation/request_context.h"
+#include "automation/request_records.h"
+#include "core/base/app_control_block.h"
+#include "document/documents/document_record.h"
+#include "document/document_services.h"
+#include "document/store/file_store.h"
+#include "formula/compile/formula_text.h"
+#include "platform/kernel/handles.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/commands/command_table.h"
+#include "shell/internal_messages.h"
+#include "shell/shell_services.h"
+#include "text/value_format.h"
+
+namespace {
+constexpr WORD kSpareCommand = 1000;
+WORD g_propertyCommand = kSpareCommand;
+CommandHandler g_previous = nullptr;
+
+constexpr int kNameMax = 265;
+constexpr const char kEmbeddedName[] = "PlexaDocument";
+
+WORD Get16(const BYTE* p) {
+    WORD v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+DWORD Get32(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
+void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
+
+// A property request's record: its size word says how many bytes it holds
+// (the host wrote the size the describe step asked for).
+struct Record {
+    BYTE* bytes;
+    WORD size;
+    bool Has(size_t end) const { return end <= size; }
+};
+Record RecordOf(void* parameter) {
+    auto* p = static_cast<BYTE*>(parameter);
+    return {p, p ? Get16(p) : WORD{0}};
+}
+
+RequestContext* SessionOf(const Record& r) { return r.Has(6) ? FindRequestContext(Get32(r.bytes + 2)) : nullptr; }
+
+using PropertyFn = WORD (*)(WORD phase, Record record);
+
+struct PropertyHandler {
+    WORD code;
+    WORD size;  // the record's size
+    PropertyFn run;
+};
+
+WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
+
+// 702: a document's position in the list, and the document at a position.
+WORD DocumentPosition(WORD phase, Record r) {
+    if (phase == kPhaseOperand) {
+        DocumentRecord* wanted = DocumentOfRef(Get32(r.bytes + 6));
+        WORD position = 0;
+        for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument(), ++position)
+            if (d == wanted && !d->closing) return Put16(r.bytes + 2, position), 0;
+        return kErrReqDocument;
+    }
+    WORD position = Get16(r.bytes + 2);
+    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
+        if (d->closing) continue;
+        if (position-- == 0) return Put32(r.bytes + 6, DocumentRefOf(d)), 0;
+    }
+    return kErrReqDocument;
+}
+
+// 750: the session's target.
+WORD SessionTarget(WORD phase, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == kPhaseOperand) {
+        RequestTarget t;
+        bool own = c->target.object != 0;
+        bool any = ContextTarget(c, &t);
+        Put32(r.bytes + 6, own ? 1 : 0);
+        InitObjectRef(r.bytes + 10, any ? DocumentRefOf(t.document) : 0, any ? t.kind : WORD{0},
+                      any ? t.index : WORD{0xFFFF});
+        Put16(r.bytes + 26, any ? t.shapeIndex : WORD{0xFFFF});
+        return 0;
+    }
+    DWORD ref = Get32(r.bytes + 16);
+    WORD kind = Get16(r.bytes + 20), index = Get16(r.bytes + 22), shape = Get16(r.bytes + 26);
+    RequestTarget t;
+    if (!ref && ContextTarget(c, &t)) {  // fill from the target
+        ref = DocumentRefOf(t.document);
+        if (!kind) kind = t.kind;
+    }
+    DocumentRecord* document = DocumentOfRef(ref);
+    if (!document) return kErrReqDocument;
+    if (kind < kContainerDocument || kind > kContainerPage) return kErrReqContainer;
+    return SetContextTarget(c, document, kind, index, shape);
+}
+
+// 751: the target window and its type.
+WORD TargetWindow(WORD phase, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == kPhaseOperand) {
+        HWND window = ContextWindow(c);
+        const WindowRecordServices* w = WindowRecords();
+        WORD kind = window && w && w->GetWindowKind ? w->GetWindowKind(window) : 0;
+        static constexpr WORD kTypes[][2] = {{7, 1}, {4, 2}, {5, 3}, {6, 4}};
+        WORD type = 0;
+        for (const auto& k : kTypes)
+            if (k[0] == kind) type = k[1];
+        Put32(r.bytes + 6, c->window ? 1 : 0);
+        Put16(r.bytes + 10, type);
+        Put32(r.bytes + 12, static_cast<DWORD>(window));
+        return 0;
+    }
+    HWND window = static_cast<HWND>(Get32(r.bytes + 12));
+    DWORD record[10] = {};
+    if (!window) return kErrReqNoTarget;
+    if (WORD e = SendObjectMessage(window, kMsgGetTargetRecord, record)) return e;
+    if (!record[0]) return kErrReqProgram;
+    c->window = window;
+    return 0;
+}
+
+// 760: the target cleared.
+WORD ClearTarget(WORD, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    ClearContextTarget(c);
+    return 0;
+}
+
+// 1000: an open document by name.
+WORD DocumentByName(WORD, Record r) {
+    const char* text = static_cast<const char*>(Handle32ToAddress(Get32(r.bytes + 2)));
+    DocumentRecord* found = nullptr;
+    WORD e = FindDocumentByName(text, &found);
+    Put32(r.bytes + 8, DocumentRefOf(found));
+    return e;
+}
+
+// 1040: the session's last error and its string store.
+WORD LastError(WORD, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    WORD status = kErrReqNoneKept;
+    const AutomationHostServices* h = AutomationHost();
+    if (!h || !h->GetSessionLastStatus || h->GetSessionLastStatus(c->sessionId, &status)) status = kErrReqNoneKept;
+    Put16(r.bytes + 6, status);
+    Put32(r.bytes + 8, c->stringsHandle);
+    return 0;
+}
+
+// 1050: a number with its unit written as text into the caller's buffer.
+WORD NumberText(WORD, Record r) {
+    ValueRecord v{};
+    v.tag = r.bytes[2];
+    std::memcpy(&v.number, r.bytes + 3, 8);
+    const WORD size = Get16(r.bytes + 11);
+    char* out = static_cast<char*>(Handle32ToAddress(Get32(r.bytes + 13)));
+    if (!out || size == 0) return kErrReqBadPacket;
+    out[0] = 0;
+    if (size < 32) return kErrReqBadPacket;
+    char text[kValueTextMax] = {};
+    TokenToText(&v, text, sizeof text, rsvd_appcb.MeasurementDigits_SheetVal, v.tag,
+                rsvd_appcb.MeasurementFlags_SheetVal, true);
+    const size_t n = std::min<size_t>(std::strlen(text), size - 1);
+    std::memcpy(out, text, n);
+    out[n] = 0;
+    return 0;
+}
+
+const PropertyHandler kHandlers[] = {
+    {293, 18, NotBuilt},  {702, 10, DocumentPosition}, {712, 18, NotBuilt},   {713, 26, NotBuilt},
+    {734, 22, NotBuilt},  {735, 22, NotBuilt},  {736, 8, NotBuilt},   {737, 8, NotBuilt},
+    {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
+    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, NotBuilt}, {1002, 32, NotBuilt},
+    {1010, 303, NotBuilt}, {1020, 56, NotBuilt}, {1030, 76, NotBuilt}, {1031, 46, NotBuilt},
+    {1040, 12, LastError}, {1050, 17, NumberText},
+};
+static_assert(std::size(kHandlers) == 22);
+
+const PropertyHandler* g_running = nullptr;
+
+// The handler on the spare id: describe, then the read or write form.
+WORD SpareHandler(ActionContext* context, void* parameter) {
+    const PropertyHandler* h = g_running;
+    if (!h) return kErrReqNotImplemented;
+    switch (context->phase) {
+    case kPhaseDescribe: {
+        auto* p = static_cast<CommandProperties*>(parameter);
+        p->level = 0;
+        p->parameterSize = h->size;
+        p->flags = (p->flags & ~DWORD{kPropRecorded | kPropRepeatable}) | kPropNoUndo;
+        return 0;
+    }
+    case kPhaseDo:
+    case kPhaseOperand: {
+        Record r = RecordOf(parameter);
+        if (!r.bytes || r.size < h->size) return kErrReqBufferSize;
+        return h->run(context->phase, r);
+    }
+    default: return 0;
+    }
+}
+
+const PropertyHandler* FindHandler(WORD code) {
+    auto it = std::lower_bound(std::begin(kHandlers), std::end(kHandlers), code,
+                               [](const PropertyHandler& h, WORD c) { return h.code < c; });
+    return it != std::end(kHandlers) && it->code == code ? &*it : nullptr;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string FileNamePart(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+WORD PropertyCommandId() { return g_propertyCommand; }
+
+WORD InstallPropertyHandler(WORD code, WORD* command) {
+    *command = kPropertyCommand;
+    const PropertyHandler* h = FindHandler(code);
+    if (!h) return kErrReqNotImplemented;
+    if (g_propertyCommand == kPropertyCommand) return kErrReqIllegalCall;
+    const WORD spare = g_propertyCommand;
+    if (!GetCommandHandler(spare)) return kErrReqProgram;
+    g_previous = SetCommandHandler(spare, &SpareHandler);
+    g_running = h;
+    g_propertyCommand = kPropertyCommand;
+    *command = spare;
+    return 0;
+}
+
+void UninstallPropertyHandler(WORD command, const RequestTableEntry* entry) {
+    if (!entry || entry->command != kPropertyCommand || g_propertyCommand != kPropertyCommand ||
+        command == kPropertyCommand)
+        return;
+    SetCommandHandler(command, g_previous);
+    g_previous = nullptr;
+    g_running = nullptr;
+    g_propertyCommand = command;
+}
+
+WORD FindDocumentByName(const char* text, DocumentRecord** found) {
+    *found = nullptr;
+    if (!text) return 0;
+    const size_t length = strnlen(text, kNameMax);
+    if (length >= kNameMax) return 0;
+    const std::string wanted = Upper(std::string(text, length));
+    const bool fullPath = wanted[0] == '\\' || (wanted.size() >= 2 && std::isalpha(static_cast<unsigned char>(wanted[0])) &&
+                                                 wanted[1] == ':');
+    const DocumentShellServices* shell = DocumentShell();
+    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
+        if (d->closing) continue;
+        std::string candidate;
+        const char* path = d->root ? StoreFileName(d->root) : nullptr;
+        if (d->embedded) {
+            candidate = kEmbeddedName;
+        } else if (path && *path) {
+            std::string p = path;
+            if (fullPath && p[0] == '/') p = "Z:" + p;  // the default drive
+            for (char& c : p)
+                if (c == '/') c = '\\';
+            candidate = fullPath ? p : FileNamePart(p);
+        } else {
+            char name[kNameMax] = {};
+            if (!shell || !shell->GetDocumentTitle || shell->GetDocumentTitle(d, name, sizeof name) <= 0)
+                return kErrReqDocument;
+            candidate = name;
+        }
+        if (Upper(candidate) == wanted) {
+            *found = d;
+            return 0;
+        }
+    }
+    return 0;
+}
