@@ -105,6 +105,7 @@ WORD SessionTarget(WORD phase, Record r) {
     DocumentRecord* document = DocumentOfRef(ref);
     if (!document) return kErrReqDocument;
     if (kind < kContainerDocument || kind > kContainerPage) return kErrReqContainer;
+    if (kind == kContainerDocument) return kErrReqNotImplemented;  // the document sheet is no target
     return SetContextTarget(c, document, kind, index, shape);
 }
 

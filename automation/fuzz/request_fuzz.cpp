@@ -5,6 +5,7 @@
 // 1000 and 1050 are made to name the input's own copies.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(header.data(), bytes.data(), bytes.size());
     std::vector<BYTE> record(bytes.begin() + kRequestHeadSize, bytes.end());
     char text[64] = {};
-    std::memcpy(text, record.data(), std::min(record.size(), sizeof text - 1));
+    if (!record.empty()) std::memcpy(text, record.data(), std::min(record.size(), sizeof text - 1));
     const DWORD textHandle = AddressToHandle32(text);
     for (size_t at : {size_t{2}, size_t{13}})
         if (record.size() >= at + 4) std::memcpy(record.data() + at, &textHandle, 4);
