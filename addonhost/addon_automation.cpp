@@ -1,6 +1,8 @@
 #include "addonhost/addon_automation.h"
 
 #include "addonhost/addon_sessions.h"
+#include "addonhost/automation_entry.h"
+#include "automation/automation_object.h"
 #include "automation/request_context.h"
 #include "automation/request_services.h"
 #include "automation/requests.h"
@@ -26,6 +28,7 @@ const AddonAutomationServices kRequestLayer = {
 };
 
 const AutomationHostServices kHost = {&GetSessionLastStatus};
+const AutomationSessionServices kSessions = {&OpenAutomationObjectSession};
 }  // namespace
 PLEXA_SERVICE_TABLE(AddonAutomationServices, g_services);
 
@@ -35,4 +38,5 @@ const AddonAutomationServices* AddonAutomation() { return g_services; }
 void InstallAddonAutomation() {
     RegisterAddonAutomationServices(&kRequestLayer);
     RegisterAutomationHostServices(&kHost);
+    RegisterAutomationSessionServices(&kSessions);
 }
