@@ -20,7 +20,9 @@
 #include "addonhost/answer_tables.h"
 #include "addonhost/id_pool.h"
 #include "addonhost/tests/test_addon_control.h"
+#include "automation/automation_object.h"
 #include "automation/request_context.h"
+#include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
@@ -564,4 +566,38 @@ TEST_F(AddonHost, TheTestAddonsRequestsRunThroughTheFilledTable) {
         if (c.callback == HOSTCB_REQUEST_SIZE) EXPECT_EQ(record[0], 32);
     }
     RegisterAutomationHostServices(nullptr);
+}
+
+// An Automation object gets its session from the built-in library and sends
+// its requests through the host callback to the request layer.
+namespace {
+const MemberEntry kNoMembers[] = {{"Stat", 1, INVOKE_PROPERTYGET, nullptr, 0, VT_I2, nullptr}};
+const IID kObjectIid = {0x00021A98, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const InterfaceTable kObjectTable = {&kObjectIid, "IObject", kNoMembers, 1, 1, 0};
+}  // namespace
+
+TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
+    InstallAddonAutomation();
+    auto* object = new AutomationObject(nullptr, &kObjectTable, &kObjectIid, 3);
+    void* out = nullptr;
+    ASSERT_EQ(object->Publish(IID_IDispatch, &out), 0);
+    const WORD session = object->GetSessionId();
+    ASSERT_NE(session, 0xFFFF);
+    DWORD value = 0;
+    EXPECT_EQ(HostCallback(HOSTCB_GET_SESSION_VALUE, session, &value), 0);
+    EXPECT_EQ(Handle32ToAddress(value), object);  // the session's value is the object
+
+    BYTE record[32] = {};
+    EXPECT_EQ(object->SendRequest(1040, 1, record, 12), 0);
+    DWORD stamped;
+    std::memcpy(&stamped, record + 2, 4);
+    EXPECT_NE(stamped, 0u);  // the caller session
+    EXPECT_EQ(object->SendRequest(750, 1, record, 16), 3142);  // the error 1040 reports
+    EXPECT_EQ(object->SendRequest(9999, 4, nullptr, 0), 3139);
+    EXPECT_FALSE(object->IsRequestEnabled(9999, 4));
+
+    static_cast<IUnknown*>(out)->Release();  // the last reference ends the session
+    EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, session, nullptr), 0x2001);
+    RegisterAutomationHostServices(nullptr);
+    RegisterAutomationSessionServices(nullptr);
 }
