@@ -10,6 +10,7 @@
 #include "core/base/app_control_block.h"
 #include "document/documents/document_record.h"
 #include "document/document_services.h"
+#include "document/open/search_paths.h"
 #include "document/store/file_store.h"
 #include "formula/compile/formula_text.h"
 #include "platform/kernel/handles.h"
@@ -260,14 +261,50 @@ void UninstallPropertyHandler(WORD command, const RequestTableEntry* entry) {
     g_propertyCommand = command;
 }
 
+namespace {
+// A document's path in Windows form (a Linux path is on the default drive).
+std::string WindowsPath(const char* path) {
+    std::string p = path;
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// The path with its file-name part mapped by the file-name pairs; unchanged when no pair maps it.
+std::string MapNamePart(const std::string& path, bool shortToLong) {
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    char mapped[kNameMax] = {};
+    if (!MapFileName(FileNamePart(path).c_str(), shortToLong, mapped, sizeof mapped)) return path;
+    return folder + mapped;
+}
+
+// The second pass: the names through the file-name pairs, both ways, and the
+// text made a path beside the document. File names here have no short forms
+// of their own, so a short path is the path itself.
+bool MatchesMapped(const std::string& wanted, bool fullPath, const std::string& documentPath) {
+    for (bool shortToLong : {false, true}) {
+        const std::string candidate = Upper(MapNamePart(documentPath, shortToLong));
+        if ((fullPath ? candidate : FileNamePart(candidate)) == wanted) return true;
+    }
+    const size_t slash = documentPath.find_last_of('\\');
+    const std::string built = fullPath ? wanted : documentPath.substr(0, slash + 1) + wanted;
+    if (built.size() >= static_cast<size_t>(kNameMax)) return false;
+    for (bool shortToLong : {false, true})
+        if (Upper(MapNamePart(built, shortToLong)) == Upper(documentPath)) return true;
+    return false;
+}
+}  // namespace
+
 WORD FindDocumentByName(const char* text, DocumentRecord** found) {
     *found = nullptr;
     if (!text) return 0;
     const size_t length = strnlen(text, kNameMax);
-    if (length >= kNameMax) return 0;
+    if (length >= static_cast<size_t>(kNameMax)) return 0;
     const std::string wanted = Upper(std::string(text, length));
-    const bool fullPath = wanted[0] == '\\' || (wanted.size() >= 2 && std::isalpha(static_cast<unsigned char>(wanted[0])) &&
-                                                 wanted[1] == ':');
+    const bool fullPath = !wanted.empty() && (wanted[0] == '\\' || (wanted.size() >= 2 &&
+                                              std::isalpha(static_cast<unsigned char>(wanted[0])) && wanted[1] == ':'));
     const DocumentShellServices* shell = DocumentShell();
     for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
         if (d->closing) continue;
@@ -276,10 +313,7 @@ WORD FindDocumentByName(const char* text, DocumentRecord** found) {
         if (d->embedded) {
             candidate = kEmbeddedName;
         } else if (path && *path) {
-            std::string p = path;
-            if (fullPath && p[0] == '/') p = "Z:" + p;  // the default drive
-            for (char& c : p)
-                if (c == '/') c = '\\';
+            const std::string p = WindowsPath(path);
             candidate = fullPath ? p : FileNamePart(p);
         } else {
             char name[kNameMax] = {};
@@ -288,6 +322,13 @@ WORD FindDocumentByName(const char* text, DocumentRecord** found) {
             candidate = name;
         }
         if (Upper(candidate) == wanted) {
+            *found = d;
+            return 0;
+        }
+    }
+    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
+        const char* path = d->root && !d->closing && !d->embedded ? StoreFileName(d->root) : nullptr;
+        if (path && *path && MatchesMapped(wanted, fullPath, WindowsPath(path))) {
             *found = d;
             return 0;
         }

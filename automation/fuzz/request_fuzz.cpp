@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!record.empty()) std::memcpy(text, record.data(), std::min(record.size(), sizeof text - 1));
     const DWORD textHandle = AddressToHandle32(text);
     for (size_t at : {size_t{2}, size_t{13}})
-        if (record.size() >= at + 4) std::memcpy(record.data() + at, &textHandle, 4);
+        if (record.size() >= at + 4) {
+            std::memcpy(record.data() + at, &textHandle, 4);
+            std::memcpy(header.data() + kRequestHeadSize + at, &textHandle, 4);  // the inline record
+        }
     if (header[3] == kBufferPointer) {
         BYTE* p = record.data();
         std::memcpy(header.data() + kRequestHeadSize, &p, sizeof p);
