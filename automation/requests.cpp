@@ -184,13 +184,15 @@ WORD RequestSize(DWORD context, void* header) {
     if (WORD e = RecordOf(header, h, &record)) return e;
     if (!record || h.size < 2) return kErrReqBufferSize;
     RequestContext* c = FindRequestContext(context);
-    // The size under one kind: the command's operand size, at least 2.
+    // The size under one kind: the command's operand size, at least 2. A
+    // query over every kind sizes the alternate command where there is one.
     auto sizeUnder = [&](WORD kind, WORD* size) -> WORD {
         RequestHeader k = h;
         k.kind = static_cast<BYTE>(kind);
         WORD command = 0;
         const RequestTableEntry* e = nullptr;
-        WORD err = FindRequest(k, kind != kKindWrite && kind != kKindOwnCommand, &command, &e);
+        const bool alternates = h.kind == kKindAny || (kind != kKindWrite && kind != kKindOwnCommand);
+        WORD err = FindRequest(k, alternates, &command, &e);
         CommandProperties props;
         ActionContext action;
         if (!err) err = Begin(c, command, &props, &action);
