@@ -27,7 +27,7 @@ const AddonAutomationServices kRequestLayer = {
     &ContextMessage,
 };
 
-const AutomationHostServices kHost = {&GetSessionLastStatus};
+const AutomationHostServices kHost = {&GetSessionLastStatus, &FindAddonSession};
 const AutomationSessionServices kSessions = {&OpenAutomationObjectSession};
 }  // namespace
 PLEXA_SERVICE_TABLE(AddonAutomationServices, g_services);

@@ -144,6 +144,59 @@ WORD ClearTarget(WORD, Record r) {
     return 0;
 }
 
+// The context of another session, null when it is unknown.
+RequestContext* OtherSession(WORD sessionId) {
+    const AutomationHostServices* h = AutomationHost();
+    return h && h->FindSessionContext ? FindRequestContext(h->FindSessionContext(sessionId)) : nullptr;
+}
+
+WORD CopyTarget(RequestContext* to, const RequestTarget& t) {
+    return SetContextTarget(to, t.document, t.kind, t.index, t.shapeIndex) ? kErrReqNoTarget : 0;
+}
+
+// 736: a selection taken as this session's target: the target window's, or
+// another session's target.
+WORD TakeSelection(WORD phase, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    const WORD other = Get16(r.bytes + 6);
+    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    RequestTarget t;
+    if (other == 0xFFFF) {
+        RequestContext window;
+        window.window = ContextWindow(c);
+        if (!ContextTarget(&window, &t)) return kErrReqNoTarget;
+        return CopyTarget(c, t);
+    }
+    RequestContext* o = OtherSession(other);
+    if (!o) return kErrReqUnknownSession;
+    if (!o->target.object) return kErrReqNoTarget;
+    return CopyTarget(c, o->target);
+}
+
+// 737: this session's target given away: to the target window as its
+// selection when both name the same sheet and shape, or to another session.
+WORD GiveSelection(WORD phase, Record r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    const WORD other = Get16(r.bytes + 6);
+    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    if (!c->target.object) return kErrReqNoTarget;
+    if (other == 0xFFFF) {
+        RequestContext window;
+        window.window = ContextWindow(c);
+        RequestTarget t;
+        if (!ContextTarget(&window, &t) || t.document != c->target.document || t.kind != c->target.kind ||
+            t.index != c->target.index || t.shapeIndex != c->target.shapeIndex)
+            return kErrReqNoTarget;
+        ObjectHandle operand = c->target.object;
+        return SendObjectMessage(window.window, kMsgShowOperand, &operand);
+    }
+    RequestContext* o = OtherSession(other);
+    if (!o) return kErrReqUnknownSession;
+    return CopyTarget(o, c->target);
+}
+
 // 1000: an open document by name.
 WORD DocumentByName(WORD, Record r) {
     const char* text = static_cast<const char*>(Handle32ToAddress(Get32(r.bytes + 2)));
@@ -186,7 +239,7 @@ WORD NumberText(WORD, Record r) {
 
 const PropertyHandler kHandlers[] = {
     {293, 18, NotBuilt},  {702, 10, DocumentPosition}, {712, 18, NotBuilt},   {713, 26, NotBuilt},
-    {734, 22, NotBuilt},  {735, 22, NotBuilt},  {736, 8, NotBuilt},   {737, 8, NotBuilt},
+    {734, 22, NotBuilt},  {735, 22, NotBuilt},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
     {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
     {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, NotBuilt}, {1002, 32, NotBuilt},
     {1010, 303, NotBuilt}, {1020, 56, NotBuilt}, {1030, 76, NotBuilt}, {1031, 46, NotBuilt},

@@ -33,6 +33,8 @@ struct RequestContext {
 struct AutomationHostServices {
     // The status the session's last callback kept; non-zero when the session is unknown.
     WORD (*GetSessionLastStatus)(WORD sessionId, WORD* status);
+    // Another session's request context; 0 when it is unknown or has none yet.
+    DWORD (*FindSessionContext)(WORD sessionId);
 };
 void RegisterAutomationHostServices(const AutomationHostServices* services);
 const AutomationHostServices* AutomationHost();

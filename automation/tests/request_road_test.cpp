@@ -26,6 +26,7 @@ bool g_enabled = true;
 DWORD g_nestedContext = 0;
 WORD g_nestedStatus = 0;
 ObjectHandle g_page = 0;
+int g_shown = 0;  // selections the window was given
 std::vector<DocumentRecord*> g_documents;
 
 WORD Handler(ActionContext* c, void* parameter) {
@@ -55,10 +56,12 @@ WORD AnswerWindow(HandlerNode*, MessageRecord* r, void* p) {
         }
     } else if (r->id == kMsgGetOperand) {
         *static_cast<ObjectHandle*>(p) = g_page;
+    } else if (r->id == kMsgShowOperand) {
+        ++g_shown;
     }
     return 0;
 }
-const MessageMapEntry kWindowMap[] = {MapNode(kMsgGetTargetRecord, kMsgGetOperand, &AnswerWindow), MapEnd()};
+const MessageMapEntry kWindowMap[] = {MapNode(kMsgGetTargetRecord, kMsgShowOperand, &AnswerWindow), MapEnd()};
 
 DocumentRecord* NextListed(DocumentRecord* d) {
     if (!d) return g_documents.empty() ? nullptr : g_documents[0];
@@ -86,7 +89,9 @@ DocumentShellServices MakeShell() {
 const DocumentShellServices kShell = MakeShell();
 
 WORD g_lastStatus = 0;
-const AutomationHostServices kHost = {[](WORD, WORD* status) -> WORD { return *status = g_lastStatus, 0; }};
+DWORD g_otherContext = 0;  // the context of session 12
+const AutomationHostServices kHost = {[](WORD, WORD* status) -> WORD { return *status = g_lastStatus, 0; },
+                                      [](WORD session) -> DWORD { return session == 12 ? g_otherContext : 0; }};
 
 WORD Get16(const std::vector<BYTE>& r, size_t at) {
     WORD v;
@@ -114,6 +119,7 @@ protected:
         g_nestedContext = 0;
         g_nestedStatus = 0;
         g_lastStatus = 0;
+        g_shown = 0;
         g_page = fakes::NewObject(&doc, 21, 3);
         for (WORD id : {1001, 1011, 1028, 1281, 1470, 1100})
             SetCommandHandler(id, &Handler), SetCommandPropertyRecord(id, &kSized);
@@ -321,6 +327,35 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
     EXPECT_EQ(Get16(p, 2), 1);
     g_documents = {&doc};  // the other one closed
     EXPECT_EQ(Send(702, kKindRead, p), 3144);
+}
+
+TEST_F(RequestRoad, SelectionsPassBetweenSessionsAndTheWindow) {
+    g_otherContext = MakeRequestContext(12);
+    fakes::NewObject(&other, 30, 4);
+    ASSERT_EQ(SetContextTarget(FindRequestContext(g_otherContext), &other, 2, 4, 0xFFFF), 0);
+    auto target = [&](DWORD ctx) { return FindRequestContext(ctx)->target; };
+    auto send = [&](WORD code, WORD session) {
+        std::vector<BYTE> r(8);
+        Put16(r, 6, session);
+        return Send(code, kKindRun, r);
+    };
+    EXPECT_EQ(send(736, 12), 0);  // the other session's target
+    EXPECT_EQ(target(context).document, &other);
+    EXPECT_EQ(target(context).index, 4);
+    EXPECT_EQ(send(737, 0xFFFF), 3119);  // the window shows another sheet
+    EXPECT_EQ(send(736, 0xFFFF), 0);     // the window's selection
+    EXPECT_EQ(target(context).document, &doc);
+    EXPECT_EQ(target(context).shapeIndex, 5);
+    EXPECT_EQ(send(737, 0xFFFF), 0);  // now the same: given to the window
+    EXPECT_EQ(g_shown, 1);
+    EXPECT_EQ(send(737, 12), 0);  // the other session takes it
+    EXPECT_EQ(target(g_otherContext).document, &doc);
+    EXPECT_EQ(send(736, 13), 3127);  // no such session
+    std::vector<BYTE> r(8);
+    ASSERT_EQ(Send(736, kKindRead, r), 0);
+    EXPECT_EQ(Get16(r, 6), 0xFFFF);
+    ReleaseRequestContext(g_otherContext);
+    g_otherContext = 0;
 }
 
 TEST_F(RequestRoad, ContextMasksAndWindowsGoing) {
