@@ -1,11 +1,42 @@
 #include "addonhost/addon_automation.h"
 
+#include "addonhost/addon_sessions.h"
+#include "addonhost/automation_entry.h"
+#include "automation/automation_object.h"
+#include "automation/request_context.h"
+#include "automation/request_services.h"
+#include "automation/requests.h"
 #include "core/base/service_tables.h"
 
 namespace {
 const AddonAutomationServices* g_services = nullptr;
-}
+
+// The request layer's functions for the host's callbacks. Preparing the
+// server waits for the Automation server's sessions.
+const AddonAutomationServices kRequestLayer = {
+    &MakeRequestContext,
+    &ReleaseRequestContext,
+    &TestContextMask,
+    &CheckRequest,
+    &RequestSize,
+    &IsRequestPermittedBelowFull,
+    &ExecuteRequest,
+    &ExecutePropertyRequest,
+    nullptr,
+    &AutomationAlertResponse,
+    &ContextMessage,
+};
+
+const AutomationHostServices kHost = {&GetSessionLastStatus, &FindAddonSession};
+const AutomationSessionServices kSessions = {&OpenAutomationObjectSession};
+}  // namespace
 PLEXA_SERVICE_TABLE(AddonAutomationServices, g_services);
 
 void RegisterAddonAutomationServices(const AddonAutomationServices* services) { g_services = services; }
 const AddonAutomationServices* AddonAutomation() { return g_services; }
+
+void InstallAddonAutomation() {
+    RegisterAddonAutomationServices(&kRequestLayer);
+    RegisterAutomationHostServices(&kHost);
+    RegisterAutomationSessionServices(&kSessions);
+}

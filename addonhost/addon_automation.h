@@ -31,4 +31,7 @@ struct AddonAutomationServices {
     void (*ContextMessage)(DWORD context, DWORD message, DWORD data);
 };
 void RegisterAddonAutomationServices(const AddonAutomationServices* services);
+// Start-up: the request layer of automation/ fills the table, and the host
+// answers the request layer's questions about sessions.
+void InstallAddonAutomation();
 const AddonAutomationServices* AddonAutomation();

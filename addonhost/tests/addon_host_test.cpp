@@ -20,6 +20,9 @@
 #include "addonhost/answer_tables.h"
 #include "addonhost/id_pool.h"
 #include "addonhost/tests/test_addon_control.h"
+#include "automation/automation_object.h"
+#include "automation/request_context.h"
+#include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
@@ -522,3 +525,79 @@ TEST_F(AddonHost, CommandsBindToAddOnsInCommandOrder) {
     EXPECT_EQ(GetAddonOfCommand(1203), InvalidAddonIndex);
 }
 }  // namespace
+
+// The test add-on's requests reach the request layer through the table the
+// host's install fills: the session's last error and string store, a size
+// query, an unknown request, a disabled kind.
+TEST_F(AddonHost, TheTestAddonsRequestsRunThroughTheFilledTable) {
+    TestAddonControl* ctl = Library("A.PXL");
+    ASSERT_EQ(SetUpAddonManager(2), 0);
+    InstallAddonAutomation();
+    struct Case {
+        WORD callback, code, kind, size, answer;
+    } cases[] = {
+        {HOSTCB_EXECUTE_REQUEST, 1040, 1, 12, 0},        // last error and string store
+        {HOSTCB_REQUEST_SIZE, 750, 15, 2, 0},            // the largest record: 32
+        {HOSTCB_EXECUTE_REQUEST, 9999, 4, 12, 4096},    // not permitted below the full level: 3126
+        {HOSTCB_EXECUTE_REQUEST, 210, 2, 12, 0x300E},   // kind 2 on mask 5: 3140
+        {HOSTCB_EXECUTE_REQUEST, 750, 1, 16, 0x3010},   // 16 bytes for 32: 3142
+        {HOSTCB_CHECK_REQUEST, 9999, 4, 0, 0},           // unknown: not enabled
+    };
+    for (const Case& c : cases) {
+        BYTE record[32] = {};
+        BYTE header[6 + sizeof(void*)] = {};
+        BYTE* buffer = record;
+        std::memcpy(header, &c.code, 2);
+        header[2] = static_cast<BYTE>(c.kind);
+        header[3] = 1;
+        std::memcpy(header + 4, &c.size, 2);
+        std::memcpy(header + 6, &buffer, sizeof buffer);
+        ctl->runCallback = c.callback;
+        ctl->runCallbackRecord = header;
+        WORD session;
+        RunAddon(Find("One"), kAddonRun, nullptr, 0, &session);
+        EXPECT_EQ(ctl->runCallbackAnswer, c.answer) << c.code;
+        if (c.code == 1040) {
+            DWORD strings;
+            std::memcpy(&strings, record + 8, 4);
+            EXPECT_NE(strings, 0u);
+            EXPECT_EQ(record[6] | record[7] << 8, 3156);  // the status of the add-on's version query
+        }
+        if (c.callback == HOSTCB_REQUEST_SIZE) EXPECT_EQ(record[0], 32);
+    }
+    RegisterAutomationHostServices(nullptr);
+}
+
+// An Automation object gets its session from the built-in library and sends
+// its requests through the host callback to the request layer.
+namespace {
+const MemberEntry kNoMembers[] = {{"Stat", 1, INVOKE_PROPERTYGET, nullptr, 0, VT_I2, nullptr}};
+const IID kObjectIid = {0x00021A98, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const InterfaceTable kObjectTable = {&kObjectIid, "IObject", kNoMembers, 1, 1, 0};
+}  // namespace
+
+TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
+    InstallAddonAutomation();
+    auto* object = new AutomationObject(nullptr, &kObjectTable, &kObjectIid, 3);
+    void* out = nullptr;
+    ASSERT_EQ(object->Publish(IID_IDispatch, &out), 0);
+    const WORD session = object->GetSessionId();
+    ASSERT_NE(session, 0xFFFF);
+    DWORD value = 0;
+    EXPECT_EQ(HostCallback(HOSTCB_GET_SESSION_VALUE, session, &value), 0);
+    EXPECT_EQ(Handle32ToAddress(value), object);  // the session's value is the object
+
+    BYTE record[32] = {};
+    EXPECT_EQ(object->SendRequest(1040, 1, record, 12), 0);
+    DWORD stamped;
+    std::memcpy(&stamped, record + 2, 4);
+    EXPECT_NE(stamped, 0u);  // the caller session
+    EXPECT_EQ(object->SendRequest(750, 1, record, 16), 3142);  // the error 1040 reports
+    EXPECT_EQ(object->SendRequest(9999, 4, nullptr, 0), 3139);
+    EXPECT_FALSE(object->IsRequestEnabled(9999, 4));
+
+    static_cast<IUnknown*>(out)->Release();  // the last reference ends the session
+    EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, session, nullptr), 0x2001);
+    RegisterAutomationHostServices(nullptr);
+    RegisterAutomationSessionServices(nullptr);
+}

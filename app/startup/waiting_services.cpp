@@ -7,17 +7,7 @@ namespace {
 // By table and slot. "not joined": built code
 // reaches the slot but start-up has no filler for it yet (see each row).
 const WaitingSlot kWaiting[] = {
-    {"AddonAutomationServices", 0, "MakeRequestContext", "Automation"},
-    {"AddonAutomationServices", 1, "ReleaseRequestContext", "Automation"},
-    {"AddonAutomationServices", 2, "TestContextMask", "Automation"},
-    {"AddonAutomationServices", 3, "CheckRequest", "Automation"},
-    {"AddonAutomationServices", 4, "RequestSize", "Automation"},
-    {"AddonAutomationServices", 5, "IsPermittedBelowFull", "Automation"},
-    {"AddonAutomationServices", 6, "ExecuteRequest", "Automation"},
-    {"AddonAutomationServices", 7, "ExecutePropertyRequest", "Automation"},
     {"AddonAutomationServices", 8, "PrepareAutomationServer", "Automation"},
-    {"AddonAutomationServices", 9, "AlertResponse", "Automation"},
-    {"AddonAutomationServices", 10, "ContextMessage", "Automation"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"ClassObjectServices", 0, "GetProxyClassObject", "Automation"},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "addonhost/addon_automation.h"
 #include "addonhost/addon_host_module.h"
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
@@ -92,6 +93,7 @@ const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
+    InstallAddonAutomation();
     SetProgramCursorHold([] { return GetAddonCallDepth() != 0; });
     if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
     g_formulaActions.IsAddonInstalled = &IsInstalled;

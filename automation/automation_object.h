@@ -1,0 +1,150 @@
+// The base of every object of the Automation model: its COM identity (its
+// interfaces by id, answered by state), reference counting with the list of
+// live objects, the dispatch interface built from the type's member table,
+// the add-on session through which it requests changes of the model, and
+// failures reported as Automation exceptions.
+#pragma once
+
+#include <memory>
+
+#include "automation/automation_errors.h"
+#include "platform/com/persist.h"
+#include "platform/com/unknown.h"
+#include "platform/oleaut/dispatch.h"
+#include "platform/oleaut/typeinfo.h"
+#include "platform/types.h"
+
+struct ActionBlock;
+class AutomationObject;
+
+constexpr IID IID_ObjectLink = {0x00021A91, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr CLSID CLSID_PlexaApplication = {0x00021A20, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// State flags (the `Stat` member).
+constexpr WORD kObjectClosed = 0x0001;   // its add-on session was closed
+constexpr WORD kObjectDeleted = 0x0002;  // a Delete member ran
+constexpr WORD kObjectRefuses = 0x0008;
+
+constexpr DWORD kAnyObjectType = 1;
+constexpr WORD kNoSession = 0xFFFF;
+
+using ObjectHostCallback = WORD (*)(WORD code, WORD sessionId, void* record);
+
+// The dispatch tear-off: IDispatch over the type's member table.
+struct DispatchInterface : IDispatch {
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(GetTypeInfoCount)(UINT* count) override;
+    STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** out) override;
+    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    STDMETHOD(Invoke)(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argErr) override;
+
+    IUnknown* outer = nullptr;
+    AutomationObject* object = nullptr;
+    AutomationCallState call;
+};
+
+// The link tear-off: which type an object is, and the object itself.
+struct ObjectLinkInterface : IUnknown {
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    virtual BOOL IsObjectType(DWORD type);
+    virtual AutomationObject* GetObject();
+
+    IUnknown* outer = nullptr;
+    AutomationObject* object = nullptr;
+};
+
+struct PersistInterface : IPersist {
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(GetClassID)(CLSID* clsid) override;
+
+    IUnknown* outer = nullptr;
+};
+
+// What the objects ask of the add-on host: an add-on session of the built-in
+// library for an object, with the host callback its requests go through.
+struct AutomationSessionServices {
+    WORD (*OpenObjectSession)(AutomationObject* object, WORD* sessionId, ObjectHostCallback* callback);
+};
+void RegisterAutomationSessionServices(const AutomationSessionServices* services);
+const AutomationSessionServices* AutomationSessions();
+
+class AutomationObject : public IUnknown {
+public:
+    // The member table serves IDispatch and the type information; iid is the
+    // type's own interface id.
+    AutomationObject(IUnknown* outer, const InterfaceTable* table, const IID* iid, DWORD objectType);
+    AutomationObject(const AutomationObject&) = delete;
+    AutomationObject& operator=(const AutomationObject&) = delete;
+
+    // Slots 0 to 33, in order.
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    virtual bool IsObjectType(DWORD type);
+    virtual WORD GetStateFlags();
+    virtual AutomationObject* FindObject(DWORD type, bool match, IUnknown* value);
+    virtual AutomationObject* FindNextObject(DWORD type, bool match, IUnknown* value);
+    virtual AutomationObject* FindNextHolder(DWORD type, bool match, IUnknown* value);
+    virtual bool AlwaysTrue();
+    virtual bool CanPersistEvents();
+    virtual ActionBlock* GetObjectBlock(bool create);
+    virtual void NoOperation();
+    virtual bool AcceptsEventCode(WORD code);
+    virtual IUnknown* GetDataObject();
+    virtual ITypeInfo* GetTypeInfoOfObject();
+    virtual IDispatch* GetApplicationMember();
+    virtual IDispatch* GetEventListMember();
+    virtual void DoRequest(WORD code);
+    virtual void DoEnabledRequest(WORD code);
+    virtual bool IsRequestEnabled(WORD code, WORD kind);
+    virtual WORD SendRequest(WORD code, WORD kind, void* buffer, WORD size);
+    virtual WORD CallHost(WORD code, WORD sessionId, void* record);
+    virtual void DocumentClosing(DWORD info);
+    virtual WORD UnitFromVariant(const VARIANT* value, BYTE* unit);
+    virtual ~AutomationObject();
+    virtual WORD Publish(REFIID riid, void** out);
+    virtual IUnknown* GetControllingUnknown();
+    virtual WORD GetSessionId();
+    virtual void SetStateFlags(WORD flags);
+    virtual void CloseSession();
+    virtual void ClearEventList();
+    virtual AutomationObject* UnlinkHolder();
+    virtual void RaiseError(WORD code);
+    virtual WORD GetPendingError();
+
+    // The built-in session's close: the object gives its session up.
+    void SessionClosed();
+    DispatchInterface* Dispatch() { return dispatch_.get(); }
+
+private:
+    void UnlinkLive();
+
+    IUnknown* outer_;
+    LONG refs_ = 0;
+    AutomationObject* nextLive_ = nullptr;
+    AutomationObject* prevLive_ = nullptr;
+    AutomationObject* nextHolder_ = nullptr;
+    AutomationObject* prevHolder_ = nullptr;
+    std::unique_ptr<DispatchInterface> dispatch_;
+    std::unique_ptr<ObjectLinkInterface> link_;
+    std::unique_ptr<PersistInterface> persist_;
+    IUnknown* dataObject_ = nullptr;
+    const IID* iid_;
+    DWORD objectType_;
+    WORD state_ = 0;
+    std::unique_ptr<ActionBlock> objectBlock_;
+    ITypeInfo* typeInfo_ = nullptr;
+    WORD sessionId_ = kNoSession;
+    ObjectHostCallback hostCallback_ = nullptr;
+    bool listed_ = false;
+};
+
+// The head of the live-object list (null when none is published).
+AutomationObject* FirstLiveAutomationObject();
