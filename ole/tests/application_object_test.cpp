@@ -404,7 +404,7 @@ TEST_F(ApplicationObjectTest, AnEmbeddingFileIsLoadedByANewDocument) {
     }
     // A path longer than a path can be is not converted.
     g_loadedPath.clear();
-    EXPECT_EQ(OpenEmbeddingFile(std::string(400, 'a').c_str()), 2);
+    EXPECT_EQ(OpenEmbeddingFile(std::string(MAX_PATH + 1, 'a').c_str()), 2);
     EXPECT_TRUE(g_loadedPath.empty());
     g_loadAnswer = S_OK;
     RegisterDocumentObjectServices(&kDocuments);
