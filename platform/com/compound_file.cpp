@@ -99,45 +99,59 @@ void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
 // ---------------------------------------------------------------- reading
 
+using Runs = std::vector<CfbLazyBytes::Run>;
+
+void AddRun(Runs* runs, uint64_t offset, uint64_t length) {
+    if (!runs->empty() && runs->back().offset + runs->back().length == offset)
+        runs->back().length += length;
+    else
+        runs->push_back({offset, length});
+}
+
 class Reader {
 public:
-    Reader(const BYTE* bytes, size_t length) : bytes_(bytes), length_(length) {}
+    explicit Reader(CfbSourcePtr source) : source_(std::move(source)), length_(source_->Length()) {}
     HRESULT Parse(StgNodePtr* root);
 
 private:
-    const BYTE* SectorPtr(DWORD sector) const {
-        return bytes_ + (static_cast<size_t>(sector) + 1) * sectorSize_;
-    }
-    // Copies a sector; a last sector cut short by the file's end reads as zeros beyond it.
-    void CopySector(DWORD sector, BYTE* out, size_t count) const;
+    uint64_t SectorOffset(DWORD sector) const { return (static_cast<uint64_t>(sector) + 1) * sectorSize_; }
+    // Reads whole sectors, in runs where they follow each other; a last
+    // sector cut short by the file's end reads as zeros beyond it.
+    HRESULT ReadSectors(const std::vector<DWORD>& sectors, BYTE* out) const;
     HRESULT ReadFat();
     // Follows a chain from start. wantSectors 0: to its end; otherwise exactly
     // that many sectors (the chain may go on). Each sector is claimed once.
     HRESULT Chain(DWORD start, size_t wantSectors, std::vector<DWORD>* out);
-    HRESULT ReadChainBytes(DWORD start, size_t bytes, std::vector<BYTE>* out);
-    HRESULT ReadMiniBytes(DWORD start, size_t bytes, std::vector<BYTE>* out);
+    // Where a stream's bytes lie, in the file or in the mini stream.
+    HRESULT ChainRuns(DWORD start, size_t bytes, Runs* out);
+    HRESULT MiniRuns(DWORD start, size_t bytes, Runs* out);
     HRESULT BuildTree(StgNodePtr* root);
     HRESULT LoadEntry(DWORD index, StgNode* node);
     static bool HasDuplicateNames(const StgNode& storage);
 
-    const BYTE* bytes_;
-    size_t length_;
+    CfbSourcePtr source_;
+    uint64_t length_;
     CfbHeader header_{};
     size_t sectorSize_ = 0;
     DWORD numSectors_ = 0;
     std::vector<DWORD> fat_;
     std::vector<bool> used_;
     std::vector<CfbDirEntry> dir_;
-    std::vector<BYTE> miniStream_;
+    std::vector<DWORD> miniStreamSectors_;
+    uint64_t miniStreamSize_ = 0;
     std::vector<DWORD> miniFat_;
     std::vector<bool> miniUsed_;
 };
 
-void Reader::CopySector(DWORD sector, BYTE* out, size_t count) const {
-    size_t offset = (static_cast<size_t>(sector) + 1) * sectorSize_;
-    size_t have = offset < length_ ? std::min(count, length_ - offset) : 0;
-    if (have) std::memcpy(out, bytes_ + offset, have);
-    if (have < count) std::memset(out + have, 0, count - have);
+HRESULT Reader::ReadSectors(const std::vector<DWORD>& sectors, BYTE* out) const {
+    Runs runs;
+    for (DWORD s : sectors) AddRun(&runs, SectorOffset(s), sectorSize_);
+    for (const auto& r : runs) {
+        HRESULT hr = source_->Read(r.offset, out, static_cast<size_t>(r.length));
+        if (FAILED(hr)) return hr;
+        out += r.length;
+    }
+    return S_OK;
 }
 
 HRESULT Reader::ReadFat() {
@@ -153,19 +167,17 @@ HRESULT Reader::ReadFat() {
     while (fatSectors.size() < numFat) {
         if (difat >= numSectors_ || used_[difat]) return STG_E_DOCFILECORRUPT;
         used_[difat] = true;
-        CopySector(difat, buf.data(), sectorSize_);
+        HRESULT hr = source_->Read(SectorOffset(difat), buf.data(), sectorSize_);
+        if (FAILED(hr)) return hr;
         for (size_t i = 0; i < perDifat && fatSectors.size() < numFat; ++i) fatSectors.push_back(Get32(&buf[i * 4]));
         difat = Get32(&buf[perDifat * 4]);
     }
-    const size_t perFat = sectorSize_ / 4;
-    fat_.resize(fatSectors.size() * perFat);
-    for (size_t i = 0; i < fatSectors.size(); ++i) {
-        DWORD s = fatSectors[i];
+    for (DWORD s : fatSectors) {
         if (s >= numSectors_ || used_[s]) return STG_E_DOCFILECORRUPT;
         used_[s] = true;
-        CopySector(s, reinterpret_cast<BYTE*>(&fat_[i * perFat]), sectorSize_);
     }
-    return S_OK;
+    fat_.resize(fatSectors.size() * (sectorSize_ / 4));
+    return ReadSectors(fatSectors, reinterpret_cast<BYTE*>(fat_.data()));
 }
 
 HRESULT Reader::Chain(DWORD start, size_t wantSectors, std::vector<DWORD>* out) {
@@ -180,7 +192,7 @@ HRESULT Reader::Chain(DWORD start, size_t wantSectors, std::vector<DWORD>* out) 
     return S_OK;
 }
 
-HRESULT Reader::ReadChainBytes(DWORD start, size_t bytes, std::vector<BYTE>* out) {
+HRESULT Reader::ChainRuns(DWORD start, size_t bytes, Runs* out) {
     out->clear();
     if (bytes == 0) return S_OK;
     size_t want = (bytes + sectorSize_ - 1) / sectorSize_;
@@ -188,27 +200,24 @@ HRESULT Reader::ReadChainBytes(DWORD start, size_t bytes, std::vector<BYTE>* out
     std::vector<DWORD> sectors;
     HRESULT hr = Chain(start, want, &sectors);
     if (FAILED(hr)) return hr;
-    out->resize(bytes);
-    for (size_t i = 0; i < sectors.size(); ++i) {
-        size_t n = std::min(sectorSize_, bytes - i * sectorSize_);
-        CopySector(sectors[i], out->data() + i * sectorSize_, n);
-    }
+    for (size_t i = 0; i < sectors.size(); ++i)
+        AddRun(out, SectorOffset(sectors[i]), std::min(sectorSize_, bytes - i * sectorSize_));
     return S_OK;
 }
 
-HRESULT Reader::ReadMiniBytes(DWORD start, size_t bytes, std::vector<BYTE>* out) {
+HRESULT Reader::MiniRuns(DWORD start, size_t bytes, Runs* out) {
     out->clear();
     if (bytes == 0) return S_OK;
     size_t want = (bytes + kMiniSectorSize - 1) / kMiniSectorSize;
-    const size_t miniCount = std::min(miniFat_.size(), miniStream_.size() / kMiniSectorSize);
+    const size_t miniCount = std::min<uint64_t>(miniFat_.size(), miniStreamSize_ / kMiniSectorSize);
     if (want > miniCount) return STG_E_DOCFILECORRUPT;
-    out->resize(bytes);
     DWORD s = start;
     for (size_t i = 0; i < want; ++i) {
         if (s >= miniCount || miniUsed_[s]) return STG_E_DOCFILECORRUPT;
         miniUsed_[s] = true;
-        size_t n = std::min<size_t>(kMiniSectorSize, bytes - i * kMiniSectorSize);
-        std::memcpy(out->data() + i * kMiniSectorSize, &miniStream_[static_cast<size_t>(s) * kMiniSectorSize], n);
+        const uint64_t at = static_cast<uint64_t>(s) * kMiniSectorSize;  // inside the mini stream's sectors
+        const uint64_t offset = SectorOffset(miniStreamSectors_[at / sectorSize_]) + at % sectorSize_;
+        AddRun(out, offset, std::min<size_t>(kMiniSectorSize, bytes - i * kMiniSectorSize));
         s = miniFat_[s];
     }
     return S_OK;
@@ -233,11 +242,18 @@ HRESULT Reader::LoadEntry(DWORD index, StgNode* node) {
         // Version 3 files keep only the low 32 bits; some writers leave garbage above.
         uint64_t size = header_.majorVersion == 3 ? e.sizeLow : (static_cast<uint64_t>(e.sizeHigh) << 32 | e.sizeLow);
         if (size > length_) return STG_E_DOCFILECORRUPT;
-        auto data = std::make_shared<std::vector<BYTE>>();
-        HRESULT hr = size < kMiniCutoff ? ReadMiniBytes(e.startSector, static_cast<size_t>(size), data.get())
-                                        : ReadChainBytes(e.startSector, static_cast<size_t>(size), data.get());
+        if (size == 0) {
+            node->data = std::make_shared<std::vector<BYTE>>();
+            return S_OK;
+        }
+        auto lazy = std::make_shared<CfbLazyBytes>();
+        HRESULT hr = size < kMiniCutoff ? MiniRuns(e.startSector, static_cast<size_t>(size), &lazy->runs)
+                                        : ChainRuns(e.startSector, static_cast<size_t>(size), &lazy->runs);
         if (FAILED(hr)) return hr;
-        node->data = std::move(data);
+        lazy->size = size;
+        lazy->source = source_;
+        source_->Adopt(lazy);
+        node->lazy = std::move(lazy);
     } else {
         node->type = STGTY_STORAGE;
     }
@@ -305,8 +321,10 @@ HRESULT Reader::BuildTree(StgNodePtr* rootOut) {
 }
 
 HRESULT Reader::Parse(StgNodePtr* root) {
-    if (length_ < sizeof(CfbHeader) || std::memcmp(bytes_, kSignature, 8) != 0) return STG_E_FILEALREADYEXISTS;
-    std::memcpy(&header_, bytes_, sizeof header_);
+    if (length_ < sizeof(CfbHeader)) return STG_E_FILEALREADYEXISTS;
+    HRESULT hr = source_->Read(0, reinterpret_cast<BYTE*>(&header_), sizeof header_);
+    if (FAILED(hr)) return hr;
+    if (std::memcmp(header_.signature, kSignature, 8) != 0) return STG_E_FILEALREADYEXISTS;
     const CfbHeader& h = header_;
     if (h.byteOrder != 0xFFFE || h.miniSectorShift != 6 || h.miniStreamCutoff != kMiniCutoff)
         return STG_E_INVALIDHEADER;
@@ -314,11 +332,11 @@ HRESULT Reader::Parse(StgNodePtr* root) {
         return STG_E_INVALIDHEADER;
     sectorSize_ = size_t{1} << h.sectorShift;
     if (length_ < sectorSize_) return STG_E_DOCFILECORRUPT;
-    size_t sectors = (length_ - sectorSize_ + sectorSize_ - 1) / sectorSize_;
-    numSectors_ = static_cast<DWORD>(std::min<size_t>(sectors, kMaxRegSect));
+    uint64_t sectors = (length_ - sectorSize_ + sectorSize_ - 1) / sectorSize_;
+    numSectors_ = static_cast<DWORD>(std::min<uint64_t>(sectors, kMaxRegSect));
     used_.assign(numSectors_, false);
 
-    HRESULT hr = ReadFat();
+    hr = ReadFat();
     if (FAILED(hr)) return hr;
 
     // Directory.
@@ -326,10 +344,9 @@ HRESULT Reader::Parse(StgNodePtr* root) {
     hr = Chain(h.firstDirSector, 0, &dirSectors);
     if (FAILED(hr)) return hr;
     if (dirSectors.empty()) return STG_E_DOCFILECORRUPT;
-    const size_t perSector = sectorSize_ / kDirEntrySize;
-    dir_.resize(dirSectors.size() * perSector);
-    for (size_t i = 0; i < dirSectors.size(); ++i)
-        CopySector(dirSectors[i], reinterpret_cast<BYTE*>(&dir_[i * perSector]), sectorSize_);
+    dir_.resize(dirSectors.size() * (sectorSize_ / kDirEntrySize));
+    hr = ReadSectors(dirSectors, reinterpret_cast<BYTE*>(dir_.data()));
+    if (FAILED(hr)) return hr;
     if (dir_[0].type != kTypeRoot) return STG_E_DOCFILECORRUPT;
 
     // Mini FAT and mini stream (the root entry's data).
@@ -337,18 +354,22 @@ HRESULT Reader::Parse(StgNodePtr* root) {
         std::vector<DWORD> miniFatSectors;
         hr = Chain(h.firstMiniFatSector, 0, &miniFatSectors);
         if (FAILED(hr)) return hr;
-        const size_t per = sectorSize_ / 4;
-        miniFat_.resize(miniFatSectors.size() * per);
-        for (size_t i = 0; i < miniFatSectors.size(); ++i)
-            CopySector(miniFatSectors[i], reinterpret_cast<BYTE*>(&miniFat_[i * per]), sectorSize_);
+        miniFat_.resize(miniFatSectors.size() * (sectorSize_ / 4));
+        hr = ReadSectors(miniFatSectors, reinterpret_cast<BYTE*>(miniFat_.data()));
+        if (FAILED(hr)) return hr;
     }
     const CfbDirEntry& rootEntry = dir_[0];
     uint64_t miniSize = h.majorVersion == 3 ? rootEntry.sizeLow
                                             : (static_cast<uint64_t>(rootEntry.sizeHigh) << 32 | rootEntry.sizeLow);
     if (miniSize > length_) return STG_E_DOCFILECORRUPT;
-    hr = ReadChainBytes(rootEntry.startSector, static_cast<size_t>(miniSize), &miniStream_);
-    if (FAILED(hr)) return hr;
-    miniUsed_.assign(miniStream_.size() / kMiniSectorSize, false);
+    if (miniSize) {
+        const size_t want = static_cast<size_t>((miniSize + sectorSize_ - 1) / sectorSize_);
+        if (want > numSectors_) return STG_E_DOCFILECORRUPT;
+        hr = Chain(rootEntry.startSector, want, &miniStreamSectors_);
+        if (FAILED(hr)) return hr;
+    }
+    miniStreamSize_ = miniSize;
+    miniUsed_.assign(static_cast<size_t>(miniSize / kMiniSectorSize), false);
 
     return BuildTree(root);
 }
@@ -357,6 +378,7 @@ HRESULT Reader::Parse(StgNodePtr* root) {
 
 struct OutEntry {
     const StgNode* node;
+    std::shared_ptr<std::vector<BYTE>> bytes;  // a stream's
     DWORD left = kNoStream, right = kNoStream, child = kNoStream;
     BYTE color = kBlack;
     DWORD start = kEndOfChain;
@@ -404,32 +426,92 @@ size_t SectorsFor(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit;
 
 }  // namespace
 
-HRESULT CfbParse(const BYTE* bytes, size_t length, StgNodePtr* root) {
-    if (!bytes && length) return STG_E_INVALIDPOINTER;
-    Reader reader(bytes, length);
-    return reader.Parse(root);
+CfbSource::CfbSource(ILockBytes* lockBytes, uint64_t length) : lockBytes_(lockBytes), length_(length) {
+    lockBytes_->AddRef();
 }
 
-HRESULT CfbReadLockBytes(ILockBytes* lockBytes, StgNodePtr* root) {
+CfbSource::CfbSource(const BYTE* bytes, size_t length) : bytes_(bytes), length_(length) {}
+
+CfbSource::~CfbSource() {
+    if (lockBytes_) lockBytes_->Release();
+}
+
+HRESULT CfbSource::Read(uint64_t offset, BYTE* out, size_t count) const {
+    if (detached_) return STG_E_READFAULT;
+    size_t have = offset < length_ ? static_cast<size_t>(std::min<uint64_t>(count, length_ - offset)) : 0;
+    size_t done = 0;
+    if (bytes_) {
+        if (have) std::memcpy(out, bytes_ + offset, have);
+        done = have;
+    }
+    while (lockBytes_ && done < have) {
+        ULONG want = static_cast<ULONG>(std::min<size_t>(have - done, 1u << 30));
+        ULONG got = 0;
+        ULARGE_INTEGER at;
+        at.QuadPart = offset + done;
+        HRESULT hr = lockBytes_->ReadAt(at, out + done, want, &got);
+        if (FAILED(hr)) return hr;
+        if (got == 0) break;
+        done += got;
+    }
+    if (done < count) std::memset(out + done, 0, count - done);
+    return S_OK;
+}
+
+HRESULT CfbSource::Detach() {
+    if (detached_) return S_OK;
+    for (const auto& weak : pending_) {
+        if (auto lazy = weak.lock()) {
+            HRESULT hr = lazy->Load();
+            if (FAILED(hr)) return hr;  // the array is kept for another try
+        }
+    }
+    pending_.clear();
+    detached_ = true;
+    if (lockBytes_) lockBytes_->Release();
+    lockBytes_ = nullptr;
+    bytes_ = nullptr;
+    return S_OK;
+}
+
+HRESULT CfbLazyBytes::Load() {
+    if (bytes) return S_OK;
+    if (!source) return STG_E_READFAULT;
+    auto out = std::make_shared<std::vector<BYTE>>();
+    out->resize(static_cast<size_t>(size));
+    BYTE* at = out->data();
+    for (const Run& r : runs) {
+        HRESULT hr = source->Read(r.offset, at, static_cast<size_t>(r.length));
+        if (FAILED(hr)) return hr;
+        at += r.length;
+    }
+    bytes = std::move(out);
+    source.reset();
+    runs = {};
+    return S_OK;
+}
+
+HRESULT CfbParse(const BYTE* bytes, size_t length, StgNodePtr* root) {
+    if (!bytes && length) return STG_E_INVALIDPOINTER;
+    auto source = std::make_shared<CfbSource>(bytes, length);
+    StgNodePtr tree;
+    HRESULT hr = Reader(source).Parse(&tree);
+    if (SUCCEEDED(hr)) hr = source->Detach();
+    if (SUCCEEDED(hr)) *root = std::move(tree);
+    return hr;
+}
+
+HRESULT CfbOpenLockBytes(ILockBytes* lockBytes, StgNodePtr* root, CfbSourcePtr* sourceOut) {
     STATSTG st{};
     HRESULT hr = lockBytes->Stat(&st, STATFLAG_NONAME);
     if (FAILED(hr)) return hr;
     uint64_t size = st.cbSize.QuadPart;
     if (size > (uint64_t{1} << 40)) return STG_E_DOCFILECORRUPT;  // past what 32-bit sector numbers reach
-    std::vector<BYTE> bytes(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ULONG want = static_cast<ULONG>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        ULONG got = 0;
-        ULARGE_INTEGER at;
-        at.QuadPart = done;
-        hr = lockBytes->ReadAt(at, bytes.data() + done, want, &got);
-        if (FAILED(hr)) return hr;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return CfbParse(bytes.data(), bytes.size(), root);
+    auto source = std::make_shared<CfbSource>(lockBytes, size);
+    hr = Reader(source).Parse(root);
+    if (FAILED(hr)) return hr;
+    *sourceOut = std::move(source);
+    return S_OK;
 }
 
 HRESULT CfbBuildImage(const StgNode& root, std::vector<BYTE>* image) {
@@ -444,7 +526,9 @@ HRESULT CfbBuildImage(const StgNode& root, std::vector<BYTE>* image) {
     size_t bigSectors = 0;
     for (OutEntry& e : entries) {
         if (e.node->type != STGTY_STREAM) continue;
-        size_t size = e.node->data ? e.node->data->size() : 0;
+        HRESULT hr = CfbStreamBytes(*e.node, &e.bytes);
+        if (FAILED(hr)) return hr;
+        size_t size = e.bytes->size();
         if (size > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
         e.size = static_cast<DWORD>(size);
         if (size == 0) continue;
@@ -499,7 +583,7 @@ HRESULT CfbBuildImage(const StgNode& root, std::vector<BYTE>* image) {
     DWORD nextMini = 0;
     for (OutEntry& e : entries) {
         if (e.node->type != STGTY_STREAM || e.size == 0) continue;
-        const BYTE* src = e.node->data->data();
+        const BYTE* src = e.bytes->data();
         if (e.size < kMiniCutoff) {
             size_t count = SectorsFor(e.size, kMiniSectorSize);
             e.start = nextMini;
@@ -618,12 +702,40 @@ StgNodePtr CfbCloneTree(const StgNode& node) {
     copy->ctime = node.ctime;
     copy->mtime = node.mtime;
     copy->data = node.data;
+    copy->lazy = node.lazy;
     copy->children.reserve(node.children.size());
     for (const auto& c : node.children) copy->children.push_back(CfbCloneTree(*c));
     return copy;
 }
 
+uint64_t CfbStreamSize(const StgNode& node) {
+    return node.data ? node.data->size() : node.lazy ? node.lazy->size : 0;
+}
+
+HRESULT CfbStreamBytes(const StgNode& node, std::shared_ptr<std::vector<BYTE>>* out) {
+    if (node.data) {
+        *out = node.data;
+        return S_OK;
+    }
+    if (!node.lazy) {
+        *out = std::make_shared<std::vector<BYTE>>();
+        return S_OK;
+    }
+    HRESULT hr = node.lazy->Load();
+    if (FAILED(hr)) return hr;
+    *out = node.lazy->bytes;
+    return S_OK;
+}
+
+HRESULT CfbLoadStream(StgNode& node) {
+    if (node.data) return S_OK;
+    HRESULT hr = CfbStreamBytes(node, &node.data);
+    if (SUCCEEDED(hr)) node.lazy.reset();  // copies still holding it share the bytes
+    return hr;
+}
+
 std::vector<BYTE>& CfbWritableData(StgNode& node) {
+    if (!node.data) CfbLoadStream(node);  // opened streams are read already
     if (!node.data)
         node.data = std::make_shared<std::vector<BYTE>>();
     else if (node.data.use_count() > 1)

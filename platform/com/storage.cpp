@@ -83,8 +83,9 @@ HRESULT CopyStreamNode(const StgNode& src, IStorage* dest, const std::u16string&
     IStream* out = nullptr;
     HRESULT hr = dest->CreateStream(name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &out);
     if (FAILED(hr)) return hr;
-    static const std::vector<BYTE> kEmpty;
-    hr = WriteAllToStream(out, src.data ? *src.data : kEmpty);
+    std::shared_ptr<std::vector<BYTE>> bytes;
+    hr = CfbStreamBytes(src, &bytes);
+    if (SUCCEEDED(hr)) hr = WriteAllToStream(out, *bytes);
     out->Release();
     return hr;
 }
@@ -195,9 +196,10 @@ private:
 
 // ---------------------------------------------------------------- storage objects
 
-StorageObject* StorageObject::NewRoot(ILockBytes* lockBytes, FileLockBytes* file, StgNodePtr tree, DWORD mode,
-                                      std::u16string displayName) {
+StorageObject* StorageObject::NewRoot(ILockBytes* lockBytes, FileLockBytes* file, StgNodePtr tree,
+                                      CfbSourcePtr source, DWORD mode, std::u16string displayName) {
     auto* s = new StorageObject;
+    s->source_ = std::move(source);
     s->lockBytes_ = lockBytes;
     lockBytes->AddRef();
     s->file_ = file;
@@ -223,6 +225,11 @@ StorageObject::~StorageObject() {
     }
     // A direct root writes what changed; a transacted one drops what was not committed.
     if (!transacted_ && StgModeWrites(mode_) && dirty_) WriteRoot(true);
+    // What a copy elsewhere still wants of the file is read before the file goes.
+    node_.reset();
+    base_.reset();
+    if (source_) source_->Detach();
+    source_.reset();
     lockBytes_->Release();
 }
 
@@ -243,8 +250,12 @@ HRESULT StorageObject::FlushIfDirect(bool sync) {
 
 HRESULT StorageObject::WriteRoot(bool sync) {
     const StgNode& tree = transacted_ ? *base_ : *node_;
+    // Streams not read yet are read before the bytes they lie in change.
+    HRESULT hr = source_ ? source_->Detach() : S_OK;
+    if (FAILED(hr)) return hr;
+    source_.reset();
     std::vector<BYTE> image;
-    HRESULT hr = CfbBuildImage(tree, &image);
+    hr = CfbBuildImage(tree, &image);
     if (FAILED(hr)) return hr;
     hr = file_ ? file_->Replace(image, sync) : CfbWriteLockBytes(lockBytes_, image);
     if (SUCCEEDED(hr) && !transacted_) dirty_ = false;
@@ -350,6 +361,7 @@ STDMETHODIMP StorageObject::OpenStream(LPCOLESTR name, void* reserved1, DWORD mo
     if (reserved1) return STG_E_INVALIDPARAMETER;
     StgNodePtr node;
     HRESULT hr = FindChildToOpen(name, mode, STGTY_STREAM, &node);
+    if (SUCCEEDED(hr)) hr = CfbLoadStream(*node);
     if (FAILED(hr)) return hr;
     *out = StgNewElementStream(this, node, mode);
     return S_OK;
@@ -476,7 +488,7 @@ STDMETHODIMP StorageObject::EnumElements(DWORD, void* reserved2, DWORD, IEnumSTA
     if (!StgModeReads(mode_)) return STG_E_ACCESSDENIED;
     auto items = std::make_shared<std::vector<StatEnum::Item>>();
     for (const auto& c : node_->children) {
-        StatEnum::Item it{c->name, c->type, c->data ? c->data->size() : 0, c->clsid, c->stateBits, c->ctime, c->mtime};
+        StatEnum::Item it{c->name, c->type, CfbStreamSize(*c), c->clsid, c->stateBits, c->ctime, c->mtime};
         items->push_back(std::move(it));
     }
     std::sort(items->begin(), items->end(), [](const StatEnum::Item& a, const StatEnum::Item& b) {

@@ -34,7 +34,7 @@ std::u16string LockBytesName(ILockBytes* lb) {
 
 // Makes the root of a new, empty compound file and writes it at once.
 HRESULT NewEmptyRoot(ILockBytes* lb, FileLockBytes* file, DWORD mode, std::u16string name, IStorage** out) {
-    StorageObject* root = StorageObject::NewRoot(lb, file, CfbNewRoot(), mode, std::move(name));
+    StorageObject* root = StorageObject::NewRoot(lb, file, CfbNewRoot(), nullptr, mode, std::move(name));
     HRESULT hr = root->WriteRoot(true);
     if (FAILED(hr)) {
         root->Release();
@@ -46,9 +46,14 @@ HRESULT NewEmptyRoot(ILockBytes* lb, FileLockBytes* file, DWORD mode, std::u16st
 
 HRESULT OpenRoot(ILockBytes* lb, FileLockBytes* file, DWORD mode, std::u16string name, IStorage** out) {
     StgNodePtr tree;
-    HRESULT hr = CfbReadLockBytes(lb, &tree);
+    CfbSourcePtr source;
+    HRESULT hr = CfbOpenLockBytes(lb, &tree, &source);
+    // A caller's byte array may change under the root: its streams are read
+    // now. A file the root opened is read as its streams are wanted.
+    if (SUCCEEDED(hr) && !file) hr = source->Detach();
     if (FAILED(hr)) return hr;
-    *out = StorageObject::NewRoot(lb, file, std::move(tree), mode, std::move(name));
+    *out = StorageObject::NewRoot(lb, file, std::move(tree), file ? std::move(source) : nullptr, mode,
+                                  std::move(name));
     return S_OK;
 }
 

@@ -40,9 +40,10 @@ HRESULT StgCheckMode(DWORD mode);
 class StorageObject final : public UnknownImpl<IStorage, IID_IStorage>, public StgOpenElement {
 public:
     // A root over a byte array (AddRef'd here). file is the same object when
-    // the root opened the file itself.
-    static StorageObject* NewRoot(ILockBytes* lockBytes, FileLockBytes* file, StgNodePtr tree, DWORD mode,
-                                  std::u16string displayName);
+    // the root opened the file itself. source: where streams of the tree not
+    // read yet lie (null when there are none).
+    static StorageObject* NewRoot(ILockBytes* lockBytes, FileLockBytes* file, StgNodePtr tree,
+                                  CfbSourcePtr source, DWORD mode, std::u16string displayName);
     // Writes the tree as the root's bytes (used right after creating).
     HRESULT WriteRoot(bool sync);
 
@@ -100,6 +101,7 @@ private:
     // Root only.
     ILockBytes* lockBytes_ = nullptr;
     FileLockBytes* file_ = nullptr;
+    CfbSourcePtr source_;
     std::u16string displayName_;
 };
 

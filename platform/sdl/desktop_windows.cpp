@@ -1,6 +1,6 @@
 #include "platform/sdl/desktop_windows.h"
 
-#include <SDL_keyboard.h>
+#include "platform/kernel/sdl_library.h"
 
 #include <algorithm>
 #include <map>

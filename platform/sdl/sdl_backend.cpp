@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include <SDL.h>
+#include "platform/kernel/sdl_library.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -139,6 +139,7 @@ void CaptureChanged(HWND capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FA
 bool StartSdlBackend() {
     SdlDesktop& d = Sdl();
     if (d.running) return true;
+    if (!LoadSdlLibrary()) return false;
     // The program handles its own signals; a click on an inactive window is
     // the window manager's to answer (WM_MOUSEACTIVATE).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

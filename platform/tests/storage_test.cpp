@@ -405,6 +405,66 @@ TEST(StorageFile, ShareModesBetweenOpens) {
     r1->Release();
 }
 
+// A file's streams are read when first opened: one not opened yet keeps the
+// bytes of the version its root opened, whether its own root rewrites the
+// file (direct or transacted, a sub-storage's copy holding it too) or another
+// open commits a new version.
+TEST(StorageFile, StreamsNotOpenedYetKeepTheVersionOpened) {
+    const std::string path = TempPath("unread.stg");
+    const std::u16string name = Wide(path);
+    const std::vector<BYTE> small = Pattern(100, 1), big = Pattern(10000, 2), inner = Pattern(5000, 3);
+    auto make = [&] {
+        IStorage* root = nullptr;
+        ASSERT_EQ(S_OK, StgCreateDocfile(name.c_str(), kCreateRW, 0, &root));
+        ASSERT_EQ(S_OK, PutStream(root, u"Small", small));
+        ASSERT_EQ(S_OK, PutStream(root, u"Big", big));
+        IStorage* sub = nullptr;
+        ASSERT_EQ(S_OK, root->CreateStorage(u"Sub", kCreateRW, 0, 0, &sub));
+        ASSERT_EQ(S_OK, PutStream(sub, u"Inner", inner));
+        sub->Release();
+        root->Release();
+    };
+    auto check = [&](IStorage* root) {
+        EXPECT_EQ(small, GetStream(root, u"Small"));
+        EXPECT_EQ(big, GetStream(root, u"Big"));
+        IStorage* sub = nullptr;
+        ASSERT_EQ(S_OK, root->OpenStorage(u"Sub", nullptr, kRead, nullptr, 0, &sub));
+        EXPECT_EQ(inner, GetStream(sub, u"Inner"));
+        sub->Release();
+    };
+    for (DWORD mode : {kRW, STGM_TRANSACTED | kRW}) {
+        SCOPED_TRACE(mode);
+        make();
+        IStorage* root = nullptr;
+        ASSERT_EQ(S_OK, StgOpenStorage(name.c_str(), nullptr, mode, nullptr, 0, &root));
+        IStorage* sub = nullptr;  // a transacted copy of Sub, its stream unread
+        ASSERT_EQ(S_OK, root->OpenStorage(u"Sub", nullptr, STGM_TRANSACTED | kRW, nullptr, 0, &sub));
+        ASSERT_EQ(S_OK, PutStream(root, u"New", small));
+        ASSERT_EQ(S_OK, root->Commit(STGC_DEFAULT));
+        EXPECT_EQ(inner, GetStream(sub, u"Inner"));
+        sub->Release();
+        check(root);
+        root->Release();
+        ASSERT_EQ(S_OK, StgOpenStorage(name.c_str(), nullptr, kRead, nullptr, 0, &root));
+        check(root);
+        EXPECT_EQ(small, GetStream(root, u"New"));
+        root->Release();
+    }
+
+    make();
+    IStorage* reader = nullptr;
+    IStorage* writer = nullptr;
+    ASSERT_EQ(S_OK, StgOpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &reader));
+    ASSERT_EQ(S_OK, StgOpenStorage(name.c_str(), nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_NONE,
+                                   nullptr, 0, &writer));
+    ASSERT_EQ(S_OK, PutStream(writer, u"Big", Pattern(9000, 4)));
+    ASSERT_EQ(S_OK, writer->DestroyElement(u"Small"));
+    ASSERT_EQ(S_OK, writer->Commit(STGC_DEFAULT));
+    writer->Release();
+    check(reader);
+    reader->Release();
+}
+
 TEST(StorageFile, ModeAndNameErrors) {
     const std::string path = TempPath("modes.stg");
     const std::u16string name = Wide(path);

@@ -1,6 +1,6 @@
 #include "platform/winmm/play_sound.h"
 
-#include <SDL.h>
+#include "platform/kernel/sdl_library.h"
 
 #include <cstring>
 #include <vector>
@@ -78,7 +78,7 @@ SDL_AudioDeviceID DeviceFor(const SDL_AudioSpec& spec) {
 }
 
 bool AudioUp() {
-    if (!g_player.audioUp) g_player.audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!g_player.audioUp) g_player.audioUp = LoadSdlLibrary() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     return g_player.audioUp;
 }
 
