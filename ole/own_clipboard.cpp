@@ -14,6 +14,9 @@
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
+#include "document/file_header.h"
+#include "ole/data_object.h"
+#include "ole/document_rendering.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/input/clipboard.h"
 #include "shell/actions/action.h"
@@ -64,22 +67,46 @@ bool OwnDataOnClipboard() {
     return ours;
 }
 
-// The shapes' format with this copy's mark, the clipboard emptied first.
-ErrorCode OfferOnClipboard(DWORD stamp) {
+// The copy's text as the data object of its transfer drawing renders it,
+// made now: the desktop takes text when the clipboard closes and cannot
+// ask for it later. 0 when the shapes have no text.
+HGLOBAL RenderCopyText(DocumentRecord* transfer, DocumentRecord* owner, const MergeEndpoint& from, WORD kind,
+                       WORD index) {
+    DataObjectState state;
+    state.rendering = DocumentContentRendering();
+    const TransferContent content{from.formatSet, from.objectKind, from.objectIndex, 0, kind, index, 0,
+                                  false, false, false};
+    InitTransferDataObjectState(&state, transfer, owner, content, kFileVersion4);
+    FORMATETC f{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    const HGLOBAL text = DataObjectGetData(&state, &f, &m) == S_OK ? m.hGlobal : 0;
+    FreeDataObjectState(&state);
+    ClearErrorTrace();
+    return text;
+}
+
+// The shapes' format with this copy's mark, and their text when they have
+// some, the clipboard emptied first. The clipboard takes the text block.
+ErrorCode OfferOnClipboard(DWORD stamp, HGLOBAL text) {
     const UINT format = ShapesFormat();
     if (!format) return Fail(kErrMergeServiceMissing, __LINE__);
     HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, sizeof stamp);
-    if (!data) return Fail(kErrOutOfMemory, __LINE__);
+    if (!data) {
+        if (text) GlobalFree(text);
+        return Fail(kErrOutOfMemory, __LINE__);
+    }
     if (void* p = GlobalLock(data)) {
         std::memcpy(p, &stamp, sizeof stamp);
         GlobalUnlock(data);
     }
     if (!OpenClipboard(App().frameWindow)) {
         GlobalFree(data);
+        if (text) GlobalFree(text);
         return Fail(kErrOutOfMemory, __LINE__);
     }
     EmptyClipboard();
     const bool set = SetClipboardData(format, data) != 0;
+    if (text && (!set || !SetClipboardData(CF_TEXT, text))) GlobalFree(text);
     CloseClipboard();
     if (!set) {
         GlobalFree(data);
@@ -114,7 +141,7 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) 
     WORD kind = 0, index = 0;
     if ((e = BuildTransferDocument(from, &transfer, &kind, &index)) != 0) return Fail(e, __LINE__);
     const DWORD stamp = g_held.stamp + 1;
-    if ((e = OfferOnClipboard(stamp)) != 0) {
+    if ((e = OfferOnClipboard(stamp, RenderCopyText(transfer, context->document, from, kind, index))) != 0) {
         transfer->LastWindowClosed();
         transfer->Release();
         return Fail(e, __LINE__);
