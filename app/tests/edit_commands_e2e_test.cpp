@@ -34,6 +34,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "sheet/section_map.h"
 #include "shell/application_state.h"
+#include "shell/documents/transfer_formats.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_env.h"
 
@@ -302,6 +303,12 @@ TEST_F(EditCommandsE2E, CopiedBoxesGiveTheirTextToTheClipboard) {
     }
     CloseClipboard();
     EXPECT_EQ(text, first + "\r\n" + second);
+    // The drawing's own format is there too, made when read: a drawing image.
+    const UINT shapes = GetTransferFormats()->slots[kSlotShapes];
+    ASSERT_TRUE(OpenClipboard(0));
+    const HANDLE image = GetClipboardData(shapes);
+    EXPECT_GT(image ? GlobalSize(image) : 0, 100u);
+    CloseClipboard();
     EXPECT_EQ(Told({Ctrl('V')}), "");
     EXPECT_EQ(ShapesOfKind(5).size(), n + 2);
 }
