@@ -92,7 +92,10 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND OwnerWindow() {
-    if (g_owner && IsWindow(g_owner)) return g_owner;
+    // A handle of a window gone may name another window since.
+    if (g_owner && IsWindow(g_owner) &&
+        GetWindowLongPtrA(g_owner, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&OwnerProc))
+        return g_owner;
     WNDCLASSA wc{};
     wc.lpfnWndProc = &OwnerProc;
     wc.lpszClassName = kOwnerClass;
