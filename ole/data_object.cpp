@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "document/documents/document_record.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
 #include "platform/gdi/metafile.h"
@@ -332,6 +333,11 @@ void FreeDataObjectState(DataObjectState* s) {
     if (s->dragImage) DeleteObject(s->dragImage);
     if (s->dragMask) DeleteObject(s->dragMask);
     s->dragImage = s->dragMask = 0;
+    if (s->rendered) {
+        s->rendered->LastWindowClosed();
+        s->rendered->Release();
+        s->rendered = nullptr;
+    }
 }
 
 SIZEL GetContentExtent(DataObjectState* s) {

@@ -9,6 +9,10 @@
 
 const DataObjectRendering* DocumentContentRendering();
 DocumentRecord* RenderingDocument(const DataObjectState* state);
+// A user document's content copied into a new transfer document (the
+// selection, or every shape of the page or master), with its transfer
+// header; the state keeps it as its rendered document.
+ErrorCode RenderTransferDocument(DataObjectState* state);
 
 // The image (of another data object's native format) read through the
 // checked image reader into a new store under parent, and its transfer

@@ -14,8 +14,11 @@
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
+#include "document/file_header.h"
+#include "ole/data_object.h"
+#include "ole/document_rendering.h"
 #include "platform/kernel/memory.h"
-#include "platform/user/input/clipboard.h"
+#include "platform/com/ole_clipboard.h"
 #include "shell/actions/action.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
@@ -28,8 +31,9 @@ constexpr SHORT kLine = 31200;
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
 // What the last copy left: its transfer drawing, the page in it that holds
-// the shapes (they start at its origin), where they stood, and the page
-// they came from.
+// the shapes (they start at its origin), where they stood, the page they
+// came from, and the data object over the drawing that went on the
+// clipboard (held here too, so that the drawing outlives it).
 struct Held {
     DocumentRecord* transfer = nullptr;
     WORD kind = 0, index = 0;
@@ -37,55 +41,30 @@ struct Held {
     DocumentRecord* source = nullptr;
     WORD sourceKind = 0xFFFF, sourceIndex = 0xFFFF;
     bool cut = false;  // the shapes left their page
-    DWORD stamp = 0;   // the clipboard data's own mark of this copy
+    IDataObject* object = nullptr;
 } g_held;
 
+// The clipboard still holds the data object of the last copy.
+bool OwnDataOnClipboard() { return g_held.object && OleIsCurrentClipboard(g_held.object) == S_OK; }
 
-UINT ShapesFormat() {
-    const TransferFormatBlock* f = GetTransferFormats();
-    return f ? f->slots[kSlotShapes] : 0;
+// The data object of the copy over its transfer drawing; null when out of memory.
+IDataObject* MakeCopyDataObject(DocumentRecord* transfer, DocumentRecord* owner, const MergeEndpoint& from,
+                                WORD kind, WORD index) {
+    DataObjectState state;
+    state.rendering = DocumentContentRendering();
+    const TransferContent content{from.formatSet, from.objectKind, from.objectIndex, 0, kind, index, 0,
+                                  false, false, false};
+    InitTransferDataObjectState(&state, transfer, owner, content, kFileVersion4);
+    ClearErrorTrace();
+    IDataObject* object = CreateContentDataObject(state);  // takes the state's handles
+    if (!object) FreeDataObjectState(&state);
+    return object;
 }
 
-// The clipboard still holds what this process put there.
-bool OwnDataOnClipboard() {
-    const UINT format = ShapesFormat();
-    if (!g_held.transfer || !format || !IsClipboardFormatAvailable(format)) return false;
-    if (GetClipboardOwner() != App().frameWindow || !OpenClipboard(App().frameWindow)) return false;
-    bool ours = false;
-    if (HANDLE data = GetClipboardData(format)) {
-        if (const void* p = GlobalLock(data)) {
-            DWORD stamp = 0;
-            std::memcpy(&stamp, p, sizeof stamp);
-            ours = stamp == g_held.stamp;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return ours;
-}
-
-// The shapes' format with this copy's mark, the clipboard emptied first.
-ErrorCode OfferOnClipboard(DWORD stamp) {
-    const UINT format = ShapesFormat();
-    if (!format) return Fail(kErrMergeServiceMissing, __LINE__);
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, sizeof stamp);
-    if (!data) return Fail(kErrOutOfMemory, __LINE__);
-    if (void* p = GlobalLock(data)) {
-        std::memcpy(p, &stamp, sizeof stamp);
-        GlobalUnlock(data);
-    }
-    if (!OpenClipboard(App().frameWindow)) {
-        GlobalFree(data);
-        return Fail(kErrOutOfMemory, __LINE__);
-    }
-    EmptyClipboard();
-    const bool set = SetClipboardData(format, data) != 0;
-    CloseClipboard();
-    if (!set) {
-        GlobalFree(data);
-        return Fail(kErrOutOfMemory, __LINE__);
-    }
-    return 0;
+void CloseTransfer(DocumentRecord* transfer) {
+    if (!transfer) return;
+    transfer->LastWindowClosed();
+    transfer->Release();
 }
 
 }  // namespace
@@ -113,21 +92,27 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) 
     DocumentRecord* transfer = nullptr;
     WORD kind = 0, index = 0;
     if ((e = BuildTransferDocument(from, &transfer, &kind, &index)) != 0) return Fail(e, __LINE__);
-    const DWORD stamp = g_held.stamp + 1;
-    if ((e = OfferOnClipboard(stamp)) != 0) {
-        transfer->LastWindowClosed();
-        transfer->Release();
-        return Fail(e, __LINE__);
+    IDataObject* data = MakeCopyDataObject(transfer, context->document, from, kind, index);
+    if (!data) {
+        CloseTransfer(transfer);
+        return Fail(kErrOutOfMemory, __LINE__);
+    }
+    // On the clipboard first, so that what it held before lets go of the
+    // previous drawing before that drawing closes.
+    if (OleSetClipboard(data) != S_OK) {
+        data->Release();
+        CloseTransfer(transfer);
+        return Fail(kErrOutOfMemory, __LINE__);
     }
     ReleaseOwnClipboardData();
     g_held.transfer = transfer;
+    g_held.object = data;
     g_held.kind = kind, g_held.index = index;
     g_held.left = std::fabs(r[0]) == DBL_MAX ? 0 : r[0];
     g_held.bottom = std::fabs(r[2]) == DBL_MAX ? 0 : r[2];
     g_held.source = context->document;
     g_held.sourceKind = from.objectKind, g_held.sourceIndex = from.objectIndex;
     g_held.cut = command == kCmdViewCut || command == kCmdStencilCut;
-    g_held.stamp = stamp;
     return 0;
 }
 
@@ -193,11 +178,10 @@ ErrorCode UndoOwnPaste(ActionContext* context, void* record) {
 }
 
 void ReleaseOwnClipboardData() {
-    if (g_held.transfer) {
-        g_held.transfer->LastWindowClosed();
-        g_held.transfer->Release();
-    }
-    const DWORD stamp = g_held.stamp;
+    // Still on the clipboard: its formats are rendered there while the
+    // drawing lives, and stay for the desktop and this process.
+    if (OwnDataOnClipboard()) OleFlushClipboard();
+    if (g_held.object) g_held.object->Release();
+    CloseTransfer(g_held.transfer);
     g_held = Held{};
-    g_held.stamp = stamp;
 }

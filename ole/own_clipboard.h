@@ -1,10 +1,11 @@
 // The program's own shapes on the clipboard: a copy or cut puts the
 // selection (or, with nothing selected, the whole page) into a transfer
-// drawing of its own, which this process keeps while its format ("PLEXA 4.0
-// Shapes") stays on the clipboard under the frame; a paste within the
-// program merges that drawing's shapes into the target page where they were
-// copied from (after a copy, one paste offset further on the page they came
-// from), and is undone and redone as the merge it made.
+// drawing of its own and puts that drawing's data object on the OLE
+// clipboard (its text reaches the desktop at once, its native formats are
+// rendered when asked); a paste within the program, while that object is
+// still there, merges the drawing's shapes into the target page where they
+// were copied from (after a copy, one paste offset further on the page they
+// came from), and is undone and redone as the merge it made.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,6 @@ bool CanPasteOwnShapes(ActionContext* context);
 // that phase 2 took away.
 ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase);
 ErrorCode UndoOwnPaste(ActionContext* context, void* record);
-// The kept transfer drawing given up (the clipboard's format then names
-// nothing this process can paste).
+// The kept transfer drawing given up; while its object is still on the
+// clipboard, its formats are rendered there first.
 void ReleaseOwnClipboardData();

@@ -81,7 +81,6 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 14, "FireEvent", "Automation"},
     {"MergeServices", 15, "SuspendEvents", "Automation"},
     {"MergeServices", 16, "ResumeEvents", "Automation"},
-    {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
     // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},

@@ -25,6 +25,8 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
 #include "shell/commands/window_kind_commands.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/input/clipboard.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/menus/menus.h"
@@ -32,6 +34,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "sheet/section_map.h"
 #include "shell/application_state.h"
+#include "shell/documents/transfer_formats.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_env.h"
 
@@ -164,6 +167,21 @@ protected:
         EXPECT_NE(added, 0) << "no box added";
         return added;
     }
+    // The shape's own text as stored.
+    std::string Text(WORD shape) {
+        SheetText text{};
+        std::string out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &text, false, false) == 0 && text.text) {
+            out.resize(TextByteCount(text.text));
+            if (ReadElements(text.text, out.data(), 0, static_cast<WORD>(out.size())) != 0) out.clear();
+        }
+        ReleaseSheetText(&text);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out.substr(0, out.find('\0'));
+    }
     PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
     // The frame menu's popup whose title starts with the text, looked at
     // after it was opened (its items as the program set them then).
@@ -252,25 +270,47 @@ TEST_F(EditCommandsE2E, CopyThenPasteAddsACopyThatUndoRemoves) {
     Type({Ctrl('Y')});
     EXPECT_EQ(ShapesOfKind(5).size(), n + 1);
     // Saved and printed: the label of the box twice.
-    SheetText text{};
-    std::string label;
-    {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        ASSERT_EQ(SeekSheet(&c, boxes[0]), 0);
-        if (GetSheetText(&c, &text, false, false) == 0 && text.text) {
-            label.resize(TextByteCount(text.text));
-            if (ReadElements(text.text, label.data(), 0, static_cast<WORD>(label.size())) != 0) label.clear();
-        }
-        ReleaseSheetText(&text);
-        ReleaseSheetCursor(&c);
-    }
+    std::string label = Text(boxes[0]);
     label = label.substr(0, label.find_first_of(std::string("\0\n ", 3)));
     ASSERT_FALSE(label.empty());
     const std::string before = PrintedText(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd");
     Type({Ctrl('S')});
     const std::string printed = PrintedText(fs::path(TestRootDir()) / "CopyThenPasteAddsACopyThatUndoRemoves.pxd");
     EXPECT_EQ(Count(printed, label), Count(before, label) + 1) << label;
+}
+
+// Two boxes selected (the second with Shift) and Ctrl+C: the clipboard's
+// text holds both labels, a line each; Ctrl+V pastes both boxes.
+TEST_F(EditCommandsE2E, CopiedBoxesGiveTheirTextToTheClipboard) {
+    const size_t n = boxes.size();
+    Click(Pin(boxes[0]));
+    const POINT s = Screen(Pin(boxes[1]));
+    InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+    InjectMouseMove(s.x, s.y);
+    InjectMouseButton(MouseButton::Left, true, s.x, s.y);
+    InjectMouseButton(MouseButton::Left, false, s.x, s.y);
+    InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+    Pump();
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    const std::string first = Text(boxes[0]), second = Text(boxes[1]);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    std::string text;
+    ASSERT_TRUE(OpenClipboard(0));
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, first + "\r\n" + second);
+    // The drawing's own format is there too, made when read: a drawing image.
+    const UINT shapes = GetTransferFormats()->slots[kSlotShapes];
+    ASSERT_TRUE(OpenClipboard(0));
+    const HANDLE image = GetClipboardData(shapes);
+    EXPECT_GT(image ? GlobalSize(image) : 0, 100u);
+    CloseClipboard();
+    EXPECT_EQ(Told({Ctrl('V')}), "");
+    EXPECT_EQ(ShapesOfKind(5).size(), n + 2);
 }
 
 // The Bold button of the format bar on a selected box: its text turns

@@ -15,11 +15,16 @@
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shape_links.h"
+#include "drawwin/view/view_record.h"
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
 #include "ole/own_clipboard.h"
 #include "render/shape_extents.h"
+#include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
+#include "shell/documents/transfer_formats.h"
+#include "platform/user/windows/window.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/stencil_links.h"
 
 namespace {
@@ -53,6 +58,22 @@ ErrorCode ActionTarget(ActionContext* context, BlockRef** object, BlockRef** sel
     return DuplicateBlockRef(store, object);
 }
 
+// The transfer format set of the action: its target's block and its
+// command window's kind (a text being edited counts as its view's, editing).
+WORD TransferFormatSet(ActionContext* context) {
+    BlockRef* store = context ? ActionTargetStore(context) : nullptr;
+    if (!store) return kSetShapes;
+    HWND window = context->commandWindow;
+    WORD kind = GetWindowKind(window);
+    bool editing = false;
+    const HWND parent = window ? GetParent(window) : 0;
+    if (const DrawingViewRecord* view = parent ? GetDrawingView(parent) : nullptr; view && view->textEditWindow == window) {
+        kind = GetWindowKind(parent);
+        editing = true;
+    }
+    return GetFormatSetOfBlock(store->type, window != 0, context->source, kind, editing);
+}
+
 // A command run on the action's window within the action's undo unit, as a
 // part of it (Deselect All before a Duplicate).
 ErrorCode RunSubCommand(ActionContext* context, WORD command) {
@@ -73,6 +94,7 @@ const MergeServices kMerge = [] {
     s.GetActionTarget = ActionTarget;
     s.RunSubCommand = RunSubCommand;
     s.PutOnOleClipboard = PutShapesOnOwnClipboard;
+    s.GetTransferFormatSet = TransferFormatSet;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
     return s;
