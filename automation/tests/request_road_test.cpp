@@ -375,15 +375,25 @@ TEST_F(RequestRoad, ATextHandleNamingAnythingButACallersTextIsRefused) {
     EXPECT_EQ(FindRequestContext(released), nullptr);
 }
 
-// The inputs the fuzz target found reaching freed contexts, each run twice
-// as the target runs them: the first to leave a context's handle behind, the
-// second to write through it.
+// The inputs the fuzz target found reaching freed contexts. Each is run twice
+// as the target runs it (the first run left a context's handle behind, the
+// second wrote through it); its forged handle named the target's context,
+// whose number differs here, so it is run again with its handle fields
+// naming this test's context, which must come through whole.
 TEST_F(RequestRoad, ForgedHandlesFromTheFuzzTargetReachNoFreedContext) {
+    RequestContext* c = FindRequestContext(context);
+    ASSERT_NE(c, nullptr);
+    const WORD session = c->sessionId;
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PLEXA_TEST_DATA "/request_fuzz")) {
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (int run = 0; run < 2; ++run) RunRequestInput(bytes.data(), bytes.size());
+        for (size_t at : {size_t{2}, size_t{13}})  // the record's handle fields, after the kind byte and the head
+            if (bytes.size() >= 1 + kRequestHeadSize + at + 4) std::memcpy(&bytes[1 + kRequestHeadSize + at], &context, 4);
+        RunRequestInput(bytes.data(), bytes.size());
+        EXPECT_EQ(c->handle, context) << entry.path();
+        EXPECT_EQ(c->sessionId, session) << entry.path();
         ++n;
     }
     EXPECT_GE(n, 1);
