@@ -17,6 +17,7 @@ enum class AddressKind : uint8_t {
     Untyped = 0,
     RequestContext = 1,  // an Automation request context
     CallerText = 2,      // a text buffer a caller of the request road hands in
+    AutomationObject = 3,  // an Automation object, the value of its add-on session
 };
 
 // 0 when the address already has a handle of another kind (ERROR_INVALID_HANDLE).
