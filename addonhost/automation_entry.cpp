@@ -8,6 +8,7 @@
 #include "automation/automation_object.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/typed_handles.h"
 
 namespace {
 constexpr WORD kAutomationAddon = 1;
@@ -34,7 +35,7 @@ WORD AutomationAddonEntry(WORD message, WORD, void* lParam) {
         if (!request || !request->callback) return 0;
         DWORD value = 0;
         if (request->callback(HOSTCB_GET_SESSION_VALUE, request->sessionId, &value) == 0 && value)
-            if (auto* object = static_cast<AutomationObject*>(Handle32ToAddress(value))) {
+            if (auto* object = static_cast<AutomationObject*>(TypedHandle32ToAddress(value, AddressKind::AutomationObject))) {
                 object->SessionClosed();
                 ReleaseHandle32(value);
             }
@@ -47,7 +48,7 @@ WORD AutomationAddonEntry(WORD message, WORD, void* lParam) {
 WORD OpenAutomationObjectSession(AutomationObject* object, WORD* sessionId, WORD (**callback)(WORD, WORD, void*)) {
     *sessionId = 0xFFFF;
     *callback = nullptr;
-    const DWORD handle = AddressToHandle32(object);
+    const DWORD handle = AddressToTypedHandle32(object, AddressKind::AutomationObject);
     WORD e = RunBuiltinAddon(GetModuleHandleA(nullptr), &AutomationAddonEntry, kAutomationAddon, false, nullptr,
                              handle, sessionId);
     if (e || *sessionId == 0xFFFF) {

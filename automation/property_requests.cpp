@@ -14,6 +14,7 @@
 #include "document/store/file_store.h"
 #include "formula/compile/formula_text.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/typed_handles.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/commands/command_table.h"
 #include "shell/internal_messages.h"
@@ -199,7 +200,7 @@ WORD GiveSelection(WORD phase, Record r) {
 
 // 1000: an open document by name.
 WORD DocumentByName(WORD, Record r) {
-    const char* text = static_cast<const char*>(Handle32ToAddress(Get32(r.bytes + 2)));
+    const char* text = static_cast<const char*>(TypedHandle32ToAddress(Get32(r.bytes + 2), AddressKind::CallerText));
     DocumentRecord* found = nullptr;
     WORD e = FindDocumentByName(text, &found);
     Put32(r.bytes + 8, DocumentRefOf(found));
@@ -224,7 +225,7 @@ WORD NumberText(WORD, Record r) {
     v.tag = r.bytes[2];
     std::memcpy(&v.number, r.bytes + 3, 8);
     const WORD size = Get16(r.bytes + 11);
-    char* out = static_cast<char*>(Handle32ToAddress(Get32(r.bytes + 13)));
+    char* out = static_cast<char*>(TypedHandle32ToAddress(Get32(r.bytes + 13), AddressKind::CallerText));
     if (!out || size == 0) return kErrReqBadPacket;
     out[0] = 0;
     if (size < 32) return kErrReqBadPacket;

@@ -7,6 +7,7 @@
 #include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/typed_handles.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/shell_services.h"
@@ -60,7 +61,7 @@ DWORD MakeRequestContext(WORD sessionId) {
     context->sessionId = sessionId;
     context->strings = std::make_unique<ActionBlock>();
     context->strings->type = kResultBlockType;
-    context->handle = AddressToHandle32(context.get());
+    context->handle = AddressToTypedHandle32(context.get(), AddressKind::RequestContext);
     context->stringsHandle = AddressToHandle32(context->strings.get());
     if (!context->handle || !context->stringsHandle) {
         ReleaseHandle32(context->handle);
@@ -77,7 +78,7 @@ void ReleaseRequestContext(DWORD handle) {
     if (it == g_contexts.end()) return;
     ClearContextTarget(it->second.get());
     ReleaseHandle32(it->second->stringsHandle);
-    ReleaseHandle32(it->second->handle);
+    ReleaseHandle32(handle);  // the key, which no request can write over
     g_contexts.erase(it);
 }
 

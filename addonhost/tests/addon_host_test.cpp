@@ -25,6 +25,7 @@
 #include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/typed_handles.h"
 #include "platform/kernel/paths.h"
 #include "shell/actions/handler_chain.h"
 #include "tests/support/test_env.h"
@@ -585,7 +586,7 @@ TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
     ASSERT_NE(session, 0xFFFF);
     DWORD value = 0;
     EXPECT_EQ(HostCallback(HOSTCB_GET_SESSION_VALUE, session, &value), 0);
-    EXPECT_EQ(Handle32ToAddress(value), object);  // the session's value is the object
+    EXPECT_EQ(TypedHandle32ToAddress(value, AddressKind::AutomationObject), object);  // the session's value is the object
 
     BYTE record[32] = {};
     EXPECT_EQ(object->SendRequest(1040, 1, record, 12), 0);

@@ -1,52 +1,10 @@
-// Reads one input as a request an add-on hands in: the 6-byte head and the
-// record after it, run through each of the host's request callbacks on a
-// context of its own. Addresses are not outside bytes (an add-on shares the
-// process): the buffer pointer of mode 1 and the text handles of requests
-// 1000 and 1050 are made to name the input's own copies.
+// Reads one input as a request an add-on hands in (see request_input.h).
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
-#include "automation/request_context.h"
-#include "automation/requests.h"
-#include "platform/kernel/handles.h"
+#include "automation/fuzz/request_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 + kRequestHeadSize || size > 1024) return 0;
-    const BYTE which = data[0] % 4;
-    std::vector<BYTE> bytes(data + 1, data + size);
-    const size_t room = bytes.size() - kRequestHeadSize;
-    WORD claimed;
-    std::memcpy(&claimed, bytes.data() + 4, 2);
-    if (claimed > room) claimed = static_cast<WORD>(room);  // the caller's size holds what it hands in
-    std::memcpy(bytes.data() + 4, &claimed, 2);
-
-    std::vector<BYTE> header(sizeof(RequestHeader) + room);
-    std::memcpy(header.data(), bytes.data(), bytes.size());
-    std::vector<BYTE> record(bytes.begin() + kRequestHeadSize, bytes.end());
-    char text[64] = {};
-    if (!record.empty()) std::memcpy(text, record.data(), std::min(record.size(), sizeof text - 1));
-    const DWORD textHandle = AddressToHandle32(text);
-    for (size_t at : {size_t{2}, size_t{13}})
-        if (record.size() >= at + 4) {
-            std::memcpy(record.data() + at, &textHandle, 4);
-            std::memcpy(header.data() + kRequestHeadSize + at, &textHandle, 4);  // the inline record
-        }
-    if (header[3] == kBufferPointer) {
-        BYTE* p = record.data();
-        std::memcpy(header.data() + kRequestHeadSize, &p, sizeof p);
-    }
-
-    const DWORD context = MakeRequestContext(1);
-    switch (which) {
-    case 0: ExecuteRequest(context, header.data()); break;
-    case 1: CheckRequest(context, header.data()); break;
-    case 2: RequestSize(context, header.data()); break;
-    case 3: ExecutePropertyRequest(context, record.data(), static_cast<WORD>(record.size())); break;
-    }
-    ReleaseRequestContext(context);
-    ReleaseHandle32(textHandle);
+    RunRequestInput(data, size);
     return 0;
 }

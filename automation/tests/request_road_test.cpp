@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "automation/fuzz/request_input.h"
 #include "automation/property_requests.h"
 #include "automation/request_context.h"
 #include "automation/requests.h"
 #include "core/base/app_control_block.h"
 #include "document/document_services.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/typed_handles.h"
 #include "shell/internal_messages.h"
 #include "shell/tests/shell_fakes.h"
 
@@ -290,7 +295,7 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
     rsvd_appcb.MeasurementDigits_SheetVal = 2;  // the program's number settings
     for (WORD room : {31, 32}) {
         std::vector<char> text(room, 'x');
-        DWORD handle = AddressToHandle32(text.data());
+        DWORD handle = AddressToTypedHandle32(text.data(), AddressKind::CallerText);
         BYTE body[17] = {};
         body[2] = 65;  // inches
         double value = 2.5;
@@ -312,7 +317,7 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
     } names[] = {{"drawing2", &other}, {"DRAWING1", &doc}, {"Drawing3", nullptr}, {std::string(265, 'a'), nullptr}};
     for (const Name& n : names) {
         std::vector<BYTE> r(12);
-        DWORD handle = AddressToHandle32(const_cast<char*>(n.text.c_str()));
+        DWORD handle = AddressToTypedHandle32(const_cast<char*>(n.text.c_str()), AddressKind::CallerText);
         Put32(r, 2, handle);
         EXPECT_EQ(Send(1000, kKindRead, r), 0) << n.text.size();
         EXPECT_EQ(Get32(r, 8), DocumentRefOf(n.found)) << n.text.size();
@@ -327,6 +332,71 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
     EXPECT_EQ(Get16(p, 2), 1);
     g_documents = {&doc};  // the other one closed
     EXPECT_EQ(Send(702, kKindRead, p), 3144);
+}
+
+// A text handle of 1000 or 1050 comes from the add-on's bytes. One that named
+// the session's own context had 1050 write its number text over the
+// context's handle field, so that releasing the context left that handle
+// live on freed memory for the next forged request to write through. Only a
+// caller's text buffer answers; every other live handle is refused.
+TEST_F(RequestRoad, ATextHandleNamingAnythingButACallersTextIsRefused) {
+    RequestContext* c = FindRequestContext(context);
+    ASSERT_NE(c, nullptr);
+    const RequestContext before = {c->sessionId, c->handle, c->window, c->target, nullptr, c->stringsHandle};
+    int plain = 0;
+    const DWORD untyped = AddressToHandle32(&plain);
+    for (DWORD forged : {context, c->stringsHandle, untyped, context ^ (1u << kHandleIndexBits), DWORD{0x68000001}}) {
+        BYTE body[17] = {};
+        body[2] = 65;
+        const double value = 12345.5;
+        std::memcpy(body + 3, &value, 8);
+        const WORD room = 64;
+        std::memcpy(body + 11, &room, 2);
+        std::memcpy(body + 13, &forged, 4);
+        EXPECT_EQ(ExecutePropertyRequest(context, body, sizeof body), 3143) << std::hex << forged;
+        std::vector<BYTE> r(12);
+        Put32(r, 2, forged);
+        EXPECT_EQ(Send(1000, kKindRead, r), 0);
+        EXPECT_EQ(Get32(r, 8), 0u) << std::hex << forged;
+    }
+    EXPECT_EQ(plain, 0);
+    EXPECT_EQ(c->sessionId, before.sessionId);
+    EXPECT_EQ(c->handle, before.handle);
+    EXPECT_EQ(c->stringsHandle, before.stringsHandle);
+    EXPECT_EQ(c->window, before.window);
+    ReleaseHandle32(untyped);
+
+    // Released, the context's handle names nothing of any kind.
+    const DWORD released = context;
+    ReleaseRequestContext(context);
+    context = 0;
+    for (AddressKind kind : {AddressKind::Untyped, AddressKind::RequestContext, AddressKind::CallerText})
+        EXPECT_EQ(TypedHandle32ToAddress(released, kind), nullptr);
+    EXPECT_EQ(FindRequestContext(released), nullptr);
+}
+
+// The inputs the fuzz target found reaching freed contexts. Each is run twice
+// as the target runs it (the first run left a context's handle behind, the
+// second wrote through it); its forged handle named the target's context,
+// whose number differs here, so it is run again with its handle fields
+// naming this test's context, which must come through whole.
+TEST_F(RequestRoad, ForgedHandlesFromTheFuzzTargetReachNoFreedContext) {
+    RequestContext* c = FindRequestContext(context);
+    ASSERT_NE(c, nullptr);
+    const WORD session = c->sessionId;
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PLEXA_TEST_DATA "/request_fuzz")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int run = 0; run < 2; ++run) RunRequestInput(bytes.data(), bytes.size());
+        for (size_t at : {size_t{2}, size_t{13}})  // the record's handle fields, after the kind byte and the head
+            if (bytes.size() >= 1 + kRequestHeadSize + at + 4) std::memcpy(&bytes[1 + kRequestHeadSize + at], &context, 4);
+        RunRequestInput(bytes.data(), bytes.size());
+        EXPECT_EQ(c->handle, context) << entry.path();
+        EXPECT_EQ(c->sessionId, session) << entry.path();
+        ++n;
+    }
+    EXPECT_GE(n, 1);
 }
 
 TEST_F(RequestRoad, SelectionsPassBetweenSessionsAndTheWindow) {

@@ -6,26 +6,29 @@
 #include <new>
 
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/typed_handles.h"
 
 namespace {
 
 // The address table is read for every heap block the core reaches, so its
 // reads take no lock: a slot is one 64-bit word holding, at once, whether it
-// is live (bit 63), its generation (bits 57-62) and its address (bits 0-56,
-// as much as a user-space address has), read in one atomic load. Writers
-// hold the lock; the chunks never move. Slot indexes are given out as every
-// handle table's are.
+// is live (bit 63), its generation (bits 57-62), the kind of what it names
+// (bits 49-56) and its address (bits 0-48, as much as a user-space address
+// has), read in one atomic load. Writers hold the lock; the chunks never
+// move. Slot indexes are given out as every handle table's are.
 constexpr DWORD kChunkCount = (kHandleMaxSlots >> kHandleChunkBits) + 1;
 constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
 constexpr unsigned kGenerationShift = 57;
+constexpr unsigned kKindShift = 49;
 constexpr uint64_t kSlotLive = uint64_t{1} << 63;
-constexpr uint64_t kSlotAddress = (uint64_t{1} << kGenerationShift) - 1;
+constexpr uint64_t kSlotAddress = (uint64_t{1} << kKindShift) - 1;
 
-inline uint64_t SlotWord(bool live, DWORD generation, void* address) {
+inline uint64_t SlotWord(bool live, DWORD generation, BYTE kind, void* address) {
     return (live ? kSlotLive : 0) | (uint64_t{generation & kGenerationMask} << kGenerationShift) |
-           (reinterpret_cast<uintptr_t>(address) & kSlotAddress);
+           (uint64_t{kind} << kKindShift) | (reinterpret_cast<uintptr_t>(address) & kSlotAddress);
 }
 constexpr DWORD SlotGeneration(uint64_t word) { return static_cast<DWORD>(word >> kGenerationShift) & kGenerationMask; }
+constexpr BYTE SlotKind(uint64_t word) { return static_cast<BYTE>(word >> kKindShift); }
 void* SlotAddress(uint64_t word) { return reinterpret_cast<void*>(static_cast<uintptr_t>(word & kSlotAddress)); }
 
 // Under a leak checker a slot also keeps its live address as it stands, so
@@ -197,7 +200,7 @@ struct AddressTable {
     // cannot be held. A freed index waits with the generation its slot took
     // (see Remove), so that the slot, seldom in the cache by then, is only
     // written; an index never given out has generation 0.
-    DWORD Add(void* address) {
+    DWORD Add(void* address, BYTE kind) {
         if (reinterpret_cast<uintptr_t>(address) & ~kSlotAddress) return 0;
         bool fresh;
         const DWORD taken = indexes.Take(&fresh);
@@ -213,13 +216,13 @@ struct AddressTable {
             return 0;
         }
         s.Refs() = 1;
-        s.SetWord(SlotWord(true, generation, address));
+        s.SetWord(SlotWord(true, generation, kind, address));
         return MakeHandle(HandleKind::Address32, index, generation);
     }
 
     void Remove(AddressSlot s, DWORD handle) {
         const DWORD generation = (HandleGenerationOf(handle) + 1) & kGenerationMask;
-        s.SetWord(SlotWord(false, generation, nullptr));
+        s.SetWord(SlotWord(false, generation, 0, nullptr));
         indexes.Give(HandleIndexOf(handle) | generation << kHandleIndexBits);
     }
 };
@@ -231,7 +234,9 @@ AddressTable& Addresses() {
 
 }  // namespace
 
-DWORD AddressToHandle32(void* address) {
+DWORD AddressToHandle32(void* address) { return AddressToTypedHandle32(address, AddressKind::Untyped); }
+
+DWORD AddressToTypedHandle32(void* address, AddressKind kind) {
     if (!address) return 0;
     AddressTable& t = Addresses();
     std::lock_guard<HandleLock> hold(t.lock);
@@ -241,10 +246,15 @@ DWORD AddressToHandle32(void* address) {
         return 0;
     }
     if (cell->handle) {
-        ++t.LiveSlot(cell->handle).Refs();
+        AddressSlot s = t.LiveSlot(cell->handle);
+        if (SlotKind(s.Word()) != static_cast<BYTE>(kind)) {  // one address is one kind of thing
+            SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        ++s.Refs();
         return cell->handle;
     }
-    DWORD h = t.Add(address);
+    DWORD h = t.Add(address, static_cast<BYTE>(kind));
     if (!h) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
@@ -253,13 +263,17 @@ DWORD AddressToHandle32(void* address) {
     return h;
 }
 
-void* Handle32ToAddress(DWORD handle) {
+void* Handle32ToAddress(DWORD handle) { return TypedHandle32ToAddress(handle, AddressKind::Untyped); }
+
+void* TypedHandle32ToAddress(DWORD handle, AddressKind kind) {
     if (!handle) return nullptr;
     DWORD index = HandleIndexOf(handle);
     if (HandleKindOf(handle) == HandleKind::Address32 && index != 0) {
         if (AddressChunk* chunk = g_addressChunks[index >> kHandleChunkBits].load(std::memory_order_acquire)) {
             const uint64_t w = chunk->slots[index & (kHandleChunkSize - 1)].word.load(std::memory_order_acquire);
-            if ((w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle)) return SlotAddress(w);
+            if ((w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle) &&
+                SlotKind(w) == static_cast<BYTE>(kind))
+                return SlotAddress(w);
         }
     }
     SetLastError(ERROR_INVALID_HANDLE);
@@ -297,6 +311,6 @@ BOOL MoveHandle32(DWORD handle, void* address) {
     t.byAddress.Erase(old, handle);
     cell = t.byAddress.Lookup(address, addressOf);
     t.byAddress.Fill(cell, address, handle);
-    s.SetWord(SlotWord(true, SlotGeneration(s.Word()), address));
+    s.SetWord(SlotWord(true, SlotGeneration(s.Word()), SlotKind(s.Word()), address));
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/handles.h"
+#include "platform/kernel/typed_handles.h"
 #include "platform/tests/reader_threads.h"
 
 namespace {
@@ -191,6 +192,52 @@ TEST(Address32, AReusedSlotTakesTheNextGeneration) {
         for (DWORD h : made) ASSERT_EQ(Handle32ToAddress(h), nullptr);
     }
     EXPECT_GT(reused, 60u * values.size());
+}
+
+}  // namespace
+
+namespace {
+
+// A handle from outside bytes names a slot by a guess; only a live handle of
+// the kind the caller expects may answer. A context's handle given where a
+// caller's text buffer is expected let a request write into the context, over
+// its own handle field, so that releasing the context left its handle live
+// on freed memory.
+TEST(Address32, ALookupAnswersOnlyForTheKindItExpects) {
+    int context = 0, text = 0, plain = 0;
+    const DWORD c = AddressToTypedHandle32(&context, AddressKind::RequestContext);
+    const DWORD t = AddressToTypedHandle32(&text, AddressKind::CallerText);
+    const DWORD p = AddressToHandle32(&plain);
+    ASSERT_TRUE(c && t && p);
+    const struct {
+        DWORD handle;
+        AddressKind kind;
+        void* expected;
+    } cases[] = {
+        {c, AddressKind::RequestContext, &context}, {c, AddressKind::CallerText, nullptr},
+        {c, AddressKind::Untyped, nullptr},         {t, AddressKind::CallerText, &text},
+        {t, AddressKind::RequestContext, nullptr},  {p, AddressKind::Untyped, &plain},
+        {p, AddressKind::CallerText, nullptr},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(TypedHandle32ToAddress(k.handle, k.kind), k.expected) << std::hex << k.handle;
+    EXPECT_EQ(Handle32ToAddress(c), nullptr);  // the untyped lookup is the untyped kind
+
+    // One address is one kind of thing; the same kind shares the handle.
+    EXPECT_EQ(AddressToHandle32(&context), 0u);
+    EXPECT_EQ(AddressToTypedHandle32(&context, AddressKind::CallerText), 0u);
+    EXPECT_EQ(AddressToTypedHandle32(&context, AddressKind::RequestContext), c);
+    EXPECT_TRUE(ReleaseHandle32(c));
+
+    // A moved handle keeps its kind; a released one answers for no kind.
+    int moved = 0;
+    ASSERT_TRUE(MoveHandle32(t, &moved));
+    EXPECT_EQ(TypedHandle32ToAddress(t, AddressKind::CallerText), &moved);
+    EXPECT_EQ(Handle32ToAddress(t), nullptr);
+    for (DWORD h : {c, t, p}) EXPECT_TRUE(ReleaseHandle32(h));
+    for (DWORD h : {c, t, p})
+        for (AddressKind kind : {AddressKind::Untyped, AddressKind::RequestContext, AddressKind::CallerText})
+            EXPECT_EQ(TypedHandle32ToAddress(h, kind), nullptr);
 }
 
 }  // namespace
