@@ -72,8 +72,6 @@ const WaitingSlot kWaiting[] = {
     {"GeometryModelServices", 17, "SuspendEvents", "Automation"},
     {"GeometryModelServices", 18, "ResumeEvents", "Automation"},
     {"GeometryModelServices", 19, "FireShapeAdded", "Automation"},
-    {"GraphicFilterServices", 0, "Count", "data exchange"},
-    {"GraphicFilterServices", 1, "Get", "data exchange"},
     {"HelpModeServices", 2, "TellInPlaceContainer", "OLE"},
     {"InPlaceBorderServices", 0, "ContainerClipRect", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
