@@ -91,22 +91,27 @@ int ReadPcx(const BYTE* bytes, size_t size, KitImage* out) {
     return kFilterOk;
 }
 
-int WritePcx(const KitImage& image, std::vector<BYTE>* out) {
-    if (image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535) return kFilterWriteFailed;
-    const size_t bytesPerLine = (static_cast<size_t>(image.width) + 1) & ~size_t{1};
-    out->assign(kHeader, 0);
-    BYTE* h = out->data();
+std::vector<BYTE> PcxHeader(int width, int height, int bits, int planes, int bytesPerLine, int pixelsPerInch) {
+    std::vector<BYTE> header(kHeader, 0);
+    BYTE* h = header.data();
     h[0] = 0x0A;
     h[1] = 5;
     h[2] = 1;
-    h[3] = 8;
-    PutWord(h + 8, image.width - 1);
-    PutWord(h + 10, image.height - 1);
-    PutWord(h + 12, image.pixelsPerInch);
-    PutWord(h + 14, image.pixelsPerInch);
-    h[65] = 3;
-    PutWord(h + 66, static_cast<int>(bytesPerLine));
+    h[3] = static_cast<BYTE>(bits);
+    PutWord(h + 8, width - 1);
+    PutWord(h + 10, height - 1);
+    PutWord(h + 12, pixelsPerInch);
+    PutWord(h + 14, pixelsPerInch);
+    h[65] = static_cast<BYTE>(planes);
+    PutWord(h + 66, bytesPerLine);
     PutWord(h + 68, 1);
+    return header;
+}
+
+int WritePcx(const KitImage& image, std::vector<BYTE>* out) {
+    if (image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535) return kFilterWriteFailed;
+    const size_t bytesPerLine = (static_cast<size_t>(image.width) + 1) & ~size_t{1};
+    *out = PcxHeader(image.width, image.height, 8, 3, static_cast<int>(bytesPerLine), image.pixelsPerInch);
     std::vector<BYTE> plane(bytesPerLine);
     for (int y = 0; y < image.height; ++y) {
         const BYTE* row = &image.rgb[size_t(y) * image.width * 3];

@@ -11,6 +11,7 @@
 
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/filters/filter_running.h"
+#include "addonhost/filters/kit/codecs.h"
 #include "core/base/app_control_block.h"
 #include "core/settings/settings.h"
 #include "dialogs/files/file_types.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
@@ -435,6 +437,150 @@ TEST_F(GraphicFilters, AFilterNoLongerThereOrNotAFullPathIsMissing) {
     std::ofstream(folder_ / "filters" / "fake.flt") << "not a library";
     EXPECT_EQ(RunImportFilter(Entry(filters_ + "\\fake.flt", ".png"), "x.png", {}, &picture), kErrFilterLoad);
     EXPECT_EQ(SetErrorMode(before), before);
+}
+
+std::vector<BYTE> PcxFile(int w, int h, int bits, int planes, int bytesPerLine, std::vector<BYTE> data) {
+    std::vector<BYTE> b = PcxHeader(w, h, bits, planes, bytesPerLine, 96);
+    for (int i = 0; i < 48; ++i) b[16 + i] = static_cast<BYTE>(i * 5);  // colour k: 15k, 15k + 5, 15k + 10
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+std::vector<BYTE> WithPalette(std::vector<BYTE> file, bool mark) {
+    file.push_back(mark ? 0x0C : 0x00);
+    for (int i = 0; i < 768; ++i) file.push_back(static_cast<BYTE>(i % 256));
+    return file;
+}
+
+TEST_F(GraphicFilters, ThePcxFilterReadsEachKindAndRefusesDamage) {
+    Install({"ibpcx9.flt"});
+    struct Case {
+        const char* name;
+        std::vector<BYTE> file;
+        ErrorCode error;
+        int width;
+        std::vector<BYTE> firstRow;  // red, green, blue of its first pixels
+    };
+    const std::vector<Case> cases = {
+        // 1 bit: 0xAA then a run of two 0x55 bytes (the second is padding).
+        {"mono", PcxFile(10, 1, 1, 1, 2, {0xAA, 0xC1, 0x55}), kErrNone, 10, {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        // Four planes of 1 bit: pixel 0 has bits of planes 0 and 2 (colour 5).
+        {"16 colours", PcxFile(8, 1, 1, 4, 1, {0x80, 0x00, 0x80, 0x00}), kErrNone, 8, {75, 80, 85, 0, 5, 10}},
+        {"256 colours", WithPalette(PcxFile(2, 1, 8, 1, 2, {7, 0xC1, 2}), true), kErrNone, 2, {21, 22, 23, 6, 7, 8}},
+        {"three planes", PcxFile(1, 1, 8, 3, 2, {9, 0, 8, 0, 7, 0}), kErrNone, 1, {9, 8, 7}},
+        {"no palette mark", WithPalette(PcxFile(2, 1, 8, 1, 2, {7, 7}), false), kErrFilterUnrecognised, 0, {}},
+        {"line shorter than the width", PcxFile(40, 1, 1, 1, 2, {0, 0}), kErrFilterUnrecognised, 0, {}},
+        {"rows past the data", PcxFile(8, 3, 8, 3, 8, {0xC8, 1}), kErrFilterUnrecognised, 0, {}},
+        {"run without its byte", PcxFile(2, 1, 8, 3, 2, {0xC6}), kErrFilterUnrecognised, 0, {}},
+        {"4 bits", PcxFile(2, 1, 4, 1, 2, {0, 0}), kErrFilterUnsupported, 0, {}},
+        {"not a PCX", {'B', 'M', 0, 0}, kErrFilterUnrecognised, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> file = c.file;
+        if (std::string(c.name) == "line shorter than the width") file[8] = 39;
+        std::ofstream(folder_ / "in.pcx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        FilterPicture picture;
+        ASSERT_EQ(RunImportFilter(Entry(filters_ + "\\ibpcx9.flt", ".pcx"), Win(folder_ / "in.pcx").c_str(), {},
+                                  &picture),
+                  c.error);
+        if (c.error) continue;
+        EXPECT_EQ(picture.right, c.width);
+        const std::vector<BYTE> px = Pixels(picture, c.width, 1);
+        EXPECT_EQ(std::vector<BYTE>(px.begin(), px.begin() + c.firstRow.size()), c.firstRow);
+        DeleteMetaFile(static_cast<HMETAFILE>(picture.metafile));
+    }
+}
+
+struct TestFilterControl {
+    int info, result;
+    bool givePreferences, giveMetafile;
+    int preferenceCalls, importCalls, exportCalls;
+    char lastType[4];
+};
+
+// The test filters, copied into the filters folder and held loaded so that
+// their control block lives across the runs.
+class TestFilters : public GraphicFilters {
+protected:
+    void SetUp() override {
+        GraphicFilters::SetUp();
+        const fs::path modules = fs::path(PLEXA_BUILD_DIR) / "tests" / "modules";
+        for (const char* f : {"tstfilter.flt", "tstbare.flt"})
+            fs::copy_file(modules / f, folder_ / "filters" / f, fs::copy_options::overwrite_existing);
+        held_ = LoadLibraryA((filters_ + "\\tstfilter.flt").c_str());
+        ASSERT_NE(held_, 0u);
+        using Block = TestFilterControl* (*)();
+        control_ = reinterpret_cast<Block>(reinterpret_cast<void*>(GetProcAddress(held_, "TestFilterControlBlock")))();
+    }
+    void TearDown() override {
+        FreeLibrary(held_);
+        GraphicFilters::TearDown();
+    }
+    ErrorCode Import(const char* library, FilterRunContext context = {}) {
+        FilterPicture picture;
+        const ErrorCode e = RunImportFilter(Entry(filters_ + "\\" + library, ".tst"), "c:\\in.tst", context, &picture);
+        if (picture.metafile) DeleteMetaFile(static_cast<HMETAFILE>(picture.metafile));
+        return e;
+    }
+    ErrorCode Export(const char* library, FilterRunContext context = {}) {
+        FilterPicture picture = {};
+        return RunExportFilter(Entry(filters_ + "\\" + library, ".tst"), Win(folder_ / "out.tst").c_str(), context,
+                               &picture);
+    }
+    HMODULE held_ = 0;
+    TestFilterControl* control_ = nullptr;
+};
+
+TEST_F(TestFilters, TheFiltersAnswersBecomeTheProgramsErrors) {
+    struct Case {
+        const char* name;
+        int info, result;
+        bool metafile;
+        ErrorCode import;
+    };
+    const Case cases[] = {
+        {"success", 2, 0, true, kErrNone},
+        {"not an import filter", 3, 0, true, kErrFilterLoad},
+        {"cancelled", 2, kFilterCancelled, true, kErrCancel},
+        {"unrecognised", 2, 5309, true, kErrFilterUnrecognised},
+        {"no metafile", 2, 0, false, kErrImportFailed},
+        {"success code without picture", 2, 5317, false, kErrImportFailed},
+    };
+    const UINT before = SEM_FAILCRITICALERRORS;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control_->info = c.info;
+        control_->result = c.result;
+        control_->giveMetafile = c.metafile;
+        SetErrorMode(before);
+        EXPECT_EQ(Import("tstfilter.flt"), c.import);
+        EXPECT_EQ(SetErrorMode(before), before);
+    }
+    // A filter without ImportGR gives no picture; one without ExportGR exports nothing, and that is no failure.
+    EXPECT_EQ(Import("tstbare.flt"), kErrImportFailed);
+    EXPECT_EQ(Export("tstbare.flt"), kErrNone);
+    EXPECT_FALSE(fs::exists(folder_ / "out.tst"));
+    control_->result = 5342;
+    EXPECT_EQ(Export("tstfilter.flt"), kErrExportFailed);
+    EXPECT_STREQ(control_->lastType, ".ts");
+}
+
+TEST_F(TestFilters, TheFiltersOptionsShowOnlyWhenItHasSomeAndTheyAreNotSkipped) {
+    struct Case {
+        bool preferences, skip;
+        int calls;
+    };
+    for (const Case& c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+        control_->givePreferences = c.preferences;
+        control_->preferenceCalls = 0;
+        FilterRunContext context;
+        context.skipOptions = c.skip;
+        EXPECT_EQ(Import("tstfilter.flt", context), kErrNone);
+        EXPECT_EQ(Export("tstfilter.flt", context), kErrNone);
+        EXPECT_EQ(control_->preferenceCalls, 2 * c.calls);
+    }
 }
 
 }  // namespace

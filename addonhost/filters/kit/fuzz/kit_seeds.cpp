@@ -24,13 +24,9 @@ void Save(const std::string& folder, const std::string& name, const std::vector<
     }
 }
 
-std::vector<BYTE> PcxHeader(int w, int h, int bits, int planes, int bytesPerLine) {
-    std::vector<BYTE> b(128, 0);
-    b[0] = 0x0A, b[1] = 5, b[2] = 1, b[3] = static_cast<BYTE>(bits);
-    b[8] = static_cast<BYTE>(w - 1), b[10] = static_cast<BYTE>(h - 1);
-    b[12] = b[14] = 72;
-    b[65] = static_cast<BYTE>(planes);
-    b[66] = static_cast<BYTE>(bytesPerLine);
+// A header with a 16-colour table.
+std::vector<BYTE> Header(int w, int h, int bits, int planes, int bytesPerLine) {
+    std::vector<BYTE> b = PcxHeader(w, h, bits, planes, bytesPerLine, 72);
     for (int i = 0; i < 48; ++i) b[16 + i] = static_cast<BYTE>(i * 5);
     return b;
 }
@@ -52,13 +48,13 @@ int main(int argc, char** argv) {
             if (f.writer(Pattern(size, size + 1), &bytes) == kFilterOk) Save(folder, std::string(f.key) + std::to_string(size), bytes);
         }
         if (std::strcmp(f.key, "pcx") == 0) {
-            std::vector<BYTE> mono = PcxHeader(10, 2, 1, 1, 2);
+            std::vector<BYTE> mono = Header(10, 2, 1, 1, 2);
             for (BYTE b : {0xC2, 0xAA, 0x55, 0x0F}) mono.push_back(b);
             Save(folder, "pcx_mono", mono);
-            std::vector<BYTE> ega = PcxHeader(8, 1, 1, 4, 1);
+            std::vector<BYTE> ega = Header(8, 1, 1, 4, 1);
             for (BYTE b : {0x81, 0xC3, 0x3C, 0xFF}) ega.push_back(b);
             Save(folder, "pcx_ega", ega);
-            std::vector<BYTE> indexed = PcxHeader(4, 2, 8, 1, 4);
+            std::vector<BYTE> indexed = Header(4, 2, 8, 1, 4);
             for (BYTE b : {1, 2, 0xC2, 3, 0xC4, 9}) indexed.push_back(b);
             indexed.push_back(0x0C);
             for (int i = 0; i < 768; ++i) indexed.push_back(static_cast<BYTE>(i));
