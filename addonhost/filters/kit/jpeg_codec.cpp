@@ -26,7 +26,8 @@ int ReadJpeg(const BYTE* bytes, size_t size, KitImage* out) {
     info.err = jpeg_std_error(&fault.manager);
     fault.manager.error_exit = OnError;
     fault.manager.output_message = OnMessage;
-    int result = kFilterOk;
+    // Kept across the jump out of the library.
+    volatile int result = kFilterOk;
     std::vector<BYTE>* rows = &out->rgb;
     if (setjmp(fault.jump)) {
         jpeg_destroy_decompress(&info);
