@@ -13,6 +13,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
 #include "platform/kernel/files.h"
+#include "shell/commands/picture_commands.h"
 
 namespace {
 
@@ -190,6 +191,33 @@ bool GetFilter(bool exportFilters, int index, std::string* name, std::string* ex
 
 const GraphicFilterServices kGraphicFilters = {&CountFilters, &GetFilter};
 
+static_assert(sizeof(FilterEntry) == kFilterEntryBytes);
+
+// The picture commands' filters: the export filter of a path, the import
+// filter at a position of the list.
+ErrorCode FindExportFilter(const char* path, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildExportFilterList(&list)) return e;
+    int index = -1;
+    const ErrorCode e = FindFilterForFile(path, list, &index, false);
+    if (!e && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return e;
+}
+
+ErrorCode GetImportFilterEntry(int index, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildImportFilterList(&list)) return e;
+    const bool inside = index >= 0 && index < list->Count();
+    if (inside && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return inside ? kErrNone : ReportError(kErrNoImportFilter, nullptr, 7);
+}
+
+// The import and export themselves come with the picture placement.
+const PictureExchangeServices kPictureFilters = {&FindExportFilter, nullptr, nullptr, nullptr,
+                                                 nullptr,           nullptr, &GetImportFilterEntry};
+
 }  // namespace
 
 WORD FilterList::Count() const {
@@ -229,4 +257,7 @@ ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* i
     return ReportError(none, nullptr, 6);
 }
 
-void InstallGraphicFilters() { RegisterGraphicFilterServices(&kGraphicFilters); }
+void InstallGraphicFilters() {
+    RegisterGraphicFilterServices(&kGraphicFilters);
+    RegisterPictureExchangeServices(&kPictureFilters);
+}

@@ -48,5 +48,6 @@ void FreeFilterList(FilterList** list);
 // (importing) or 917 when there is none.
 ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* index, bool importing);
 
-// Fills the file dialogs' table of graphic filters.
+// Fills the file dialogs' table of graphic filters and the picture
+// commands' filter look-ups.
 void InstallGraphicFilters();

@@ -16,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "dialogs/files/file_types.h"
 #include "platform/gdi/dc.h"
+#include "shell/commands/picture_commands.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
@@ -212,6 +213,29 @@ TEST_F(GraphicFilters, TheFilterForAFileIsFoundByItsExtension) {
         EXPECT_EQ(index, c.index) << c.file;
     }
     FreeFilterList(&list);
+}
+
+TEST_F(GraphicFilters, ThePictureCommandsFindTheirFiltersInTheLists) {
+    Install({"ebpng9.flt", "ibpng9.flt"});
+    InstallGraphicFilters();
+    const PictureExchangeServices* x = PictureExchange();
+    ASSERT_TRUE(x && x->FindExportFilter && x->GetImportFilterEntry);
+    ExportRequest request = {};
+    ASSERT_EQ(x->FindExportFilter("c:\\out\\page.PNG", request.filter), kErrNone);
+    FilterEntry entry;
+    std::memcpy(&entry, request.filter, sizeof entry);
+    EXPECT_EQ(entry.kind, kFilterKindGraphics);
+    EXPECT_EQ(std::string(entry.library), Library("ebpng9.flt"));
+    EXPECT_EQ(x->FindExportFilter("c:\\out\\page.wmf", request.filter), kErrNone);
+    EXPECT_EQ(request.filter[0], kFilterKindOther);
+    EXPECT_EQ(x->FindExportFilter("c:\\out\\page.bmp", request.filter), kErrNoExportFilter);
+    // The import list: PNG Format, Windows Bitmap, Windows Metafile.
+    ASSERT_EQ(x->GetImportFilterEntry(1, request.filter), kErrNone);
+    std::memcpy(&entry, request.filter, sizeof entry);
+    EXPECT_STREQ(entry.name, "Windows Bitmap");
+    EXPECT_EQ(x->GetImportFilterEntry(3, request.filter), kErrNoImportFilter);
+    RegisterPictureExchangeServices(nullptr);
+    RegisterGraphicFilterServices(nullptr);
 }
 
 TEST(GraphicFilterResults, MapToTheProgramsErrors) {

@@ -93,7 +93,7 @@ const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
-    InstallGraphicFilters();  // the file dialogs' graphic filter lists
+    InstallGraphicFilters();  // the graphic filter lists of the file dialogs and picture commands
     SetProgramCursorHold([] { return GetAddonCallDepth() != 0; });
     if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
     g_formulaActions.IsAddonInstalled = &IsInstalled;
