@@ -188,6 +188,15 @@ TEST_F(GraphicFilters, EachSourceOfTheSettingsIsRead) {
     WritePrivateProfileStringA("MS Graphic Import Filters", nullptr, nullptr, winIni.c_str());
 }
 
+TEST_F(GraphicFilters, AListWhoseStringsCannotBeLoadedIsNotMade) {
+    rsvd_appcb.ResourceModule = 0x7777;  // no such module
+    for (auto build : {BuildImportFilterList, BuildExportFilterList}) {
+        FilterList* list = reinterpret_cast<FilterList*>(1);
+        EXPECT_EQ(build(&list), kErrFilterStrings);
+        EXPECT_EQ(list, nullptr);
+    }
+}
+
 TEST_F(GraphicFilters, TheFilterForAFileIsFoundByItsExtension) {
     Install({"ibpng9.flt", "ibjpg9.flt"});
     WritePrivateProfileStringA("PlexaImports", "B pictures", "ibjpg9.flt,JPG", ini_.c_str());
