@@ -9,6 +9,7 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
+#include "addonhost/filters/filter_lists.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
@@ -94,6 +95,7 @@ const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
     InstallAddonAutomation();
+    InstallGraphicFilters();  // the graphic filter lists of the file dialogs and picture commands
     SetProgramCursorHold([] { return GetAddonCallDepth() != 0; });
     if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
     g_formulaActions.IsAddonInstalled = &IsInstalled;

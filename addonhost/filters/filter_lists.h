@@ -1,0 +1,53 @@
+// The lists of graphic filters: the import and export filter libraries named
+// by the settings (or the defaults) whose files are there, with the program's
+// own metafile and bitmap formats, sorted by name; the filter for a file name.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+constexpr BYTE kFilterKindLibrary = 2;
+constexpr BYTE kFilterKindBuiltIn = 4;
+constexpr BYTE kBuiltInMetafile = 1;  // in library[0] of a built-in entry
+constexpr BYTE kBuiltInBitmap = 2;
+
+constexpr ErrorCode kErrFilterMissing = 908;
+constexpr ErrorCode kErrFilterLoad = 909;
+constexpr ErrorCode kErrNoImportFilter = 916;
+constexpr ErrorCode kErrNoExportFilter = 917;
+constexpr ErrorCode kErrFilterStrings = 2913;
+
+#pragma pack(push, 1)
+struct FilterEntry {
+    BYTE kind;
+    char extension1[5];  // ".png", lower case
+    char extension2[5];  // all zero when there is none
+    char library[265];   // full path, lower case; a built-in's format in byte 0
+    char name[64];
+};
+#pragma pack(pop)
+static_assert(sizeof(FilterEntry) == 340);
+static_assert(offsetof(FilterEntry, library) == 11 && offsetof(FilterEntry, name) == 276);
+
+// The list's bytes: a 16-bit count and a 32-bit reference to itself (kept 0:
+// it never leaves the process), then the entries.
+constexpr size_t kFilterListHeader = 6;
+struct FilterList {
+    std::vector<BYTE> bytes;
+    WORD Count() const;
+    const FilterEntry& Entry(int index) const;
+};
+
+ErrorCode BuildImportFilterList(FilterList** out);
+ErrorCode BuildExportFilterList(FilterList** out);
+void FreeFilterList(FilterList** list);
+// The first entry whose extension is the file name's (no case); -1 and 916
+// (importing) or 917 when there is none.
+ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* index, bool importing);
+
+// Fills the file dialogs' table of graphic filters and the picture
+// commands' filter look-ups.
+void InstallGraphicFilters();

@@ -1,0 +1,5 @@
+// The tif export filter.
+#include "addonhost/filters/kit/codecs.h"
+#include "addonhost/filters/kit/isgdi.h"
+
+KIT_EXPORT_FILTER(WriteTiff)

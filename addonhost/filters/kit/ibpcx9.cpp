@@ -1,0 +1,5 @@
+// The pcx import filter.
+#include "addonhost/filters/kit/codecs.h"
+#include "addonhost/filters/kit/isgdi.h"
+
+KIT_IMPORT_FILTER(ReadPcx)

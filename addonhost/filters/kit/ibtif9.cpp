@@ -1,0 +1,5 @@
+// The tif import filter.
+#include "addonhost/filters/kit/codecs.h"
+#include "addonhost/filters/kit/isgdi.h"
+
+KIT_IMPORT_FILTER(ReadTiff)
