@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/store/object_store.h"
+#include "drawwin/tools/tracker_call.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -156,6 +157,28 @@ WORD Scrolled(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// 2059: the window painted `visible` again, the shown image wiped there.
+// What the paint drew is the clean background from now on; the image is
+// stamped over it again, within that area only.
+WORD Painted(HandlerNode* node, MessageRecord* record, void* parameter) {
+    auto* n = reinterpret_cast<ImageNode*>(node);
+    const WORD answer = PassToNextHandler(node, record, parameter);  // feedback behind the image first
+    const auto* drag = static_cast<const DragRecord*>(parameter);
+    if (!drag || n->at.x == kDragImageHidden) return answer;
+    const RECT shown = ImageRect(n, n->at);
+    RECT fresh{std::max(shown.left, drag->visible.left), std::max(shown.top, drag->visible.top),
+               std::min(shown.right, drag->visible.right), std::min(shown.bottom, drag->visible.bottom)};
+    if (fresh.left >= fresh.right || fresh.top >= fresh.bottom) return answer;
+    BitBlt(n->composeDc, 2 * n->w + fresh.left - shown.left, n->h + fresh.top - shown.top, fresh.right - fresh.left,
+           fresh.bottom - fresh.top, n->windowDc, fresh.left, fresh.top, SRCCOPY);
+    RedrawWithin(n->windowDc, fresh, [&] {
+        BitBlt(n->composeDc, 0, 0, n->w, n->h, n->composeDc, 2 * n->w, n->h, SRCCOPY);
+        Stamp(n, 0, 0);
+        BitBlt(n->windowDc, shown.left, shown.top, n->w, n->h, n->composeDc, 0, 0, SRCCOPY);
+    });
+    return answer;
+}
+
 WORD Rest(HandlerNode*, MessageRecord*, void*) { return 0; }
 
 void TakeOff(ImageNode* n) {
@@ -184,7 +207,7 @@ WORD Destroyed(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kImageMap[] = {
     MapNode(kMsgDragShow, kMsgDragOver, &Follow),
     MapNode(kMsgDragRest, kMsgDragRest, &Rest),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled),
+    TRACKER_REDRAW_NODES(&Scrolled, &Painted),
     MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapNode(kMsgDestroyChain, kMsgDestroyChain, &Destroyed),
 };

@@ -28,8 +28,8 @@ constexpr LONG kDragImageHidden = 32768;
 
 // Pushes the image node on the window's handler chain: 2051 and 2052 move
 // the image to the hot spot (after the nodes behind it chose the effect),
-// 2055 follows a scroll, 2056 hides it, takes the node off and hands the
-// bitmaps to `release`. The callback data is copied. Images of unequal sizes,
+// 2055 follows a scroll, 2059 stamps it again where a paint wiped it, 2056
+// hides it, takes the node off and hands the bitmaps to `release`. The callback data is copied. Images of unequal sizes,
 // or no room, give 2.
 ErrorCode PushDragImage(HWND window, HBITMAP image, HBITMAP mask, DragImageHotSpot hotSpot, DragImageFree release,
                         const void* data, size_t dataSize);

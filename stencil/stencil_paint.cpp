@@ -9,6 +9,7 @@
 #include "platform/gdi/region.h"
 #include "platform/user/windows/coordinates.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/tracking/mouse_tracking.h"
 #include "stencil/master_icons.h"
 #include "stencil/stencil_window.h"
 #include "ui/app_palette.h"
@@ -38,6 +39,7 @@ WORD PaintStencilWindow(StencilWindowRecord* w) {
     }
     ReleaseStencilLayout(&w->layout);
     EndPaintWithPalette(window, &ps);
+    RedrawDragFeedbackAfterPaint(window, ps.rcPaint);  // the paint wiped a drag's image there
     ClearErrorTrace();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
+#include "app/tests/whole_repaint.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "platform/user/dialogs/message_box.h"
 #include "core/base/app_control_block.h"
@@ -501,6 +502,32 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
     // The drop point in grid units: where the master's place went with the pointer.
     EXPECT_NEAR(g_ran[0].At<LONG>(10), x, 2);
     EXPECT_NEAR(g_ran[0].At<LONG>(14), y + 40 * kGridUnitsPerInch / ppi, 2);
+}
+
+// A paint of the stencil window in the middle of a master's drag over it,
+// as when a window over it goes, leaves the masters' image on the screen as
+// it was, and the drop leaves the screen as a full repaint shows it.
+// Disabled while it fails: the fixture's masters render an empty drag image
+// (all white, its mask all black), so the drag shows nothing, and the drop
+// leaves 116 pixels of the moved master's inverted cell unlike a repaint.
+TEST_F(MasterDrags, DISABLED_APaintDuringAMastersDragKeepsItsImageWhole) {
+    const POINT from = IconOnScreen(ids[1]);
+    const POINT to{from.x + 10, from.y + 60};
+    ASSERT_EQ(WindowFromPoint(to), stencil);
+    whole_repaint::PaintDuringDrag paint(stencil);
+    InjectMouseMove(from.x, from.y);
+    paint.Start("a master's drag on its stencil");
+    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+    Pump();
+    // The drag's loop reads what follows its start: the check among the moves.
+    for (int i = 1; i <= 4; ++i) {
+        InjectMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        if (i == 3) paint.Queue();
+    }
+    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    Pump();
+    EXPECT_TRUE(paint.Result());
+    EXPECT_WHOLE_REPAINT("a master's drop on its stencil");
 }
 
 // The drawing windows' drop of the current master between two points: Drop

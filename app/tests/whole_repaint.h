@@ -1,6 +1,8 @@
 // The check the scenarios make after each step: what the screen shows (the
 // headless backend's composed buffer) equals what it shows once every
-// window has been painted again from scratch, frames and backgrounds too.
+// window has been painted again from scratch, frames and backgrounds too:
+// each window's pixels first set to a colour no window paints, so a window
+// that leaves any of its pixels unpainted shows as a difference.
 // A difference is a repaint the step left out: the places are reported and
 // both screens are written beside the test's files (or in PLEXA_REPAINT_DIR)
 // as PPM images.
@@ -17,6 +19,10 @@
 #include <vector>
 
 #include "app/tests/user_input.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
@@ -46,8 +52,32 @@ inline void PaintTree(HWND w) {
     UpdateWindow(w);
     for (HWND c : ChildrenBottomFirst(w)) PaintTree(c);
 }
+// The colour the screen is cleared to before the repaint: a vivid magenta
+// that none of the program's windows paints.
+inline constexpr COLORREF kUnpainted = RGB(255, 0, 255);
+
+// Every pixel of every shown window of the tree, frame and children too, set
+// to `kUnpainted`: what stays of it after the repaint is a pixel no one painted.
+inline void ClearTree(HWND w, HBRUSH brush) {
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return;
+    RECT r{};
+    GetWindowRect(w, &r);
+    const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
+    if (HDC dc = GetWindowDC(w)) {
+        FillRect(dc, &whole, brush);
+        ReleaseDC(w, dc);
+    }
+    for (HWND c : ChildrenBottomFirst(w)) ClearTree(c, brush);
+}
 inline void RepaintEveryWindow() {
     const std::vector<HWND> tops = ChildrenBottomFirst(0);
+    HBRUSH unpainted = CreateSolidBrush(kUnpainted);
+    for (HWND top : tops) ClearTree(top, unpainted);
+    DeleteObject(unpainted);
+    // Composed as cleared before the repaint starts: without it the cleared
+    // pixels never showed in the composition after the repaint (an MDI client
+    // without a background passed the check).
+    ComposeScreen(nullptr, nullptr, nullptr);
     for (HWND top : tops) InvalidateTree(top);
     for (HWND top : tops)
         if (IsWindow(top)) PaintTree(top);

@@ -28,6 +28,22 @@ ErrorCode TakeTrackerCall(MessageRecord* record, void* parameter, TrackerCall<Re
     return 0;
 }
 
+// Clips `dc` to `within` (its own coordinates) for one redraw of a drag's
+// feedback; returns the saved state for `EndRedrawWithin`, 0 without a DC.
+int BeginRedrawWithin(HDC dc, const RECT& within);
+void EndRedrawWithin(HDC dc, int saved);
+
+// Draws a feedback once within `within` of `dc`, for a drag node that keeps
+// a DC of its own; 8305 without a DC.
+template <class Draw>
+ErrorCode RedrawWithin(HDC dc, const RECT& within, Draw draw) {
+    const int saved = BeginRedrawWithin(dc, within);
+    if (!saved) return kErrNoFeedbackDC;
+    draw();
+    EndRedrawWithin(dc, saved);
+    return 0;
+}
+
 // Clips the view's `DragDC` to the record's `visible`: what stayed visible
 // after the drag's last auto-scroll (the uncovered strip is painted afresh),
 // or what a paint during the drag drew afresh (2059); returns the saved

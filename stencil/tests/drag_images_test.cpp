@@ -24,7 +24,8 @@ namespace {
 using namespace stencil_test;
 using Bytes = std::vector<BYTE>;
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255), kBlack = 0;
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255), kBlack = 0,
+                    kGreen = RGB(0, 255, 0);
 
 COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
     HDC screen = GetDC(0);
@@ -140,6 +141,7 @@ TEST_F(DragImagesTest, TheImagesHoldTheSelectedMastersOnly) {
 struct FeedbackLog {
     int freed = 0;
     int seenBehind = 0;
+    int paintedBehind = 0;
 };
 FeedbackLog& Log() {
     static FeedbackLog log;
@@ -147,6 +149,7 @@ FeedbackLog& Log() {
 }
 
 WORD Behind(HandlerNode*, MessageRecord* record, void* parameter) {
+    if (record->id == kMsgDragPainted) ++Log().paintedBehind;
     if (record->id == kMsgDragShow || record->id == kMsgDragOver) {
         ++Log().seenBehind;
         auto* drag = static_cast<DragRecord*>(parameter);
@@ -251,6 +254,40 @@ TEST_F(DragImageNodeTest, TheImageFollowsTheCursorAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(At(60, 60), kBlue);
     EXPECT_EQ(Log().freed, 1) << "the bitmaps go back to their owner";
     EXPECT_EQ(CountHandlerNodes(view), nodes);
+}
+
+// A paint of the window during the drag wipes the image where it painted
+// (here a fresh background of green); 2059 with that area stamps the image
+// again there and only there, what the paint drew becomes its background,
+// and the next move leaves the window as the paint left it.
+TEST_F(DragImageNodeTest, APaintDuringTheDragGetsTheImageBackWhereItWiped) {
+    const LONG offset = 0;
+    ASSERT_EQ(PushDragImage(view, image, mask, &AtCursor, &Freed, &offset, sizeof offset), 0);
+    Send(kMsgDragShow, 40, 40);
+    ASSERT_EQ(At(45, 45), kRed);
+    // The paint covered the image's left half: (30, 30) - (45, 60).
+    const RECT painted{30, 30, 45, 60};
+    Fill(dc, painted, kGreen);
+    drag.visible = painted;
+    Send(kMsgDragPainted, 40, 40);
+    EXPECT_EQ(Log().paintedBehind, 1) << "2059 goes on to the nodes behind";
+    struct Pixel {
+        int x, y;
+        COLORREF shown;
+        const char* what;
+    };
+    const Pixel after[] = {
+        {42, 45, kRed, "the image again where the paint wiped it"},
+        {42, 40, kGreen, "its transparent row shows what the paint drew"},
+        {35, 45, kGreen, "the paint's area beside the image"},
+        {47, 45, kRed, "the image outside the paint, untouched"},
+    };
+    for (const Pixel& p : after) EXPECT_EQ(At(p.x, p.y), p.shown) << p.what;
+    Send(kMsgDragOver, 100, 100);
+    EXPECT_EQ(At(42, 45), kGreen) << "the old place as the paint left it";
+    EXPECT_EQ(At(47, 45), kBlue);
+    EXPECT_EQ(At(103, 103), kRed);
+    Send(kMsgDragLeave, 100, 100);
 }
 
 TEST_F(DragImageNodeTest, ImagesOfUnequalSizesAreRefusedAndAWindowGoingFreesTheNode) {
