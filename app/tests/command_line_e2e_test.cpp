@@ -449,7 +449,10 @@ TEST_F(CommandLine, WithNoDisplayAStartThatOnlyOpensWindowsSaysSo) {
 TEST_F(CommandLine, AReadOnlyProgramFolderIsOnlyRead) {
     const fs::path folder = dir_ / "program";
     fs::copy(PLEXA_PROGRAM_DIR, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    std::ofstream(folder / "PLEXA.INI") << "[application]\r\nAlreadyRanQuickTour=1\r\n";
+    // The installed default lies in the program's System folder when it has
+    // one (the graphic filters' folder is in it).
+    const fs::path installed = fs::is_directory(folder / "system") ? folder / "system" : folder;
+    std::ofstream(installed / "PLEXA.INI") << "[application]\r\nAlreadyRanQuickTour=1\r\n";
     std::map<fs::path, fs::file_time_type> before;
     for (const auto& e : fs::recursive_directory_iterator(folder)) before[e.path()] = e.last_write_time();
     for (const auto& e : fs::recursive_directory_iterator(folder))
