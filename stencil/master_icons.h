@@ -23,6 +23,9 @@ constexpr DWORD kRopDSxn = 0x00990066;
 constexpr WORD kDrawIconImage = 1;
 constexpr WORD kDrawIconMask = 2;
 constexpr WORD kDrawIconFrame = 4;
+// How far a cell paints past its icon and name rects: the selected icon's
+// frame and the name's background reach 3 pixels past their right edges.
+constexpr int kCellPaintReach = 3;
 
 // The icon block of the master; one of its icon size, all transparent, is
 // made when the master has none. An error for anything that is not a master.

@@ -30,8 +30,10 @@ WORD PaintStencilWindow(StencilWindowRecord* w) {
         BlockRef* m = nullptr;
         for (int i = 0; OpenMasterAt(w->masterList, i, &m) == 0; ++i) {
             RECT cell{};
-            if (GetCellUnion(&w->layout, m->id, &cell) == 0 && cell.right >= area.left && area.right >= cell.left &&
-                cell.bottom >= area.top && area.bottom >= cell.top)
+            // Drawn when anything it paints (up to its reach) lies in the area.
+            if (GetCellUnion(&w->layout, m->id, &cell) == 0 && cell.right + kCellPaintReach >= area.left &&
+                area.right + kCellPaintReach >= cell.left && cell.bottom + kCellPaintReach >= area.top &&
+                area.bottom + kCellPaintReach >= cell.top)
                 DrawMasterCell(&w->layout, m, &w->selection, true, true);
             ReleaseBlock(&m, nullptr, 0);
         }

@@ -35,6 +35,7 @@
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
+#include "platform/user/windows/rectangles.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 #include "shell/actions/handler_chain.h"
@@ -104,13 +105,13 @@ void ToClient(const StencilWindowRecord* w, RECT* r) {
     r->bottom += dy;
 }
 
-void InvalidateCell(StencilWindowRecord* w, WORD id, int grow) {
+// The cell's rect with all that its paint reaches (the selected look's
+// frame and name background), so that a change of selection leaves none of
+// the old look behind.
+void InvalidateCell(StencilWindowRecord* w, WORD id) {
     RECT r{};
     if (GetCellUnion(&w->layout, id, &r)) return;
-    r.left -= grow;
-    r.top -= grow;
-    r.right += grow;
-    r.bottom += grow;
+    InflateRect(&r, kCellPaintReach, kCellPaintReach);
     ToClient(w, &r);
     InvalidateRect(w->window, &r, TRUE);
 }
@@ -849,7 +850,7 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
                 }
                 if (dc) ReleaseDC(h, dc);
             } else {
-                InvalidateCell(w, master, 2);
+                InvalidateCell(w, master);
                 UpdateWindow(h);
             }
             break;
@@ -858,7 +859,7 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
                 UpdateStencilScrollBars(h, true);
                 if (bits & kAddToSelection) SelectMaster(h, master);
                 if (bits == kAddAndReveal) RevealSelection(h);
-                InvalidateCell(w, master, 2);
+                InvalidateCell(w, master);
                 if (IsAutoArranged(w)) Arrange(w, false);
             } else {
                 UpdateStencilScrollBars(h, true);
@@ -866,7 +867,7 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
             break;
         case kNoticeMasterDeleted:
             RemoveMasterFromSelection(&w->selection, master);
-            InvalidateCell(w, master, 0);
+            InvalidateCell(w, master);
             ClearCell(&w->layout, master);
             AfterChange(w);
             break;
@@ -875,10 +876,10 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
             [[fallthrough]];
         case kNoticeMasterMoved:
         case 2096:
-            InvalidateCell(w, master, 0);
+            InvalidateCell(w, master);
             PlaceMasterInWindow(h, master);
             UpdateStencilScrollBars(h, true);
-            InvalidateCell(w, master, 0);
+            InvalidateCell(w, master);
             if (IsAutoArranged(w)) Arrange(w, false);
             break;
         case 2095:

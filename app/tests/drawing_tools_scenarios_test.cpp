@@ -453,6 +453,13 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
             ClientToScreen(window, &to);
             ASSERT_EQ(WindowFromPoint(to), window) << e.name;
             const std::vector<WORD> before = ShapesOfKind(e.kind);
+            // The drop point as the screen shows it when the user lets go:
+            // the drop activates the drawing, whose bars then take another
+            // row, and the tiled window and its view lay out again after it.
+            POINT at = to;
+            ScreenToClient(window, &at);
+            PagePoint dropPoint{};
+            WindowToPage(view, &at, &dropPoint);
             // The press read first, the rest of the gesture queued, as the
             // drag loop reads what follows the drag's start itself.
             InjectMouseMove(from.x, from.y);
@@ -465,10 +472,6 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
             const WORD made = NewShape(before, e.kind);
             ASSERT_NE(made, 0xFFFF) << e.name << (down > 0.5 ? ", dropped again" : "");
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
-            POINT at = to;
-            ScreenToClient(window, &at);
-            PagePoint dropPoint{};
-            WindowToPage(view, &at, &dropPoint);
             // At the drop point, within the pull of the grid its sides snap to.
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 0), dropPoint.x, 0.125) << e.name << ": at the drop point";
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 1), dropPoint.y, 0.125) << e.name;

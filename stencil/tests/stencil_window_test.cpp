@@ -409,6 +409,68 @@ TEST_F(StencilWindowTest, NamesOnlySelectionIsDrawnAtOnce) {
     DestroyWindow(shown);
 }
 
+HandlerNode* g_paintNode = nullptr;
+
+// A window that paints as the stencil window does.
+LRESULT StencilPaints(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (w && g_paintNode && (message == WM_PAINT || message == WM_ERASEBKGND)) {
+        WindowMessageArgs args{wp, lp, 0};
+        MessageRecord r{window, message, w};
+        StencilWindowMessage(g_paintNode, &r, &args);
+        return args.result;
+    }
+    return DefWindowProcA(window, message, wp, lp);
+}
+
+// A selection paints its master's selected look whole, and moving on to
+// another master leaves nothing of it, even the background past the name.
+TEST_F(StencilWindowTest, ASelectionMovedOnLeavesNoneOfTheOldHighlight) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = StencilPaints;
+    wc.lpszClassName = "StencilPaints";
+    wc.cbWndExtra = 8;
+    RegisterClassA(&wc);
+    g_paintNode = node;
+    HWND shown = CreateWindowExA(0, "StencilPaints", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 300, 0, 0, 0, nullptr);
+    StencilWindowRecord* s = AttachStencilRecord(shown, list, false);
+    ASSERT_NE(s, nullptr);
+    RelayoutStencilWindow(shown);
+    rsvd_appcb.ColorSelMasterNameBackground = RGB(0, 0, 127);
+    rsvd_appcb.ColorMasterName = RGB(1, 1, 1);
+    const auto Notice = [&](WORD id) {
+        ChangeRecord r{};
+        r.code = kNoticeMasterSelection;
+        r.storeType = kMasterListType;
+        r.sheetType = kMasterType;
+        r.sheetId = id;
+        MessageRecord m{shown, kNoticeMasterSelection, s};
+        StencilWindowMessage(node, &m, &r);
+    };
+    UpdateWindow(shown);
+    SelectMaster(shown, ids[0]);
+    Notice(ids[0]);
+    RECT name{};
+    ASSERT_EQ(GetNameRect(&s->layout, ids[0], &name), 0);
+    const int y = (name.top + name.bottom) / 2 + s->layout.viewportY - s->layout.windowOriginY;
+    const auto Highlighted = [&](int x) {
+        WindowPixels p{};
+        EXPECT_TRUE(GetWindowPixels(shown, &p));
+        x += s->layout.viewportX - s->layout.windowOriginX;
+        return x >= 0 && x < p.width && y >= 0 && y < p.height && (p.pixels[y * p.stride + x] & 0xFFFFFF) == 0x00007Fu;
+    };
+    // The selected background drawn whole, to its last column past the name.
+    ASSERT_TRUE(Highlighted(name.right + 2)) << "the selected name's background";
+    RemoveMasterFromSelection(&s->selection, ids[0]);
+    SelectMaster(shown, ids[1]);
+    Notice(ids[0]);
+    Notice(ids[1]);
+    for (int x = name.left - 1; x <= name.right + 2; ++x) EXPECT_FALSE(Highlighted(x)) << "column " << x;
+    DetachStencilRecord(shown);
+    DestroyWindow(shown);
+    g_paintNode = nullptr;
+}
+
 }  // namespace
 
 namespace {
