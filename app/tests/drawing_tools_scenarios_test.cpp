@@ -418,16 +418,7 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     GetClientRect(window, &client);
     int i = 0;
     std::vector<std::pair<const char*, WORD>> dropped;
-    const auto MasterCount = [](DocumentRecord* d) {
-        int n = 0;
-        BlockRef* child = nullptr;
-        for (WORD e = OpenBlockStep(d->masterList, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-            n += child->type == kMasterType;
-        if (child) ReleaseBlock(&child, nullptr, 0);
-        ClearErrorTrace();
-        return n;
-    };
-    const int mergedBefore = MasterCount(doc);
+    const int mergedBefore = started_drawing::MasterCount(doc);
     BlockRef* m = nullptr;
     for (WORD index = 0; OpenBlockByIndex(stencilDoc->masterList, &m, index, 0) == 0; ++index) {
         if (m->type != kMasterType) {
@@ -475,7 +466,7 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
             // At the drop point, within the pull of the grid its sides snap to.
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 0), dropPoint.x, 0.125) << e.name << ": at the drop point";
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 1), dropPoint.y, 0.125) << e.name;
-            EXPECT_EQ(MasterCount(doc), mergedBefore + i) << e.name << ": its master merged once";
+            EXPECT_EQ(started_drawing::MasterCount(doc), mergedBefore + i) << e.name << ": its master merged once";
             dropped.push_back({e.name, made});
         }
     }

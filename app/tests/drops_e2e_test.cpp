@@ -127,15 +127,6 @@ protected:
         ReleaseBlock(&m, nullptr, 0);
         return id;
     }
-    int MasterCount(DocumentRecord* d) {
-        int n = 0;
-        BlockRef* child = nullptr;
-        for (WORD e = OpenBlockStep(d->masterList, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-            n += child->type == kMasterType;
-        if (child) ReleaseBlock(&child, nullptr, 0);
-        ClearErrorTrace();
-        return n;
-    }
     POINT IconOnScreen(WORD id) {
         RECT icon{};
         EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
@@ -246,7 +237,7 @@ protected:
 // one master merged into the drawing; Undo takes the last back and Redo
 // brings it again; saved and reopened, both are there.
 TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster) {
-    const int masters = MasterCount(doc);
+    const int masters = started_drawing::MasterCount(doc);
     const std::vector<WORD> before = ShapesOfKind(5);
     const POINT at[2] = {InDrawing(0.3, 0.3), InDrawing(0.6, 0.7)};
     std::vector<WORD> made;
@@ -262,7 +253,7 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
         EXPECT_NEAR(c[0], p.x, 0.05) << "the instance's centre at the drop point";
         EXPECT_NEAR(c[1], p.y, 0.05);
         EXPECT_NEAR(c[2], 1.0, 1e-9) << "the master's size";
-        EXPECT_EQ(MasterCount(doc), masters + 1) << "the master merged once";
+        EXPECT_EQ(started_drawing::MasterCount(doc), masters + 1) << "the master merged once";
     }
     user_input::Ctrl('Z');  // Edit > Undo
     user_input::Idle();  // through the accelerators
@@ -292,7 +283,7 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     view = GetDrawingView(window);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 2);
-    EXPECT_EQ(MasterCount(doc), masters + 1);
+    EXPECT_EQ(started_drawing::MasterCount(doc), masters + 1);
 }
 
 // A master dropped where its box meets a guide glues to the guide (the drop
@@ -471,13 +462,13 @@ TEST_F(Drops, ShapesDroppedOnAStencilMakeAFittedMasterUnlessItIsReadOnly) {
     POINT to{client.right / 2, client.bottom - 20};
     ClientToScreen(stencil, &to);
     ASSERT_EQ(WindowFromPoint(to), stencil);
-    const int masters = MasterCount(stencilDoc);
+    const int masters = started_drawing::MasterCount(stencilDoc);
 
     SetStoreReadOnly(stencilDoc->root, true);
     ::testing::internal::CaptureStderr();
     QueuedDrag(Screen(PagePoint{b[0], b[1]}), to);
     const std::string shown = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(MasterCount(stencilDoc), masters) << "a read-only stencil takes no master";
+    EXPECT_EQ(started_drawing::MasterCount(stencilDoc), masters) << "a read-only stencil takes no master";
     EXPECT_NE(shown.find("(932)"), std::string::npos) << "the action's error: " << shown;
 
     ASSERT_EQ(ShapesOfKind(5).size(), boxes.size()) << "the refused drop moved nothing away";
@@ -486,7 +477,7 @@ TEST_F(Drops, ShapesDroppedOnAStencilMakeAFittedMasterUnlessItIsReadOnly) {
     ::testing::internal::CaptureStderr();
     QueuedDrag(Screen(PagePoint{b[0], b[1]}), to);
     const std::string second = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(MasterCount(stencilDoc), masters + 1) << "a new master " << second;
+    ASSERT_EQ(started_drawing::MasterCount(stencilDoc), masters + 1) << "a new master " << second;
     BlockRef* m = nullptr;
     BlockRef* child = nullptr;
     for (WORD e = OpenBlockStep(stencilDoc->masterList, &child, 0, kStepFirst); e == 0;

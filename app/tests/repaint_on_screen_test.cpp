@@ -20,6 +20,7 @@
 
 #include "app/tests/bar_buttons.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/started_on_screen.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
 #include "model/shapes/selection_blocks.h"
@@ -39,24 +40,11 @@ namespace fs = std::filesystem;
 constexpr WORD kKindBox = 5;
 constexpr WORD kCmdPointerTool = 1219, kCmdTextTool = 1227;
 
-class RepaintOnScreen : public ::testing::Test {
+class RepaintOnScreen : public started_on_screen::StartedOnScreen {
 protected:
     void SetUp() override {
-        unsetenv("PLEXA_BACKEND");
-        ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
-        ASSERT_TRUE(x_.Start()) << "no X server would start";
-        x_.UseForSdl();
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        InstallWindowDrawing();
-        ASSERT_TRUE(StartSdlBackend());
-        started_ = true;
-        const fs::path path = fs::path(TestRootDir()) / "repaint_on_screen.pxd";
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
+        StartedOnScreen::SetUp();
+        if (HasFatalFailure()) return;
         DocumentRecord* doc = FirstDocument();
         ASSERT_NE(doc, nullptr);
         ASSERT_NE(doc->firstWindow, nullptr);
@@ -65,29 +53,6 @@ protected:
         view->snapFlags = 0;  // the pointer's own place, unsnapped
         view->glueFlags = 0;
         Settle(1500);  // the splash gone, the page drawn
-    }
-    void TearDown() override {
-        if (DocumentRecord* doc = FirstDocument()) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            RunCommandWithText(doc, kCmdClose, &close);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        if (started_) StopSdlBackend();
-        x_.Stop();
-        unsetenv("DISPLAY");
-    }
-
-    // The program runs its messages and its idle work for ms, as its main
-    // loop does, and shows what it drew.
-    static void Settle(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            Desktop().WaitForInput(20);
-            user_input::Idle();
-            Desktop().Present();
-        }
     }
     // xdotool runs each command in turn while the program goes on with its
     // messages (a drag or a dialog reads its input in a loop of its own);
@@ -195,20 +160,7 @@ protected:
         ClearErrorTrace();
         return found ? v : std::nan("");
     }
-    std::vector<WORD> Boxes() {
-        std::vector<WORD> out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        for (WORD id = 1; id < 200; ++id) {
-            WORD code = 0;
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
-                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kKindBox)
-                out.push_back(id);
-        }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    std::vector<WORD> Boxes() { return started_drawing::ShapesOfKindIn(view, kKindBox); }
     POINT Screen(PagePoint p) {
         POINT w{};
         PageToWindow(view, &p, &w);
@@ -229,8 +181,6 @@ protected:
         return at;
     }
 
-    XServer x_;
-    bool started_ = false;
     DrawingViewRecord* view = nullptr;
 };
 

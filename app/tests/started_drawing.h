@@ -13,6 +13,8 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_coordinates.h"
@@ -47,6 +49,34 @@ inline std::string TestFileStem() {
     return name;
 }
 
+// The masters a document holds.
+inline int MasterCount(DocumentRecord* d) {
+    int n = 0;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(d->masterList, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        n += child->type == kMasterType;
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ClearErrorTrace();
+    return n;
+}
+
+// The shapes of a view's shown page with the kind code (5 a box, 4 a line),
+// at most `most`.
+inline std::vector<WORD> ShapesOfKindIn(DrawingViewRecord* view, WORD kind, size_t most = 200) {
+    std::vector<WORD> out;
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    for (WORD id = 1; id < 200 && out.size() < most; ++id) {
+        WORD code = 0;
+        if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+            GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
+            out.push_back(id);
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return out;
+}
+
 class StartedDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,20 +109,7 @@ protected:
     }
 
     // The shown page's shapes with the kind code (5 a box, 4 a line), at most `most`.
-    std::vector<WORD> ShapesOfKind(WORD kind, size_t most = 200) {
-        std::vector<WORD> out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        for (WORD id = 1; id < 200 && out.size() < most; ++id) {
-            WORD code = 0;
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
-                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
-                out.push_back(id);
-        }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    std::vector<WORD> ShapesOfKind(WORD kind, size_t most = 200) { return ShapesOfKindIn(view, kind, most); }
 
     // A page point on the screen, and a left-button drag between two of them
     // by the scripted mouse: a press, four moves and the release.

@@ -185,7 +185,10 @@ const FileSaveServices* FileSaves() { return g_saves; }
 bool IsSaveRequestSound(const void* bytes, size_t size) {
     if (!bytes || size < sizeof(FileCommandParams)) return false;
     const auto* r = static_cast<const FileCommandParams*>(bytes);
-    return r->size == sizeof(FileCommandParams) && std::memchr(r->path, 0, kSavePathChars) != nullptr;
+    if (r->size != sizeof(FileCommandParams) || !std::memchr(r->path, 0, kSavePathChars)) return false;
+    // A long path comes in a block of its own, with the field empty: a
+    // handle that names no block with an ended path is no request.
+    return !r->longPath || (!r->path[0] && !RequestPath(*r).empty());
 }
 
 WORD SaveCommand(ActionContext* c, void* parameter) {

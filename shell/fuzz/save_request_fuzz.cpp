@@ -1,6 +1,7 @@
 // Feeds a save request (1285, as add-ons and Automation send it) to the save
 // command: a request whose size or path does not end inside its field is
-// refused with 200 before any step; any other reaches the save with its path
+// refused with 200 before any step, as is one whose long-path handle names no
+// block with an ended path; any other reaches the save with its path
 // whole and ended inside the field. The document is an embedded one, so
 // nothing is created on disk. The same bytes as an export request (1288):
 // refused with 200 unless its size and path fit.
@@ -11,6 +12,7 @@
 #include "shell/actions/action.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/picture_commands.h"
+#include "shell/documents/open_file_request.h"
 
 namespace {
 
@@ -33,8 +35,9 @@ bool Check(const uint8_t* data, size_t size) {
     RegisterFileSaveServices(&kServices);
     FileCommandParams r{};
     std::memcpy(&r, data, size < sizeof r ? size : sizeof r);
-    const bool fits = r.size == sizeof r && std::memchr(r.path, 0, kSavePathChars);
-    const std::string sent = fits ? std::string(r.path) : std::string();
+    const bool fits = r.size == sizeof r && std::memchr(r.path, 0, kSavePathChars) &&
+                      (!r.longPath || (!r.path[0] && !RequestPath(r).empty()));
+    const std::string sent = fits ? RequestPath(r) : std::string();
     ActionContext c{};
     c.phase = kPhaseDo;
     c.commandId = kCmdSaveFileAsBody;

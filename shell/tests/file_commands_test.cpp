@@ -8,6 +8,7 @@
 #include "platform/user/menus/menus.h"
 #include "shell/actions/action.h"
 #include "shell/commands/file_commands.h"
+#include "shell/documents/open_file_request.h"
 #include "shell/tests/shell_fakes.h"
 #include "tests/support/test_env.h"
 
@@ -245,6 +246,25 @@ TEST_F(FileCommandsTest, RequestsAreReadWithinTheirFields) {
     r.size = 100;
     EXPECT_FALSE(IsSaveRequestSound(&r, sizeof r));
     EXPECT_FALSE(IsSaveRequestSound(&r, sizeof r - 1));
+}
+
+// A long path travels in a block of its own: a handle from outside that names
+// no block, or a field that is not empty beside it, is no request; a live
+// block with an ended path is one.
+TEST_F(FileCommandsTest, ALongPathHandleIsTakenOnlyWhenItNamesAnEndedPath) {
+    FileCommandParams r = Request("");
+    r.longPath = 0x63636363;  // as an add-on's bytes may hold
+    ActionContext c = Context(kCmdSaveFileAsBody, kPhaseDo, kSourceAutomation);
+    EXPECT_EQ(Run(&c, &r), kErrBadRecord);
+    EXPECT_TRUE(g.steps.empty());
+    const std::string path = "/tmp/" + std::string(600, 'p') + ".pxd";
+    ASSERT_TRUE(SetRequestPath(&r, path.c_str()));
+    EXPECT_TRUE(IsSaveRequestSound(&r, sizeof r));
+    EXPECT_EQ(RequestPath(r), path);
+    r.path[0] = 'x';
+    EXPECT_FALSE(IsSaveRequestSound(&r, sizeof r));
+    r.path[0] = 0;
+    ReleaseRequestPath(&r);
 }
 
 TEST_F(FileCommandsTest, AnUnwritableTargetEndsTheSave) {
