@@ -101,30 +101,33 @@ ErrorCode ReadContainer(FrameReader* r, BlockRef* ref, const BlockFrame& frame, 
     ErrorCode err = ResizeBlock(ref, static_cast<DWORD>(size));
     if (err) return err;
     std::memset(ref->address, 0, ref->size);
-    err = ReadData(r->record, ref->address, frame.dataLength);
-    if (err) return err;
-    if (legacyMaster) {
+    // The order list is read straight to its place behind the directory: the
+    // directory holds nothing but what this reader writes there, so a read
+    // that fails part way leaves no stored bytes standing as entries (the
+    // cleanup would free whatever such an entry names, its own block too).
+    BYTE* listTo = ref->address + fixed + sizeof(ContainerHeader) + 16u * entries;
+    err = ReadData(r->record, ref->address, frame.dataLength - orderBytes);
+    if (!err) err = ReadData(r->record, listTo, orderBytes);
+    if (!err && legacyMaster) {
         std::memmove(ref->address + fixed, ref->address + kLegacyMasterRecordBytes, sizeof(ContainerHeader));
         WidenLegacyMasterRecord(reinterpret_cast<MasterRecord*>(ref->address));
     }
     ContainerHeader h;
     std::memcpy(&h, ref->address + fixed, sizeof h);
+    // Until it is checked, the block holds an empty header: a refused block's
+    // cleanup must not walk slots the memory lacks or release a stored handle.
+    std::memset(ref->address + fixed, 0, sizeof h);
+    if (err) return err;
     // The decoded header must agree with its frame and its order list fit.
     if (h.slotCount != entries || 2u * h.orderedCount != orderBytes) return Fail(kErrBadDisk, __LINE__);
     if (IsOrderedType(ref->type) && h.orderedCount > entries) return Fail(kErrBadDisk, __LINE__);
-    BYTE* listFrom = ref->address + fixed + sizeof(ContainerHeader);
-    BYTE* listTo = listFrom + 16u * entries;
-    std::memmove(listTo, listFrom, orderBytes);
-    std::memset(listFrom, 0, 16u * entries);
     for (DWORD i = 0; i < h.orderedCount; ++i) {
         WORD s;
         std::memcpy(&s, listTo + 2 * i, 2);
         if (s >= entries) return Fail(kErrBadDisk, __LINE__);
     }
-    if (!r->reloading) {
-        h.attachedObject = 0;
-        std::memcpy(ref->address + fixed, &h, sizeof h);
-    }
+    if (!r->reloading) h.attachedObject = 0;
+    std::memcpy(ref->address + fixed, &h, sizeof h);
     err = Advance(r);
     if (err) return err;
     while (r->haveNext) {

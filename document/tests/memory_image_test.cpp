@@ -9,6 +9,7 @@
 #include "core/store/tests/store_fixture.h"
 #include "document/file_layer.h"
 #include "document/tests/image_builder.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 
 using namespace store_test;
@@ -290,6 +291,42 @@ TEST_F(MemoryImageTest, DamagedImagesAreRefusedAndLeaveNothingBehind) {
             }
         }
     }
+}
+
+// A container refused after its data is read must not leave the order list's
+// stored bytes where its directory lies: the cleanup frees what each entry
+// there names, and such bytes can name another live block (or the container's
+// own memory, which the cleanup would then write into after freeing it).
+TEST_F(MemoryImageTest, RefusedContainerLeavesNoStoredBytesAsEntries) {
+    BlockRef* bystander = BytesChild(root, 8, 40);
+    ASSERT_NE(bystander, nullptr);
+    DirectoryEntry forged{kBytes, 0, 0, bystander->entry->address, 0, 0};
+    std::vector<WORD> list(8);
+    std::memcpy(list.data(), &forged, sizeof forged);
+    struct Case {
+        const char* what;
+        WORD slots;       // in the stored header; the frame says 2
+        bool cutShort;    // the stream ends inside the order list
+    };
+    const Case cases[] = {{"header disagrees with frame", 3, false}, {"order list cut short", 2, true}};
+    for (DWORD version : {kFileVersion2, kFileVersion4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (version == kFileVersion4 ? " compressed" : " raw"));
+            Bytes s;
+            AppendFrame(s, kContainer, 0xFFFF, 0, 0, 2, 56 + 12 + 16);
+            AppendContainerData(s, 56, 8, c.slots, list);
+            if (c.cutShort) s.resize(s.size() - 2);
+            BlockRef* copy = nullptr;
+            EXPECT_NE(Open(MakeImage(s, version), &copy), 0);
+            EXPECT_EQ(copy, nullptr);
+            EXPECT_EQ(RootChildren(), 1u);
+            // The bystander keeps its handle and its bytes.
+            ASSERT_EQ(Handle32ToAddress(forged.address), bystander->address);
+            EXPECT_EQ(bystander->address[0], 40);
+        }
+    }
+    DeleteBlock(bystander);
+    Release(bystander);
 }
 
 TEST_F(MemoryImageTest, HeaderChecks) {

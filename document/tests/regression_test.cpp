@@ -55,6 +55,7 @@ TEST(ReaderRegression, KeptInputs) {
     ASSERT_NE(root, nullptr);
     int seen = 0;
     for (const auto& f : std::filesystem::directory_iterator(PLEXA_TEST_DATA)) {
+        if (!f.is_regular_file()) continue;  // a folder of another target's kept inputs
         std::string name = f.path().filename().string();
         SCOPED_TRACE(name);
         std::vector<uint8_t> data = ReadFixture(f.path());
