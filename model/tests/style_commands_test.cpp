@@ -32,7 +32,7 @@ class StyleCommandsTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(store);
+        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);
         RegisterStyleCommandServices(&kServices);
         RegisterStyleCommands();
         RegisterBlockTypes(CellEntryListTypeDescriptor(), 1);  // the sheets a style change recalculates
