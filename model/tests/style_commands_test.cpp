@@ -17,6 +17,7 @@
 namespace model_test {
 namespace {
 
+// The program's defaults are kept in a document root (its start-up joins them), which a bare test store has not: they stay a fake.
 WORD g_defaults[3] = {};  // text, line, fill
 bool g_locked = false;
 void GetDefaults(DocumentRecord*, WORD* t, WORD* l, WORD* f) { *t = g_defaults[0], *l = g_defaults[1], *f = g_defaults[2]; }
