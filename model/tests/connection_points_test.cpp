@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "model/glue/glue_records.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/tests/shape_fixture.h"
+#include "model/tests/style_store_fixture.h"
 #include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
 #include "sheet/sheet_cursor.h"
@@ -23,10 +25,6 @@ constexpr BYTE kCtl = kSectionControls;
 constexpr WORD kEventsRow = 5;  // what point formulas (LOC) depend on
 constexpr WORD kGuideRow = 7;
 
-BlockRef* g_store = nullptr;
-BlockRef* TheStore(DocumentRecord*) { return g_store; }
-const SheetStoreServices kStores = {TheStore};
-
 SnapResult FreeAt(double x, double y) {
     SnapResult s{};
     s.part[0] = SnapPart{x, kSnapFree, kNoSheetId, kNoRow, kNoSection, kNoCell, 0, 0};
@@ -39,12 +37,10 @@ protected:
     void SetUp() override {
         ShapeTest::SetUp();
         shape = Box(1, 2);
-        g_store = store;
-        RegisterSheetStoreServices(&kStores);
+        links = std::make_unique<DocumentStylesInStore>(&later.docs[0], store);
     }
     void TearDown() override {
-        RegisterSheetStoreServices(nullptr);
-        g_store = nullptr;
+        links.reset();
         ShapeTest::TearDown();
     }
     WORD Box(double w, double h) {
@@ -61,6 +57,7 @@ protected:
         return AddControlHandle(store, shape, kFirstRowIfNone, xCon, yCon, canGlue, 0, prompt, s, nullptr);
     }
     WORD shape = 0;
+    std::unique_ptr<DocumentStylesInStore> links;
 };
 
 TEST_F(ConnectionPointsTest, PointsAreProportionalUnlessTheSizeCannotDivide) {
@@ -188,6 +185,7 @@ TEST_F(ConnectionPointsTest, TheCommandsDescribeTheirRecordsAndRunThem) {
     }
     ActionContext context{};
     context.phase = kPhaseDo;
+    context.document = &later.docs[0];
     ConnectionPointParams add{sizeof(ConnectionPointParams), shape, 0xFFFE, 0.5, 1};
     ASSERT_EQ(AddConnectCommand(&context, &add), 0);
     EXPECT_EQ(RowsOf(store, shape, kConn), 1);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "core/component/class_catalogue.h"
+#include "core/component/class_table.h"
 #include "model/commands/create_by_registered_object.h"
 #include "model/commands/geometry_row_commands.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -185,6 +188,14 @@ TEST_F(DrawLineOrArcTest, AFailureLeavesNoShapeAndAShortRecordIsDamaged) {
 // and leaves nothing, the record's shape id 0xFFFF; a shape the record
 // names is not deleted on its word.
 TEST_F(DrawLineOrArcTest, AFreehandShapeWithoutThePathClassFailsAndLeavesNothing) {
+    // The documents' links in this test program bring the geometry model's path class along: it is held back here.
+    struct HeldBack {
+        ClassInfoRecord* record = FindClassInfoByClsid(FrameworkGuid(0x000D0000));
+        ClassCreator creator = record ? std::exchange(record->creator, nullptr) : nullptr;
+        ~HeldBack() {
+            if (record) record->creator = creator;
+        }
+    } pathClass;
     const WORD named = NewSheet(store);
     const std::vector<BYTE> image = StoreImage(store);
     int built = 0;

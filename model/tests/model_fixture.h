@@ -131,6 +131,7 @@ inline WORD TakeOffLayers(SheetCursor*, UndoLog*) {
     ++g_later->takenOffLayers;
     return 0;
 }
+// The documents' own table walks the program's document list and windows, which a bare recalculation store is not in: it stays a fake.
 inline const SheetModelServices kFakeLater = {NextDocument, ChangeList,   DeliverTest, OpenObject,  ReleaseObject,
                                               Handle,       EventsOff,    NextWindow,  SendMessage, OleViews,
                                               OleObjects,   AutomationOn, DeliverEvent, SheetEvents, LayerState,

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formula/recalc/cell_text.h"
+#include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -17,6 +19,7 @@
 #include "model/services/drawn_extent_services.h"
 #include "model/commands/flip_commands.h"
 #include "model/commands/geometry_row_commands.h"
+#include "model/glue/connection_points.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/placement_setters.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -50,16 +53,6 @@ ErrorCode Glue(BlockRef*, WORD connector, WORD shape, UndoLog*) {
 }
 const SelectionCommandServices kServices = {nullptr, Drop, Glue, nullptr};
 
-std::vector<WORD> g_madeOneD, g_madeTwoD;
-ErrorCode MakeOneD(SheetCursor* c, UndoLog*) {
-    g_madeOneD.push_back(c->sheet);
-    return 0;
-}
-ErrorCode MakeTwoD(SheetCursor* c, UndoLog*) {
-    g_madeTwoD.push_back(c->sheet);
-    return 0;
-}
-const BehaviorServices kBehavior = {MakeOneD, MakeTwoD};
 
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kEndsRow = 4, kMiscRow = 17;
@@ -381,12 +374,13 @@ class BehaviorTest : public ShapeFlipTest {
 protected:
     void SetUp() override {
         ShapeFlipTest::SetUp();
-        g_madeOneD.clear();
-        g_madeTwoD.clear();
-        RegisterBehaviorServices(&kBehavior);
+        InstallGeometryLinks();
+        RegisterFrameCellSetters(ShapeModelFrameSetters());  // as the documents module gives them
     }
     void TearDown() override {
+        RegisterFrameCellSetters(nullptr);
         RegisterBehaviorServices(nullptr);
+        RegisterControlPlacementServices(nullptr);
         ShapeFlipTest::TearDown();
     }
     BehaviorParams Read() {
@@ -432,8 +426,7 @@ TEST_F(BehaviorTest, OnlyChangedSettingsAreWrittenAndUndone) {
         EXPECT_EQ(Value(s, kS1, kMiscRow, 3), 1) << s;
         EXPECT_EQ(Value(s, kS1, kMiscRow, 2), 0) << s;
     }
-    EXPECT_EQ(g_madeOneD, std::vector<WORD>{box});
-    EXPECT_TRUE(g_madeTwoD.empty());
+    for (WORD s : {box, line}) EXPECT_TRUE(HasOwnRow(store, s, kS1, kEndpointsRow)) << s;
     context.phase = kPhaseUndo;
     ASSERT_EQ(BehaviorSettingsCommand(&context, &r), 0);
     EXPECT_EQ(Value(box, kS1, kMiscRow, 0), 0);
@@ -447,7 +440,7 @@ TEST_F(BehaviorTest, OnlyChangedSettingsAreWrittenAndUndone) {
     r.groupDefault = 1;
     context.phase = kPhaseDo;
     ASSERT_EQ(BehaviorSettingsCommand(&context, &r), 0);
-    EXPECT_EQ(g_madeTwoD, std::vector<WORD>{line});
+    for (WORD s : {box, line}) EXPECT_FALSE(HasOwnRow(store, s, kS1, kEndpointsRow)) << s;
     EXPECT_EQ(Value(box, kS1, kTransformRow, kCellResizeMode), 5);
     EXPECT_EQ(Value(line, kS1, kTransformRow, kCellResizeMode), 5);
 

@@ -28,7 +28,7 @@ class SheetStylesTest : public ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(store);
+        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);
     }
     void TearDown() override {
         styles.reset();

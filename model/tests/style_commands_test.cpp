@@ -17,6 +17,7 @@
 namespace model_test {
 namespace {
 
+// The program's defaults are kept in a document root (its start-up joins them), which a bare test store has not: they stay a fake.
 WORD g_defaults[3] = {};  // text, line, fill
 bool g_locked = false;
 void GetDefaults(DocumentRecord*, WORD* t, WORD* l, WORD* f) { *t = g_defaults[0], *l = g_defaults[1], *f = g_defaults[2]; }
@@ -32,7 +33,7 @@ class StyleCommandsTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(store);
+        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);
         RegisterStyleCommandServices(&kServices);
         RegisterStyleCommands();
         RegisterBlockTypes(CellEntryListTypeDescriptor(), 1);  // the sheets a style change recalculates

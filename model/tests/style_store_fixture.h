@@ -1,38 +1,58 @@
-// A test document whose one page store also holds its styles: the sheet
-// store of every document and the only store a document walk passes.
+// The documents' tables installed as the program installs them, over the
+// fixture's fake documents: the first document's style store is the page
+// store, so the sheet cursors find a document's styles among its shapes.
 // Registered while the object lives.
 #pragma once
 
+#include "document/document_links.h"
 #include "model/masters/master_services.h"
+#include "model/tests/model_fixture.h"
 #include "sheet/sheet_cursor.h"
 
 namespace model_test {
 
-class PageHoldsStyles {
+class DocumentStylesInStore {
 public:
-    explicit PageHoldsStyles(BlockRef* store) {
+    DocumentStylesInStore(DocumentRecord* document, BlockRef* store) : document_(document) {
+        InstallDocumentLinks();
+        // The fixture's documents are not in the program's document list: their fakes stay.
+        RegisterSheetModelServices(&kFakeLater);
+        document_->styleList = store;
+    }
+    ~DocumentStylesInStore() {
+        document_->styleList = nullptr;  // the fixture's store, not the document's to release
+        RemoveDocumentLinks();
+        RegisterSheetModelServices(&kFakeLater);
+    }
+    DocumentStylesInStore(const DocumentStylesInStore&) = delete;
+    DocumentStylesInStore& operator=(const DocumentStylesInStore&) = delete;
+
+private:
+    DocumentRecord* document_;
+};
+
+// The documents' tables with the page store, which also holds the styles, as
+// the one store a document walk passes.
+class PageHoldsStyles : public DocumentStylesInStore {
+public:
+    PageHoldsStyles(DocumentRecord* document, BlockRef* store) : DocumentStylesInStore(document, store) {
         Store() = store;
-        RegisterSheetStoreServices(&kStores);
         RegisterMasterServices(&kPages);
     }
     ~PageHoldsStyles() {
         RegisterMasterServices(nullptr);
-        RegisterSheetStoreServices(nullptr);
         Store() = nullptr;
     }
-    PageHoldsStyles(const PageHoldsStyles&) = delete;
-    PageHoldsStyles& operator=(const PageHoldsStyles&) = delete;
 
 private:
     static BlockRef*& Store() {
         static BlockRef* store = nullptr;
         return store;
     }
-    static BlockRef* StoreOf(DocumentRecord*) { return Store(); }
+    // A bare test store is no document root, so the documents' own walk finds no page in it: the walk stays a fake.
     static ErrorCode PagesOnly(DocumentRecord*, WORD mask, DocumentStoreCallback callback, void* context) {
         return mask & kStorePassPages ? callback(Store(), kStorePassPages, context) : 0;
     }
-    static constexpr SheetStoreServices kStores = {StoreOf};
     static constexpr MasterServices kPages = {PagesOnly, nullptr, nullptr, nullptr, nullptr};
 };
 
