@@ -10,6 +10,7 @@
 #include "drawwin/tools/pointer/drop_params.h"
 #include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/view/view_record.h"
+#include "model/structure/change_notices.h"
 #include "platform/kernel/handles.h"
 #include "drawwin/view/shape_order.h"
 #include "platform/user/windows/window.h"
@@ -272,6 +273,10 @@ ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor) {
     StencilDragRecord record;
     if (ErrorCode e = PrepareMasterDrag(w, pressed, cursor, &record)) return e;
     FillMasterDragGeometry(w->masterList, &record);
+    // The press's selection shown before the drag's loop: the drag image keeps
+    // the screen under it from its start, and the notices would otherwise
+    // wait until the loop ends.
+    FlushAllChanges();
     const ErrorCode e = g_drags->DoMasterDragDrop(w->window, &record, AllowedDragEffects(w), kCmdDeleteMastersKey);
     ReleaseDragRecord(&record);
     return e;

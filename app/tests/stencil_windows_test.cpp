@@ -506,11 +506,25 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
 
 // A paint of the stencil window in the middle of a master's drag over it,
 // as when a window over it goes, leaves the masters' image on the screen as
-// it was, and the drop leaves the screen as a full repaint shows it.
-// Disabled while it fails: the fixture's masters render an empty drag image
-// (all white, its mask all black), so the drag shows nothing, and the drop
-// leaves 116 pixels of the moved master's inverted cell unlike a repaint.
-TEST_F(MasterDrags, DISABLED_APaintDuringAMastersDragKeepsItsImageWhole) {
+// it was, and the drop leaves the screen as a full repaint shows it. The
+// master gets a shape and its icon from it, as Update Icon makes it: a
+// master without one has a blank icon, whose drag image shows nothing.
+TEST_F(MasterDrags, APaintDuringAMastersDragKeepsItsImageWhole) {
+    {
+        BlockRef* m = nullptr;
+        ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[1], 0), 0);
+        SheetCursor c;
+        AddBoxes(m, &c, {0.5});
+        ReleaseSheetCursor(&c);
+        const auto borderOnly = rsvd_appcb.UpdateIconBorderOnly;
+        rsvd_appcb.UpdateIconBorderOnly = 0;
+        EXPECT_EQ(UpdateMasterIcon(m), 0);
+        rsvd_appcb.UpdateIconBorderOnly = borderOnly;
+        ReleaseBlock(&m, nullptr, 0);
+        FlushAllChanges();
+        UpdateWindow(stencil);
+        ASSERT_TRUE(w->layout.valid);
+    }
     const POINT from = IconOnScreen(ids[1]);
     const POINT to{from.x + 10, from.y + 60};
     ASSERT_EQ(WindowFromPoint(to), stencil);
