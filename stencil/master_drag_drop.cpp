@@ -274,9 +274,9 @@ ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor) {
     if (ErrorCode e = PrepareMasterDrag(w, pressed, cursor, &record)) return e;
     FillMasterDragGeometry(w->masterList, &record);
     // The press's selection shown before the drag's loop: the drag image keeps
-    // the screen under it from its start, and the notices would otherwise
-    // wait until the loop ends.
-    FlushAllChanges();
+    // the screen under it from its start, and the stencil's notices would
+    // otherwise wait until the loop ends.
+    if (w->doc.document) FlushDocumentChanges(w->doc.document, 0, nullptr);
     const ErrorCode e = g_drags->DoMasterDragDrop(w->window, &record, AllowedDragEffects(w), kCmdDeleteMastersKey);
     ReleaseDragRecord(&record);
     return e;
