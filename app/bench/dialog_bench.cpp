@@ -78,12 +78,8 @@ BENCHMARK(BM_LineDialogOpenedAndCancelled)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 
-// The program is shut down before exit, so that its threads end with it.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_session) g_session->program.Stop();
-    benchmark::Shutdown();
-    return 0;
+    return scripted::RunBenchmarksThenStop(argc, argv, [] {
+        if (g_session) g_session->program.Stop();
+    });
 }

@@ -267,18 +267,13 @@ BENCHMARK(BM_DropsOnTheLargePage)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 }  // namespace
 
-// The program is shut down before exit, so that its threads end with it.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_session) {
+    return scripted::RunBenchmarksThenStop(argc, argv, [] {
+        if (!g_session) return;
         if (g_session->stencilDoc && IsOpenDocument(g_session->stencilDoc)) {
             CloseRequest close{sizeof(CloseRequest), 3, 0};
             RunCommandWithText(g_session->stencilDoc, kCmdClose, &close);
         }
         g_session->program.Stop();
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

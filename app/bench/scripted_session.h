@@ -223,4 +223,16 @@ inline void Report(benchmark::State& state, const std::string& name, std::vector
     state.counters[name + "_mean_ms"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
 }
 
+// A benchmark program's main: the benchmarks run, then `stop` shuts the
+// started program down, so that its threads end before the process does.
+template <class Stop>
+int RunBenchmarksThenStop(int argc, char** argv, Stop stop) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    stop();
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace scripted
