@@ -8,6 +8,7 @@
 #include "platform/oleaut/variant.h"
 #include "platform/types.h"
 
+constexpr WORD kErrAutoBadParameter = 1211;
 constexpr WORD kErrAutoCannotCreate = 1212;
 constexpr WORD kErrAutoNoMemory = 1213;
 constexpr WORD kErrAutoBadUnit = 1216;

@@ -2,21 +2,28 @@
 
 #include <cstring>
 
+#include "automation/automation_session.h"
+#include "automation/object_types.h"
 #include "automation/request_records.h"
 #include "core/base/service_tables.h"
 #include "platform/com/hresult.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/typed_handles.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/action_queue.h"
 
 namespace {
 const AutomationSessionServices* g_sessions = nullptr;
-AutomationObject* g_liveHead = nullptr;
+const ObjectEventServices* g_events = nullptr;
 
 constexpr WORD kHostCheckRequest = 0x5003;
 constexpr WORD kHostExecuteRequest = 0x5008;
 constexpr WORD kHostSessionDone = 0x500C;
 constexpr WORD kAnswerYes = 0x3003;
 constexpr WORD kLastErrorRequest = 1040;
+constexpr WORD kDataObjectRequest = 293;
+constexpr WORD kDataObjectRecordSize = 18;
+constexpr size_t kDataObjectAt = 14;
 constexpr LCID kDefaultLocale = 1033;
 
 template <typename T>
@@ -45,7 +52,12 @@ HRESULT RunDispInvoke(void* p) {
 PLEXA_SERVICE_TABLE(AutomationSessionServices, g_sessions);
 void RegisterAutomationSessionServices(const AutomationSessionServices* services) { g_sessions = services; }
 const AutomationSessionServices* AutomationSessions() { return g_sessions; }
-AutomationObject* FirstLiveAutomationObject() { return g_liveHead; }
+PLEXA_SERVICE_TABLE(ObjectEventServices, g_events);
+void RegisterObjectEventServices(const ObjectEventServices* services) { g_events = services; }
+AutomationObject* FirstLiveAutomationObject() {
+    AutomationObject** head = GetLiveObjectList();
+    return head ? *head : nullptr;
+}
 
 // ---- The tear-offs: their IUnknown is the controlling unknown's ----
 
@@ -91,6 +103,28 @@ ULONG ObjectLinkInterface::Release() { return outer ? outer->Release() : 0; }
 BOOL ObjectLinkInterface::IsObjectType(DWORD type) { return object && object->IsObjectType(type); }
 AutomationObject* ObjectLinkInterface::GetObject() { return object; }
 
+HRESULT DataObjectInterface::QueryInterface(REFIID riid, void** out) {
+    if (out) *out = nullptr;
+    return outer ? outer->QueryInterface(riid, out) : E_NOINTERFACE;
+}
+ULONG DataObjectInterface::AddRef() { return outer ? outer->AddRef() : 0; }
+ULONG DataObjectInterface::Release() { return outer ? outer->Release() : 0; }
+HRESULT DataObjectInterface::GetData(FORMATETC* f, STGMEDIUM* m) { return held->GetData(f, m); }
+HRESULT DataObjectInterface::GetDataHere(FORMATETC* f, STGMEDIUM* m) { return held->GetDataHere(f, m); }
+HRESULT DataObjectInterface::QueryGetData(FORMATETC* f) { return held->QueryGetData(f); }
+HRESULT DataObjectInterface::GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) {
+    return held->GetCanonicalFormatEtc(in, out);
+}
+HRESULT DataObjectInterface::SetData(FORMATETC* f, STGMEDIUM* m, BOOL release) { return held->SetData(f, m, release); }
+HRESULT DataObjectInterface::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
+    return held->EnumFormatEtc(direction, out);
+}
+HRESULT DataObjectInterface::DAdvise(FORMATETC* f, DWORD flags, IAdviseSink* sink, DWORD* connection) {
+    return held->DAdvise(f, flags, sink, connection);
+}
+HRESULT DataObjectInterface::DUnadvise(DWORD connection) { return held->DUnadvise(connection); }
+HRESULT DataObjectInterface::EnumDAdvise(IEnumSTATDATA** out) { return held->EnumDAdvise(out); }
+
 HRESULT PersistInterface::QueryInterface(REFIID riid, void** out) {
     if (out) *out = nullptr;
     return outer ? outer->QueryInterface(riid, out) : E_NOINTERFACE;
@@ -123,6 +157,9 @@ AutomationObject::AutomationObject(IUnknown* outer, const InterfaceTable* table,
 AutomationObject::~AutomationObject() {
     CloseSession();
     UnlinkLive();  // an object closed with its session leaves the list too
+    UnlinkHolder();
+    if (eventSource_) eventSource_->Release();
+    dataTearOff_.reset();
     if (dataObject_) dataObject_->Release();
     if (typeInfo_) typeInfo_->Release();
 }
@@ -142,6 +179,10 @@ HRESULT AutomationObject::QueryInterface(REFIID riid, void** out) {
     }
     if (state_ & (kObjectDeleted | kObjectRefuses)) return E_NOINTERFACE;
     if (IsEqualIID(riid, IID_IDispatch) || (iid_ && IsEqualIID(riid, *iid_))) return Found(dispatch_.get(), out);
+    if (IsEqualIID(riid, IID_EventSource)) {
+        if (!eventSource_ && g_events && g_events->MakeEventSource) eventSource_ = g_events->MakeEventSource(this);
+        return eventSource_ ? Found(eventSource_, out) : E_NOINTERFACE;
+    }
     if (IsEqualIID(riid, IID_IPersist)) {
         if (!persist_) {
             persist_ = std::make_unique<PersistInterface>();
@@ -149,7 +190,32 @@ HRESULT AutomationObject::QueryInterface(REFIID riid, void** out) {
         }
         return Found(persist_.get(), out);
     }
+    if (IsEqualIID(riid, IID_IDataObject)) return AnswerDataObject(out);
     return E_NOINTERFACE;
+}
+
+// The first ask makes a data object of the target through request 293 and keeps it.
+HRESULT AutomationObject::AnswerDataObject(void** out) {
+    if (!dataTearOff_) {
+        BYTE record[kDataObjectRecordSize] = {};
+        if (SendRequest(kDataObjectRequest, kKindRun, record, sizeof record) != 0) return E_NOINTERFACE;
+        // The handler names the data object by a handle, referenced once for this reader.
+        DWORD handle = 0;
+        std::memcpy(&handle, record + kDataObjectAt, sizeof handle);
+        auto* made = handle ? static_cast<IUnknown*>(TypedHandle32ToAddress(handle, AddressKind::DataObject)) : nullptr;
+        if (!made) return E_NOINTERFACE;
+        ReleaseHandle32(handle);
+        IDataObject* data = nullptr;
+        const HRESULT hr = made->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data));
+        made->Release();
+        if (FAILED(hr) || !data) return E_NOINTERFACE;
+        dataTearOff_ = std::make_unique<DataObjectInterface>();
+        dataTearOff_->outer = GetControllingUnknown();
+        dataTearOff_->held = data;
+        if (dataObject_) dataObject_->Release();
+        dataObject_ = data;
+    }
+    return Found(dataTearOff_.get(), out);
 }
 
 ULONG AutomationObject::AddRef() { return static_cast<ULONG>(++refs_); }
@@ -172,7 +238,8 @@ void AutomationObject::UnlinkLive() {
     if (!listed_) return;
     if (prevLive_) prevLive_->nextLive_ = nextLive_;
     if (nextLive_) nextLive_->prevLive_ = prevLive_;
-    if (g_liveHead == this) g_liveHead = nextLive_;
+    AutomationObject** head = GetLiveObjectList();
+    if (head && *head == this) *head = nextLive_;
     nextLive_ = prevLive_ = nullptr;
     listed_ = false;
 }
@@ -196,7 +263,10 @@ AutomationObject* AutomationObject::FindNextHolder(DWORD type, bool match, IUnkn
     return nullptr;
 }
 bool AutomationObject::AlwaysTrue() { return true; }
-bool AutomationObject::CanPersistEvents() { return false; }
+bool AutomationObject::CanPersistEvents() {
+    const ObjectTypeInfo* type = FindObjectType(objectType_);
+    return type && type->persistsEvents;
+}
 
 ActionBlock* AutomationObject::GetObjectBlock(bool create) {
     if (!objectBlock_ && create) {
@@ -210,14 +280,17 @@ bool AutomationObject::AcceptsEventCode(WORD) { return false; }
 IUnknown* AutomationObject::GetDataObject() { return dataObject_; }
 ITypeInfo* AutomationObject::GetTypeInfoOfObject() { return typeInfo_; }
 
-// The Application and Events objects are made by their own types.
 IDispatch* AutomationObject::GetApplicationMember() {
-    RaiseError(kErrAutoCannotCreate);
-    return nullptr;
+    void* application = nullptr;
+    RaiseError(GetSessionApplication(IID_IDispatch, &application));
+    return static_cast<IDispatch*>(application);
 }
 IDispatch* AutomationObject::GetEventListMember() {
-    RaiseError(kErrAutoCannotCreate);
-    return nullptr;
+    IDispatch* events = nullptr;
+    const WORD e = g_events && g_events->MakeEventsObject ? g_events->MakeEventsObject(this, &events)
+                                                          : kErrAutoCannotCreate;
+    RaiseError(e);
+    return e ? nullptr : events;
 }
 
 void AutomationObject::DoRequest(WORD code) {
@@ -252,13 +325,19 @@ WORD AutomationObject::UnitFromVariant(const VARIANT* value, BYTE* unit) { retur
 
 WORD AutomationObject::Publish(REFIID riid, void** out) {
     if (out) *out = nullptr;
-    if (!out || (outer_ && !IsEqualIID(riid, IID_IUnknown)) || sessionId_ == kNoSession) return kErrAutoCannotCreate;
+    AutomationObject** head = GetLiveObjectList();
+    if (!out || !head || (outer_ && !IsEqualIID(riid, IID_IUnknown)) || sessionId_ == kNoSession)
+        return kErrAutoCannotCreate;
     if (!listed_) {
-        nextLive_ = g_liveHead;
-        if (g_liveHead) g_liveHead->prevLive_ = this;
-        g_liveHead = this;
+        nextLive_ = *head;
+        if (*head) (*head)->prevLive_ = this;
+        *head = this;
         listed_ = true;
     }
+    // With an event list of its own (persistent entries), the object holds events.
+    AddRef();
+    if (g_events && g_events->HasEventEntries && g_events->HasEventEntries(this)) LinkHolder();
+    --refs_;
     return SUCCEEDED(QueryInterface(riid, out)) ? 0 : kErrAutoCannotCreate;
 }
 
@@ -273,13 +352,24 @@ void AutomationObject::CloseSession() {
     if (hostCallback_) hostCallback_(kHostSessionDone, session, nullptr);
 }
 
-// Events are kept by the event lists, a later part of the objects.
-void AutomationObject::ClearEventList() {}
+void AutomationObject::ClearEventList() {
+    if (g_events && g_events->ClearSinkEntries) g_events->ClearSinkEntries(this);
+}
+
+void AutomationObject::LinkHolder() {
+    AutomationObject** head = GetEventHolderList();
+    if (!head || *head == this || prevHolder_) return;
+    nextHolder_ = *head;
+    if (*head) (*head)->prevHolder_ = this;
+    *head = this;
+}
 
 AutomationObject* AutomationObject::UnlinkHolder() {
     AutomationObject* next = nextHolder_;
     if (prevHolder_) prevHolder_->nextHolder_ = nextHolder_;
     if (nextHolder_) nextHolder_->prevHolder_ = prevHolder_;
+    AutomationObject** head = GetEventHolderList();
+    if (head && *head == this) *head = nextHolder_;
     nextHolder_ = prevHolder_ = nullptr;
     return next;
 }

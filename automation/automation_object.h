@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "automation/automation_errors.h"
+#include "platform/com/data_object.h"
 #include "platform/com/persist.h"
 #include "platform/com/unknown.h"
 #include "platform/oleaut/dispatch.h"
@@ -58,6 +59,26 @@ struct ObjectLinkInterface : IUnknown {
     AutomationObject* object = nullptr;
 };
 
+// The data tear-off: the data object that request 293 made of the object's
+// target, its operations passed on unchanged.
+struct DataObjectInterface : IDataObject {
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(GetData)(FORMATETC* format, STGMEDIUM* medium) override;
+    STDMETHOD(GetDataHere)(FORMATETC* format, STGMEDIUM* medium) override;
+    STDMETHOD(QueryGetData)(FORMATETC* format) override;
+    STDMETHOD(GetCanonicalFormatEtc)(FORMATETC* in, FORMATETC* out) override;
+    STDMETHOD(SetData)(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+    STDMETHOD(EnumFormatEtc)(DWORD direction, IEnumFORMATETC** out) override;
+    STDMETHOD(DAdvise)(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
+    STDMETHOD(DUnadvise)(DWORD connection) override;
+    STDMETHOD(EnumDAdvise)(IEnumSTATDATA** out) override;
+
+    IUnknown* outer = nullptr;
+    IDataObject* held = nullptr;
+};
+
 struct PersistInterface : IPersist {
     STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
     STDMETHOD_(ULONG, AddRef)() override;
@@ -74,6 +95,22 @@ struct AutomationSessionServices {
 };
 void RegisterAutomationSessionServices(const AutomationSessionServices* services);
 const AutomationSessionServices* AutomationSessions();
+
+// What the event lists give the objects, built with the events. None
+// registered: no object has an event source or entries to clear, and
+// `EventList` cannot be made.
+constexpr IID IID_EventSource = {0x00021A94, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+struct ObjectEventServices {
+    // The object's event-source tear-off (referenced once for the caller), null when it cannot be made.
+    IUnknown* (*MakeEventSource)(AutomationObject* object);
+    // Whether the object's event list holds entries.
+    bool (*HasEventEntries)(AutomationObject* object);
+    // Deletes the sink entries of the object's list, releasing their sinks.
+    void (*ClearSinkEntries)(AutomationObject* object);
+    // An Events object for the object, its IDispatch; an error code when it cannot be made.
+    WORD (*MakeEventsObject)(AutomationObject* object, IDispatch** out);
+};
+void RegisterObjectEventServices(const ObjectEventServices* services);
 
 class AutomationObject : public IUnknown {
 public:
@@ -123,8 +160,13 @@ public:
     void SessionClosed();
     DispatchInterface* Dispatch() { return dispatch_.get(); }
 
+    // The links of the live-object and event-holder lists.
+    AutomationObject* NextHolder() const { return nextHolder_; }
+    void LinkHolder();
+
 private:
     void UnlinkLive();
+    HRESULT AnswerDataObject(void** out);
 
     IUnknown* outer_;
     LONG refs_ = 0;
@@ -135,6 +177,8 @@ private:
     std::unique_ptr<DispatchInterface> dispatch_;
     std::unique_ptr<ObjectLinkInterface> link_;
     std::unique_ptr<PersistInterface> persist_;
+    std::unique_ptr<DataObjectInterface> dataTearOff_;
+    IUnknown* eventSource_ = nullptr;
     IUnknown* dataObject_ = nullptr;
     const IID* iid_;
     DWORD objectType_;

@@ -1,6 +1,7 @@
 // The object base on a test type with three members and a fake host whose
 // callback answers the requests the objects send.
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,12 @@ protected:
     void SetUp() override {
         g_host = Host{};
         RegisterAutomationSessionServices(&kSessions);
+        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
     }
-    void TearDown() override { RegisterAutomationSessionServices(nullptr); }
+    void TearDown() override {
+        DestroyAutomationSession();
+        RegisterAutomationSessionServices(nullptr);
+    }
     // A published object, held once through its IDispatch.
     IDispatch* Make(AutomationObject** object = nullptr) {
         auto* o = new AutomationObject(nullptr, &kTable, &IID_TestType, kTestType);

@@ -18,6 +18,7 @@ enum class AddressKind : uint8_t {
     RequestContext = 1,  // an Automation request context
     CallerText = 2,      // a text buffer a caller of the request road hands in
     AutomationObject = 3,  // an Automation object, the value of its add-on session
+    DataObject = 4,        // a data object a request answers, referenced once for its reader
 };
 
 // 0 when the address already has a handle of another kind (ERROR_INVALID_HANDLE).

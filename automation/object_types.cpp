@@ -1,0 +1,65 @@
+#include "automation/object_types.h"
+
+#include <iterator>
+
+#include "automation/application_object.h"
+
+const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+namespace {
+
+constexpr IID ModelIid(WORD n) { return {0x000D0700u + n, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; }
+
+// By ObjectType value - 1; the interface ids count the types in this order.
+const ObjectTypeInfo kTypes[] = {
+    {nullptr, {}, false, nullptr},  // 1: any type
+    {nullptr, {}, false, nullptr},  // 2: the class object of "/Automation"
+    {"Application", ModelIid(0), false, &kApplicationTable},
+    {"Cell", ModelIid(1), false, nullptr},
+    {"Chars", ModelIid(2), false, nullptr},
+    {nullptr, {}, false, nullptr},
+    {nullptr, {}, false, nullptr},
+    {"Connect", ModelIid(3), false, nullptr},
+    {"Connects", ModelIid(4), false, nullptr},
+    {"Document", ModelIid(5), true, nullptr},
+    {"Documents", ModelIid(6), false, nullptr},
+    {"Master", ModelIid(7), true, nullptr},
+    {"Masters", ModelIid(8), false, nullptr},
+    {"Page", ModelIid(9), true, nullptr},
+    {"Pages", ModelIid(10), false, nullptr},
+    {"Selection", ModelIid(11), false, nullptr},
+    {"Shape", ModelIid(12), false, nullptr},
+    {"Shapes", ModelIid(13), false, nullptr},
+    {"Style", ModelIid(14), false, nullptr},
+    {"Styles", ModelIid(15), false, nullptr},
+    {"Window", ModelIid(16), false, nullptr},
+    {"Windows", ModelIid(17), false, nullptr},
+    {nullptr, {}, false, nullptr},
+    {nullptr, {}, false, nullptr},
+    {"Layer", ModelIid(18), false, nullptr},
+    {"Layers", ModelIid(19), false, nullptr},
+    {"Font", ModelIid(20), false, nullptr},
+    {"Fonts", ModelIid(21), false, nullptr},
+    {"Color", ModelIid(22), false, nullptr},
+    {"Colors", ModelIid(23), false, nullptr},
+    {"Addon", ModelIid(24), false, nullptr},
+    {"Addons", ModelIid(25), false, nullptr},
+    {"Event", ModelIid(26), false, nullptr},
+    {"Events", ModelIid(27), false, nullptr},
+};
+static_assert(std::size(kTypes) == kObjectTypeEvents);
+
+const InterfaceTable* const kBuiltTables[] = {&kApplicationTable};
+
+}  // namespace
+
+const ObjectTypeInfo* FindObjectType(DWORD objectType) {
+    if (objectType == 0 || objectType > std::size(kTypes) || !kTypes[objectType - 1].name) return nullptr;
+    return &kTypes[objectType - 1];
+}
+
+const TypeLibTable* ModelTypeLibrary() {
+    static const TypeLibTable kLibrary = {&LIBID_PlexaModel, "Plexa", kBuiltTables,
+                                          static_cast<UINT>(std::size(kBuiltTables)), 1, 0};
+    return &kLibrary;
+}

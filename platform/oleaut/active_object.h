@@ -1,0 +1,17 @@
+// The active objects of classes: the running object a client asks for by
+// class id (the program's Application while it is the active copy).
+#pragma once
+
+#include "platform/com/unknown.h"
+
+constexpr DWORD ACTIVEOBJECT_STRONG = 0;  // the registration holds a reference
+constexpr DWORD ACTIVEOBJECT_WEAK = 1;
+constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
+
+// A cookie (never 0) names the registration. A class registered twice is
+// answered by its first registration still held.
+HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
+// E_INVALIDARG for a cookie that names no registration.
+HRESULT RevokeActiveObject(DWORD cookie, void* reserved);
+// The object's IUnknown, AddRef'd; MK_E_UNAVAILABLE when none is registered.
+HRESULT GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** out);
