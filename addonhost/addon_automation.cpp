@@ -3,6 +3,7 @@
 #include "addonhost/addon_sessions.h"
 #include "addonhost/automation_entry.h"
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 #include "automation/request_context.h"
 #include "automation/request_services.h"
 #include "automation/requests.h"
@@ -11,8 +12,7 @@
 namespace {
 const AddonAutomationServices* g_services = nullptr;
 
-// The request layer's functions for the host's callbacks. Preparing the
-// server waits for the Automation server's sessions.
+// The request layer's functions for the host's callbacks.
 const AddonAutomationServices kRequestLayer = {
     &MakeRequestContext,
     &ReleaseRequestContext,
@@ -22,7 +22,7 @@ const AddonAutomationServices kRequestLayer = {
     &IsRequestPermittedBelowFull,
     &ExecuteRequest,
     &ExecutePropertyRequest,
-    nullptr,
+    &PrepareAutomationServer,
     &AutomationAlertResponse,
     &ContextMessage,
 };

@@ -1,6 +1,7 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
 #include "app/startup/library_startup.h"
+#include "automation/object_types.h"
 #include "app/startup/ole_server_seams.h"
 #include "app/startup/program_start.h"
 #include "core/base/debug_trace.h"
@@ -21,8 +22,17 @@
 #include "shell/help/help_mode.h"
 #include "shell/commands/startup_alerts.h"
 #include "ui/program_cursors.h"
+#include "uiobjects/ui_dual.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
+
+// The type libraries LoadTypeLib builds of the library's path: the model's
+// ("path"), then the user-interface objects' ("path\2").
+const TypeLibTable* const* PlexaTypeLibraries(UINT* count) {
+    static const TypeLibTable* const kLibraries[] = {ModelTypeLibrary(), UITypeLibraryTable()};
+    *count = 2;
+    return kLibraries;
+}
 
 namespace {
 
@@ -63,6 +73,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(28, AddErrorMode),
     // By name only (ordinal 0 matches no request by ordinal).
     PLEXA_EXPORT(0, DSPCleanDocument),
+    PLEXA_EXPORT(0, PlexaTypeLibraries),
 };
 
 const PlexaModuleRecord kModule = {"plxlib32", kExports, sizeof kExports / sizeof kExports[0]};

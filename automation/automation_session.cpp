@@ -65,11 +65,10 @@ public:
         }
         return AutomationObject::QueryInterface(riid, out);
     }
-    // The operation after the base's: revoke the registration and release.
+    // The operation after the base's: the registration revoked (its reference goes with it).
     void Revoke() {
         if (cookie_) CoRevokeClassObject(cookie_);
         cookie_ = 0;
-        Release();
     }
     DWORD cookie_ = 0;
 

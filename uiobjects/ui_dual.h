@@ -12,8 +12,9 @@ extern const GUID LIBID_UIObject;
 const InterfaceTable* UIInterfaceTable(REFIID iid);
 // Adds the member table of a dual interface of another family (toolbars).
 void AddUIInterfaceTable(const InterfaceTable* table);
-// The library as the platform's type library.
+// The library as the platform's type library, and its member tables.
 HRESULT LoadUITypeLib(LCID locale, ITypeLib** out);
+const TypeLibTable* UITypeLibraryTable();
 // Type information of one interface of the library for the locale.
 HRESULT LoadUITypeInfo(REFIID iid, LCID locale, ITypeInfo** out);
 

@@ -193,8 +193,10 @@ HRESULT LoadUITypeInfo(REFIID iid, LCID locale, ITypeInfo** out) {
     return CreateTypeInfoFromTable(table, locale, out);
 }
 
-HRESULT LoadUITypeLib(LCID locale, ITypeLib** out) {
+const TypeLibTable* UITypeLibraryTable() {
     static const TypeLibTable kLibrary = {&LIBID_UIObject, "UIObject", kInterfaces,
                                           static_cast<UINT>(std::size(kInterfaces)), 1, 0};
-    return CreateTypeLibFromTables(&kLibrary, locale, out);
+    return &kLibrary;
 }
+
+HRESULT LoadUITypeLib(LCID locale, ITypeLib** out) { return CreateTypeLibFromTables(UITypeLibraryTable(), locale, out); }

@@ -49,6 +49,8 @@
 #include "document/document_links.h"
 #include "document/document_services.h"
 #include "document/commands/documents_module.h"
+#include "app/startup/automation_seams.h"
+#include "automation/application_object.h"
 #include "render/render_module.h"
 #include "ui/focus_and_keys.h"
 #include "ui/tracked_blocks.h"
@@ -184,6 +186,7 @@ void LiftFocusSuppression() { SuppressFocusChanges(false); }
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = InstallDocumentsModule()) return Failed(e, __LINE__);
     JoinFocusSuppressionLift(LiftFocusSuppression);
+    JoinScreenUpdating(IsScreenUpdatingSwitchedOff, SwitchScreenUpdating);  // Automation's ScreenUpdating
     RegisterDocumentOleServices(&kDocumentList);
     RegisterShellAllocServices(&kTrackedAllocation);
     RegisterShellUiServices(&kCommandInterface);
@@ -306,6 +309,7 @@ void RegisterProgramModules() {
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallAutomationSeams();  // the Automation module, its settings and the copies' active object
     InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
     InstallWindowListSeams();  // the window list's stencil records and their windows
 }

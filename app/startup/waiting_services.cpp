@@ -7,14 +7,13 @@ namespace {
 // By table and slot. "not joined": built code
 // reaches the slot but start-up has no filler for it yet (see each row).
 const WaitingSlot kWaiting[] = {
-    {"AddonAutomationServices", 8, "PrepareAutomationServer", "Automation"},
+    {"AutomationEventServices", 0, "FireApplicationEvent", "Automation"},  // the events
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"ClassObjectServices", 0, "GetProxyClassObject", "Automation"},
     {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
-    {"DataChangeServices", 0, "GetDelayOverride", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
     {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
@@ -22,7 +21,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
     {"DocumentCommandServices", 3, "GetContainerName", "OLE"},
     {"DocumentCommandServices", 4, "RenderClipboardData", "OLE"},
-    {"DocumentCommandServices", 5, "IsNoPromptOnClose", "Automation"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
     {"DocumentObjectLinks", 0, "CreateEmbeddedServerObject", "OLE"},
     {"DocumentObjectLinks", 1, "NextServerObject", "OLE"},
@@ -39,7 +37,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
-    {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
     {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
@@ -88,6 +85,11 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 3, "NextLink", "Notes fields"},
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
+    // The event lists of the objects (their source tear-off, sinks and Events objects).
+    {"ObjectEventServices", 0, "MakeEventSource", "Automation"},
+    {"ObjectEventServices", 1, "HasEventEntries", "Automation"},
+    {"ObjectEventServices", 2, "ClearSinkEntries", "Automation"},
+    {"ObjectEventServices", 3, "MakeEventsObject", "Automation"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
     {"ObjectCommandServices", 1, "OpenObject", "OLE"},
     {"OleDialogServices", 0, "GetLinkContainer", "OLE"},
@@ -103,11 +105,9 @@ const WaitingSlot kWaiting[] = {
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
-    {"RecalcServices", 2, "IsScreenUpdatingOff", "Automation"},
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
-    {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditServices", 8, "CopyShapePicture", "data exchange"},  // the pictures of shapes
     {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},

@@ -68,6 +68,10 @@ ErrorCode MakeApplicationStore() {
 }  // namespace
 
 void JoinFocusSuppressionLift(void (*lift)()) { g_commandRecalc.LiftFocusSuppression = lift; }
+void JoinScreenUpdating(bool (*isOff)(), void (*set)(bool on)) {
+    g_commandRecalc.IsScreenUpdatingOff = isOff;
+    g_commandRecalc.SetScreenUpdating = set;
+}
 
 ErrorCode InstallDocumentsModule() {
     if (ErrorCode e = DocumentModuleStartupStep(2004); e && e != kErrTypeRegisteredTwice) return e;

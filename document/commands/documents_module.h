@@ -13,4 +13,6 @@ ErrorCode InstallDocumentsModule();
 // What a command of the user does to the windows' suppression of focus
 // changes, joined from the windows above.
 void JoinFocusSuppressionLift(void (*lift)());
+// The screen-updating setting that Automation switches, joined from above.
+void JoinScreenUpdating(bool (*isOff)(), void (*set)(bool on));
 ErrorCode InstallDocumentsCommands();

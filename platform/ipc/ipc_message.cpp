@@ -17,7 +17,8 @@ bool IsIpcMessageId(DWORD id) {
     case kIpcFileQueryAnswer:
     case kIpcFileHandOff:
     case kIpcActiveWindow:
-    case kIpcCloseMenuless: return true;
+    case kIpcCloseMenuless:
+    case kIpcActiveObject: return true;
     default: return false;
     }
 }

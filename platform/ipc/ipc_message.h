@@ -20,6 +20,7 @@ constexpr DWORD kIpcFileQueryAnswer = 2204;  // yes, with this read-only flag
 constexpr DWORD kIpcFileHandOff = 2223;      // open this path for me
 constexpr DWORD kIpcActiveWindow = 2207;     // the copy-wide active window changed
 constexpr DWORD kIpcCloseMenuless = 2205;    // close a stencil-only copy
+constexpr DWORD kIpcActiveObject = 2208;     // my Application is now the active object
 
 struct IpcMessage {
     DWORD id;

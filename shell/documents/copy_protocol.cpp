@@ -34,6 +34,7 @@ bool ReadTwoNumbers(const char* text, DWORD* a, DWORD* b) {
 std::vector<std::string> g_handedOff;
 
 void (*g_copyWindowListener)(DWORD, DWORD) = nullptr;
+void (*g_activeObjectListener)() = nullptr;
 
 void BringFrameForward() {
     if (App().frameWindow) ShowWindow(App().frameWindow, SW_SHOW);
@@ -60,6 +61,11 @@ DWORD HandleCopyMessage(const IpcMessage& message, void*) {
         }
         return 0;
     }
+    case kIpcActiveObject:
+        // Another copy's announcement carries nothing; a window in it is no
+        // handle of this copy and changes nothing.
+        if (!message.wParam && !message.length && g_activeObjectListener) g_activeObjectListener();
+        return 0;
     case kIpcCloseMenuless:
         if (App().menuless && App().frameWindow) PostMessageA(App().frameWindow, WM_CLOSE, 0, 0);
         return 0;
@@ -149,6 +155,8 @@ void OnActiveWindowMessage(DWORD window, DWORD id) {
 }
 
 void SetCopyWindowListener(void (*listener)(DWORD, DWORD)) { g_copyWindowListener = listener; }
+void SetActiveObjectListener(void (*listener)()) { g_activeObjectListener = listener; }
+void AnnounceActiveObject() { IpcSendToCopies(kIpcActiveObject, 0, nullptr, nullptr, nullptr); }
 
 void BroadcastActiveWindow(DWORD window, DWORD id) {
     ApplicationState& a = App();

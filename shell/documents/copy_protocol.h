@@ -37,6 +37,10 @@ void OnActiveWindowMessage(DWORD window, DWORD id);
 // Told when another copy announces its window (the stencils clear their
 // master selection); null for none.
 void SetCopyWindowListener(void (*listener)(DWORD window, DWORD id));
+// Message 2208 between copies: a copy whose Application became the active
+// object tells the others, which give their registration up.
+void SetActiveObjectListener(void (*listener)());
+void AnnounceActiveObject();
 void CloseMenulessCopies();
 
 // The path check for what arrives from another copy.

@@ -6,6 +6,7 @@
 // model's entries with master links, names and fonts, and the masters'
 // extents of render/shape_extents); the text engine's tables and the
 // documents' colours.
+#include "automation/application_object.h"
 #include "app/startup/drawing/drawing_seams.h"
 
 #include "app/startup/windows/control_bar_seams.h"
@@ -45,6 +46,7 @@ const DocumentShellServices kShell = [] {
     s.UndoToMark = UndoDocumentLogToMark;
     s.DeleteBlockWithUndo = DeleteDocumentBlockWithUndo;
     s.RefreshControlBars = RefreshControlBarsNow;
+    s.AreDateUpdatesSuspended = AreDateUpdatesSuspended;  // Automation's flag
     return s;
 }();
 

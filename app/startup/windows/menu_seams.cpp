@@ -1,3 +1,4 @@
+#include "automation/application_object.h"
 #include "app/startup/windows/menu_seams.h"
 
 #include "app/startup/drawing/drawing_window_seams.h"
@@ -29,6 +30,7 @@ void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int 
 DocumentCommandServices MakeDocumentCommandMenus() {
     DocumentCommandServices s{};
     s.SetItemText = SetItemTextOfState;
+    s.IsNoPromptOnClose = IsNoPromptOnClose;  // Automation's flag
     return s;
 }
 const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus();

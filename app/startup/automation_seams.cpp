@@ -1,0 +1,24 @@
+#include "app/startup/automation_seams.h"
+
+#include "addonhost/automation_module.h"
+#include "automation/application_object.h"
+#include "automation/automation_session.h"
+#include "ole/data_change.h"
+#include "shell/documents/copy_protocol.h"
+#include "shell/module_table.h"
+
+namespace {
+
+const DataChangeServices kDataChange = {&GetDataChangeDelayOverride};
+
+// Another copy registered its Application: this copy gives its registration up.
+void OtherCopyActive() { OnActiveObjectMessage(true, 0); }
+
+}  // namespace
+
+void InstallAutomationSeams() {
+    RegisterModuleCreator(kModuleAutomation, &CreateAutomationModule);
+    RegisterDataChangeServices(&kDataChange);
+    SetActiveObjectListener(&OtherCopyActive);
+    SetActiveObjectBroadcaster(&AnnounceActiveObject);
+}

@@ -1,0 +1,205 @@
+// The Application object through IDispatch, its requests answered by a fake
+// host: the active page, quitting, the data-change delay and event info.
+#include "automation/application_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "automation/automation_session.h"
+#include "automation/tests/fake_object_host.h"
+#include "core/base/app_control_block.h"
+#include "core/text/text_helpers.h"
+#include "platform/com/hresult.h"
+#include "platform/oleaut/bstr.h"
+
+namespace {
+
+void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
+void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
+
+class ApplicationMembers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_host::g_host = fake_host::Host{};
+        ResetApplicationSettings();
+        RegisterAutomationSessionServices(&fake_host::kSessions);
+        ASSERT_EQ(GetSessionApplication(IID_IDispatch, reinterpret_cast<void**>(&app_)), 0);
+    }
+    void TearDown() override {
+        if (app_) app_->Release();
+        DestroyAutomationSession();
+        RegisterAutomationSessionServices(nullptr);
+        ResetApplicationSettings();
+    }
+    DISPID Id(const char* name) {
+        std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = -1;
+        EXPECT_EQ(app_->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
+        return id;
+    }
+    // Invokes the member; the exception's wCode (0 for none) in *wCode.
+    HRESULT Call(const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result, WORD* wCode = nullptr) {
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS params{args.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(args.size()),
+                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+        EXCEPINFO e{};
+        VariantInit(result);
+        const HRESULT hr = app_->Invoke(Id(name), GUID_NULL, 0, flags, &params, result, &e, nullptr);
+        if (wCode) *wCode = e.wCode;
+        SysFreeString(e.bstrSource);
+        SysFreeString(e.bstrDescription);
+        return hr;
+    }
+    static VARIANT I4(LONG v) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_I4;
+        x.lVal = v;
+        return x;
+    }
+    IDispatch* app_ = nullptr;
+};
+
+TEST_F(ApplicationMembers, ActivePageIsNullWithoutAPageTarget) {
+    struct Case {
+        DWORD document;
+        WORD kind, index;
+        WORD error;  // of the request
+        bool null;
+        WORD wCode;
+    } cases[] = {
+        {0, 0, 0xFFFF, 0, true, 0},     // nothing active
+        {7, 2, 0, 0, true, 0},          // a master is the target
+        {7, 1, 0xFFFF, 0, true, 0},     // the document sheet
+        {0, 0, 0, 3119, true, 4119},    // the road's error is raised
+        {7, 3, 0, 0, true, 2212},       // a page: its object is not made yet
+    };
+    for (const Case& c : cases) {
+        fake_host::g_host.answer = [&](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
+            EXPECT_EQ(code, 750);
+            EXPECT_EQ(kind, 1);
+            EXPECT_EQ(size, 32);
+            Put32(record + 16, c.document);
+            Put16(record + 20, c.kind);
+            Put16(record + 22, c.index);
+            return c.error;
+        };
+        VARIANT result;
+        WORD wCode = 0;
+        const HRESULT hr = Call("ActivePage", DISPATCH_PROPERTYGET, {}, &result, &wCode);
+        EXPECT_EQ(hr, c.wCode ? DISP_E_EXCEPTION : S_OK) << c.kind;
+        EXPECT_EQ(wCode, c.wCode) << c.kind;
+        if (!c.wCode) {
+            EXPECT_EQ(result.vt, VT_DISPATCH);
+            EXPECT_EQ(result.pdispVal, nullptr);
+        }
+        VariantClear(&result);
+    }
+}
+
+TEST_F(ApplicationMembers, QuitCancelledByTheUserRaisesNothing) {
+    struct Case {
+        WORD status;
+        WORD wCode;
+    } cases[] = {{0, 0}, {13, 0}, {14, 1014}};
+    for (const Case& c : cases) {
+        fake_host::g_host.answer = [&](WORD code, WORD kind, BYTE*, WORD size) -> WORD {
+            EXPECT_EQ(code, 202);
+            EXPECT_EQ(kind, 4);
+            EXPECT_EQ(size, 8);
+            return c.status;
+        };
+        VARIANT result;
+        WORD wCode = 0;
+        EXPECT_EQ(Call("Quit", DISPATCH_METHOD, {}, &result, &wCode), c.wCode ? DISP_E_EXCEPTION : S_OK) << c.status;
+        EXPECT_EQ(wCode, c.wCode);
+    }
+}
+
+TEST_F(ApplicationMembers, OnDataChangeDelayStandsForNoneAndTheDefault) {
+    rsvd_appcb.OLEUpdateDelay = 10000;
+    struct Case {
+        LONG put;
+        LONG get;
+        bool overridden;
+        DWORD delay;
+    } cases[] = {
+        {0, 0, true, 0},           // no delay: data changes go out at once
+        {-1, 10000, false, 0},     // back to the setting
+        {2500, 2500, true, 2500},
+    };
+    VARIANT result;
+    ASSERT_EQ(Call("OnDataChangeDelay", DISPATCH_PROPERTYGET, {}, &result), S_OK);
+    EXPECT_EQ(result.lVal, 10000);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Call("OnDataChangeDelay", DISPATCH_PROPERTYPUT, {I4(c.put)}, &result), S_OK);
+        ASSERT_EQ(Call("OnDataChangeDelay", DISPATCH_PROPERTYGET, {}, &result), S_OK);
+        EXPECT_EQ(result.vt, VT_I4);
+        EXPECT_EQ(result.lVal, c.get) << c.put;
+        DWORD delay = 12345;
+        EXPECT_EQ(GetDataChangeDelayOverride(&delay), c.overridden) << c.put;
+        if (c.overridden) EXPECT_EQ(delay, c.delay);
+    }
+}
+
+TEST_F(ApplicationMembers, EventInfoOnlyOfTheEventBeingFired) {
+    *GetEventInfoText() = "/doc=1";
+    *GetEventSequenceNumber() = 9;
+    struct Case {
+        LONG sequence;
+        const char* text;
+        WORD wCode;
+    } cases[] = {{0, "/doc=1", 0}, {9, "/doc=1", 0}, {8, nullptr, 2218}};
+    for (const Case& c : cases) {
+        VARIANT result;
+        WORD wCode = 0;
+        EXPECT_EQ(Call("EventInfo", DISPATCH_PROPERTYGET, {I4(c.sequence)}, &result, &wCode),
+                  c.wCode ? DISP_E_EXCEPTION : S_OK);
+        EXPECT_EQ(wCode, c.wCode) << c.sequence;
+        if (c.text) {
+            ASSERT_EQ(result.vt, VT_BSTR);
+            char text[32] = {};
+            WideToAnsiBuf(result.bstrVal, text, sizeof text);
+            EXPECT_STREQ(text, c.text);
+        }
+        VariantClear(&result);
+    }
+    GetEventInfoText()->clear();
+    VARIANT result;
+    ASSERT_EQ(Call("EventInfo", DISPATCH_PROPERTYGET, {I4(0)}, &result), S_OK);
+    EXPECT_EQ(result.bstrVal, nullptr);  // no info: null
+}
+
+TEST_F(ApplicationMembers, NamesAndTheConstantMembers) {
+    // The names answer alike for every locale a client passes.
+    for (LCID locale : {0x0u, 0x409u, 0x800u, 0x407u}) {
+        OLECHAR name[] = {'a', 'C', 't', 'i', 'v', 'e', 'p', 'a', 'g', 'e', 0};
+        LPOLESTR names[] = {name};
+        DISPID id = -1;
+        EXPECT_EQ(app_->GetIDsOfNames(GUID_NULL, names, 1, locale, &id), S_OK);
+        EXPECT_EQ(id, 1);
+    }
+    struct Case {
+        const char* name;
+        VARTYPE vt;
+        LONG value;
+    } cases[] = {{"IsPlexa16", VT_BOOL, 0}, {"IsPlexa32", VT_BOOL, -1}, {"ObjectType", VT_I2, 3}, {"Stat", VT_I2, 0},
+                 {"PersistsEvents", VT_BOOL, 0}};
+    for (const Case& c : cases) {
+        VARIANT result;
+        // Gets may be called as methods too.
+        ASSERT_EQ(Call(c.name, DISPATCH_METHOD, {}, &result), S_OK) << c.name;
+        EXPECT_EQ(result.vt, c.vt) << c.name;
+        EXPECT_EQ(c.vt == VT_BOOL ? result.boolVal : result.iVal, c.value) << c.name;
+    }
+    VARIANT result;
+    ASSERT_EQ(Call("Application", DISPATCH_PROPERTYGET, {}, &result), S_OK);
+    EXPECT_EQ(result.pdispVal, app_);  // the session's one
+    VariantClear(&result);
+}
+
+}  // namespace
