@@ -22,6 +22,7 @@
 #include "platform/com/hresult.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/resources.h"
 #include "platform/kernel/version_info.h"
 #include "platform/oleaut/active_object.h"
 #include "shell/actions/action_queue.h"
@@ -279,16 +280,19 @@ MEMBER(GetIsPlexa32) {
     return Bool(result, true);
 }
 
-// The program file's version resource, read into a buffer of the caller's.
+// The program file's version resource (the executable is the program's
+// resource module), copied as GetFileVersionInfoA copies it.
 struct ProgramVersion {
     BYTE data[1024] = {};
     bool present = false;
     ProgramVersion() {
-        char path[kPathMax + 1] = {};
-        if (!GetModuleFileNameA(0, path, sizeof path)) return;
-        DWORD handle = 0;
-        const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-        present = size && size <= sizeof data && GetFileVersionInfoA(path, handle, sizeof data, data);
+        const HMODULE program = rsvd_appcb.ResourceModule;
+        HRSRC r = program ? FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16)) : 0;
+        HGLOBAL g = r ? LoadResource(program, r) : 0;
+        const void* bytes = g ? LockResource(g) : nullptr;
+        const DWORD size = bytes ? SizeofResource(program, r) : 0;
+        present = size >= 4 && size <= sizeof data;
+        if (present) std::memcpy(data, bytes, size);
     }
 };
 

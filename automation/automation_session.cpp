@@ -89,9 +89,12 @@ AutomationObject* ObjectBehind(IUnknown* unknown) {
     return object;
 }
 
+// The session's Application was made without an outer unknown: its IUnknown
+// is the object itself, reached even after its add-on session closed (when
+// it answers no interface), so that its registration is always revoked.
 void SetActiveRegistration(IUnknown* application, WORD mode) {
-    AutomationObject* o = ObjectBehind(application);
-    if (o && o->IsObjectType(kObjectTypeApplication)) static_cast<AutomationApplication*>(o)->RegisterApplicationActive(mode);
+    auto* o = static_cast<AutomationObject*>(application);
+    if (o->IsObjectType(kObjectTypeApplication)) static_cast<AutomationApplication*>(o)->RegisterApplicationActive(mode);
 }
 
 void ReleaseClassObject(IUnknown* object) {
@@ -211,6 +214,12 @@ WORD GetSessionApplication(REFIID iid, void** out) {
 }
 
 HRESULT GetAutomationClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (!out) return CLASS_E_CLASSNOTAVAILABLE;
+    *out = nullptr;
+    if (clsid == CLSID_PlexaApplication && g_session && g_session->classObject) {
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
+        return g_session->classObject->QueryInterface(iid, out);
+    }
     return GetRegisteredClassObject(clsid, iid, out);
 }
 

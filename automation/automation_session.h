@@ -81,7 +81,8 @@ WORD GetSessionApplication(REFIID iid, void** out);
 // The class object of "/Automation": made and registered for single use as
 // a local server; 1200 when that fails.
 WORD RegisterApplicationClassObject(IUnknown** out);
-// The library's class objects: the framework's classes.
+// The library's class objects: the Application's while the program was
+// started for automation, and the framework's classes.
 HRESULT GetAutomationClassObject(REFCLSID clsid, REFIID iid, void** out);
 
 // Before an add-on runs or an add-on program starts: the session and its

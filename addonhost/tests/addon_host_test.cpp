@@ -21,6 +21,7 @@
 #include "addonhost/id_pool.h"
 #include "addonhost/tests/test_addon_control.h"
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 #include "automation/request_context.h"
 #include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
@@ -85,6 +86,7 @@ protected:
         rsvd_appcb.AddonsPath = savedAddons_;
         rsvd_appcb.StartUpPath = savedStartUp_;
         RegisterAddonAutomationServices(nullptr);
+        DestroyAutomationSession();  // the request layer's preparation makes one
     }
     // A copy of the test library in the add-on folder, held open so that its
     // control record can be set before the host loads it.
@@ -579,6 +581,7 @@ const InterfaceTable kObjectTable = {&kObjectIid, "IObject", kNoMembers, 1, 1, 0
 
 TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
     InstallAddonAutomation();
+    ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);  // objects are published in a session
     auto* object = new AutomationObject(nullptr, &kObjectTable, &kObjectIid, 3);
     void* out = nullptr;
     ASSERT_EQ(object->Publish(IID_IDispatch, &out), 0);
@@ -599,6 +602,7 @@ TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
 
     static_cast<IUnknown*>(out)->Release();  // the last reference ends the session
     EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, session, nullptr), 0x2001);
+    DestroyAutomationSession();
     RegisterAutomationHostServices(nullptr);
     RegisterAutomationSessionServices(nullptr);
 }

@@ -1,6 +1,6 @@
 #include "app/startup/ole_server_seams.h"
 
-#include "core/component/class_factory.h"
+#include "automation/automation_session.h"
 #include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
 #include "render/picture_gdi.h"
@@ -9,9 +9,10 @@
 
 namespace {
 
-// The framework's registered classes (the shell's icon handler among them)
-// answer for the class objects the library serves.
-const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, nullptr, &OleServerCanUnload};
+// The Automation server's Application and the framework's registered
+// classes (the shell's icon handler among them) answer for the class
+// objects the library serves.
+const ClassObjectServices kClassObjects = {nullptr, &GetAutomationClassObject, nullptr, &OleServerCanUnload};
 
 }  // namespace
 
