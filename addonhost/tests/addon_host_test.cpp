@@ -18,6 +18,7 @@
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
 #include "addonhost/answer_tables.h"
+#include "addonhost/automation_module.h"
 #include "addonhost/id_pool.h"
 #include "addonhost/tests/test_addon_control.h"
 #include "automation/automation_object.h"
@@ -28,7 +29,10 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/typed_handles.h"
 #include "platform/kernel/paths.h"
+#include "platform/com/com_init.h"
+#include "shell/actions/action_queue.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/application_state.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -603,6 +607,42 @@ TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
     static_cast<IUnknown*>(out)->Release();  // the last reference ends the session
     EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, session, nullptr), 0x2001);
     DestroyAutomationSession();
+    RegisterAutomationHostServices(nullptr);
+    RegisterAutomationSessionServices(nullptr);
+}
+
+// Start-up: the start-up folder's add-ons run with "/launch" once the
+// session is made; a copy started for automation or embedding runs none.
+TEST_F(AddonHost, StartUpAddOnsRunWithLaunchUnlessServing) {
+    const fs::path program = folder_ / "add-ons" / "startup" / "BOOT.EXE";
+    std::ofstream(program) << "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; } > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    InstallAddonAutomation();
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    ASSERT_EQ(CreateActionQueue(), 0);
+    struct Case {
+        bool automation, embedding, runs;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        ResetApplicationState();
+        App().switches.automation = c.automation;
+        App().switches.embedding = c.embedding;
+        StartAutomation();
+        ASSERT_NE(CurrentAutomationSession(), nullptr);
+        EXPECT_EQ(CurrentAutomationSession()->application != nullptr, !c.embedding);
+        EXPECT_EQ(CurrentAutomationSession()->classObject != nullptr, c.automation);
+        RunDeferredActions();
+        if (c.runs)
+            EXPECT_EQ(ReadWhenThere(program.string() + ".out"), "[/plexa=7]\n[/launch]\n");
+        else
+            EXPECT_FALSE(fs::exists(program.string() + ".out"));
+        fs::remove(program.string() + ".out");
+        DestroyAutomationSession();
+        ShutDownAddonManager();
+    }
+    DestroyActionQueue();
+    CoUninitialize();
+    ResetApplicationState();
     RegisterAutomationHostServices(nullptr);
     RegisterAutomationSessionServices(nullptr);
 }

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         {"handoff", kIpcFileHandOff, 0, "/tmp/a b/office plan.pxd"},
         {"active", kIpcActiveWindow, 0x10002, ""},
         {"close", kIpcCloseMenuless, 0, nullptr},
+        {"activeobject", kIpcActiveObject, 0, nullptr},
     };
     for (const auto& s : seeds) {
         BYTE wire[kIpcMaxMessage];
