@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ole/shell_icon_handler.h"
 #include "platform/com/class_objects.h"
@@ -14,6 +15,8 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
+#include "platform/oleaut/bstr.h"
+#include "platform/oleaut/type_library.h"
 #include "platform/registry/registry.h"
 #include "tests/support/test_env.h"
 
@@ -81,6 +84,39 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     if (handler) handler->Release();
     factory->Release();
     CoUninitialize();
+    FreeLibrary(lib);
+}
+
+// The library's path names its type libraries: the Automation model's
+// first, the user-interface objects' second.
+TEST(MainLibrary, ItsPathLoadsTheModelsAndTheUserInterfacesTypeLibraries) {
+    PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
+    HMODULE lib = LoadLibraryA("PLXLIB32.DLL");
+    ASSERT_NE(lib, 0u) << GetLastError();
+    char path[300] = {};
+    ASSERT_GT(GetModuleFileNameA(lib, path, sizeof path), 0u);
+    const IID application = {0x000D0700, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    struct Case {
+        const char* suffix;
+        const char* name;
+        UINT interfaces;
+    } cases[] = {{"", "Plexa", 1}, {"\\2", "UIObject", 16}};
+    for (const Case& c : cases) {
+        const std::string named = std::string(path) + c.suffix;
+        std::vector<OLECHAR> wide(named.begin(), named.end());
+        wide.push_back(0);
+        ITypeLib* library = nullptr;
+        ASSERT_EQ(LoadTypeLib(wide.data(), &library), S_OK) << named;
+        BSTR name = nullptr;
+        ASSERT_EQ(library->GetDocumentation(-1, &name, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(std::string(name, name + SysStringLen(name)), c.name);
+        SysFreeString(name);
+        EXPECT_GE(library->GetTypeInfoCount(), c.interfaces);
+        ITypeInfo* info = nullptr;
+        EXPECT_EQ(SUCCEEDED(library->GetTypeInfoOfGuid(application, &info)), c.interfaces == 1) << named;
+        if (info) info->Release();
+        library->Release();
+    }
     FreeLibrary(lib);
 }
 

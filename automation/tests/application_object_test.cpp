@@ -13,7 +13,10 @@
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
 #include "platform/com/hresult.h"
+#include "platform/kernel/locale.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "platform/oleaut/bstr.h"
+#include "shell/application_state.h"
 
 namespace {
 
@@ -176,7 +179,7 @@ TEST_F(ApplicationMembers, EventInfoOnlyOfTheEventBeingFired) {
 
 TEST_F(ApplicationMembers, NamesAndTheConstantMembers) {
     // The names answer alike for every locale a client passes.
-    for (LCID locale : {0x0u, 0x409u, 0x800u, 0x407u}) {
+    for (LCID locale : {LCID{0}, LCID{0x409}, LCID{0x800}, GetUserDefaultLCID()}) {
         OLECHAR name[] = {'a', 'C', 't', 'i', 'v', 'e', 'p', 'a', 'g', 'e', 0};
         LPOLESTR names[] = {name};
         DISPID id = -1;
@@ -200,6 +203,74 @@ TEST_F(ApplicationMembers, NamesAndTheConstantMembers) {
     ASSERT_EQ(Call("Application", DISPATCH_PROPERTYGET, {}, &result), S_OK);
     EXPECT_EQ(result.pdispVal, app_);  // the session's one
     VariantClear(&result);
+}
+
+// The settings the rest of the program reads: screen updating and the
+// automatic answer of alerts.
+TEST_F(ApplicationMembers, ScreenUpdatingAndAlertResponseAreTheProgramsOwn) {
+    App().screenUpdating = true;
+    struct Case {
+        const char* name;
+        SHORT put;
+        bool (*read)();
+    } cases[] = {
+        {"ScreenUpdating", 0, [] { return !IsScreenUpdatingSwitchedOff(); }},
+        {"ScreenUpdating", 1, [] { return !IsScreenUpdatingSwitchedOff(); }},
+        {"AlertResponse", 7, [] { return GetAlertResponse() == 7; }},
+        {"AlertResponse", 0, [] { return GetAlertResponse() != 0; }},
+    };
+    for (const Case& c : cases) {
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_I2;
+        value.iVal = c.put;
+        VARIANT result;
+        ASSERT_EQ(Call(c.name, DISPATCH_PROPERTYPUT, {value}, &result), S_OK);
+        EXPECT_EQ(c.read(), c.put != 0) << c.name << " " << c.put;
+        ASSERT_EQ(Call(c.name, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+        const LONG got = result.vt == VT_BOOL ? (result.boolVal ? 1 : 0) : result.iVal;
+        EXPECT_EQ(got, c.put) << c.name;
+    }
+    ResetApplicationState();
+}
+
+// An aggregating client: the Application it makes answers through it, and
+// with it only IUnknown may be asked for.
+struct Outer : IUnknown {
+    LONG refs = 1;
+    IUnknown* inner = nullptr;
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+        if (IsEqualIID(riid, IID_IUnknown)) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        return inner ? inner->QueryInterface(riid, out) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs); }
+    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs); }
+};
+
+TEST_F(ApplicationMembers, AnAggregatedApplicationIsMadeOncePerOuter) {
+    Outer outer;
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateApplicationObject(&outer, IID_IDispatch, &out), 1212);
+    EXPECT_EQ(out, nullptr);
+    ASSERT_EQ(CreateApplicationObject(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), 0);
+    IUnknown* again = nullptr;
+    ASSERT_EQ(CreateApplicationObject(&outer, IID_IUnknown, reinterpret_cast<void**>(&again)), 0);
+    EXPECT_EQ(again, outer.inner);  // the live one for that outer
+    again->Release();
+    EXPECT_EQ(CreateApplicationObject(&outer, IID_IDispatch, &out), 1212);  // reused, still only IUnknown
+    IDispatch* through = nullptr;
+    ASSERT_EQ(outer.inner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&through)), S_OK);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(through->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    EXPECT_EQ(identity, &outer);  // the tear-offs answer for the outer
+    identity->Release();
+    through->Release();
+    EXPECT_NE(static_cast<IUnknown*>(app_), outer.inner);  // the session's own is another
+    outer.inner->Release();
 }
 
 }  // namespace

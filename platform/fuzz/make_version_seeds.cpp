@@ -1,31 +1,12 @@
 // Writes a version resource in the layer's form: the fixed part, one string
 // table and the translation.
-#include <cstdint>
 #include <fstream>
 #include <string>
-#include <vector>
 
-namespace {
-using Bytes = std::vector<uint8_t>;
-void Pad(Bytes& b) {
-    while (b.size() % 4) b.push_back(0);
-}
-Bytes Node(const std::string& key, const Bytes& value, const std::vector<Bytes>& children) {
-    Bytes b(4);
-    b.insert(b.end(), key.begin(), key.end());
-    b.push_back(0);
-    Pad(b);
-    b.insert(b.end(), value.begin(), value.end());
-    for (const Bytes& c : children) {
-        Pad(b);
-        b.insert(b.end(), c.begin(), c.end());
-    }
-    b[0] = static_cast<uint8_t>(b.size());
-    b[1] = static_cast<uint8_t>(b.size() >> 8);
-    b[2] = static_cast<uint8_t>(value.size());
-    return b;
-}
-}  // namespace
+#include "platform/fuzz/version_block.h"
+
+using version_block::Bytes;
+using version_block::Node;
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/fuzz/version_block.h"
 #include "platform/kernel/version_info.h"
 #include "platform/oleaut/active_object.h"
 #include "platform/oleaut/bstr.h"
@@ -102,30 +103,6 @@ TEST(OleautServer, ActiveObjectsByClass) {
     EXPECT_EQ(cookie, 0u);
 }
 
-// A version block in the layer's form: {length, value length, key, pad, value, pad, children}.
-struct Block {
-    std::vector<BYTE> bytes;
-    static void Pad(std::vector<BYTE>& b) {
-        while (b.size() % 4) b.push_back(0);
-    }
-    static std::vector<BYTE> Node(const std::string& key, const std::vector<BYTE>& value,
-                                  const std::vector<std::vector<BYTE>>& children) {
-        std::vector<BYTE> b(4);
-        b.insert(b.end(), key.begin(), key.end());
-        b.push_back(0);
-        Pad(b);
-        b.insert(b.end(), value.begin(), value.end());
-        for (const auto& c : children) {
-            Pad(b);
-            b.insert(b.end(), c.begin(), c.end());
-        }
-        b[0] = static_cast<BYTE>(b.size());
-        b[1] = static_cast<BYTE>(b.size() >> 8);
-        b[2] = static_cast<BYTE>(value.size());
-        return b;
-    }
-};
-
 TEST(OleautServer, VersionValuesByPath) {
     VS_FIXEDFILEINFO fixed{};
     fixed.dwSignature = kVersionSignature;
@@ -134,11 +111,11 @@ TEST(OleautServer, VersionValuesByPath) {
     std::memcpy(fixedBytes.data(), &fixed, sizeof fixed);
     const std::vector<BYTE> version = {'5', '.', '0', 0};
     const std::vector<BYTE> translation = {0x09, 0x04, 0xE4, 0x04};
-    auto root = Block::Node(
+    auto root = version_block::Node(
         "VS_VERSION_INFO", fixedBytes,
-        {Block::Node("StringFileInfo", {},
-                     {Block::Node("040904E4", {}, {Block::Node("ProductVersion", version, {})})}),
-         Block::Node("VarFileInfo", {}, {Block::Node("Translation", translation, {})})});
+        {version_block::Node("StringFileInfo", {},
+                     {version_block::Node("040904E4", {}, {version_block::Node("ProductVersion", version, {})})}),
+         version_block::Node("VarFileInfo", {}, {version_block::Node("Translation", translation, {})})});
     struct Case {
         const char* path;
         bool found;
