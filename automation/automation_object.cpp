@@ -158,7 +158,7 @@ AutomationObject::~AutomationObject() {
     CloseSession();
     UnlinkLive();  // an object closed with its session leaves the list too
     UnlinkHolder();
-    if (eventSource_) eventSource_->Release();
+    if (eventSource_ && g_events && g_events->FreeEventSource) g_events->FreeEventSource(eventSource_);
     dataTearOff_.reset();
     if (dataObject_) dataObject_->Release();
     if (typeInfo_) typeInfo_->Release();

@@ -101,8 +101,11 @@ const AutomationSessionServices* AutomationSessions();
 // `EventList` cannot be made.
 constexpr IID IID_EventSource = {0x00021A94, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 struct ObjectEventServices {
-    // The object's event-source tear-off (referenced once for the caller), null when it cannot be made.
+    // The object's event-source tear-off, null when it cannot be made. Like
+    // the base's tear-offs its references are the object's; the object keeps
+    // it and frees it with FreeEventSource when it goes.
     IUnknown* (*MakeEventSource)(AutomationObject* object);
+    void (*FreeEventSource)(IUnknown* source);
     // Whether the object's event list holds entries.
     bool (*HasEventEntries)(AutomationObject* object);
     // Deletes the sink entries of the object's list, releasing their sinks.

@@ -87,9 +87,10 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
     // The event lists of the objects (their source tear-off, sinks and Events objects).
     {"ObjectEventServices", 0, "MakeEventSource", "Automation"},
-    {"ObjectEventServices", 1, "HasEventEntries", "Automation"},
-    {"ObjectEventServices", 2, "ClearSinkEntries", "Automation"},
-    {"ObjectEventServices", 3, "MakeEventsObject", "Automation"},
+    {"ObjectEventServices", 1, "FreeEventSource", "Automation"},
+    {"ObjectEventServices", 2, "HasEventEntries", "Automation"},
+    {"ObjectEventServices", 3, "ClearSinkEntries", "Automation"},
+    {"ObjectEventServices", 4, "MakeEventsObject", "Automation"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
     {"ObjectCommandServices", 1, "OpenObject", "OLE"},
     {"OleDialogServices", 0, "GetLinkContainer", "OLE"},

@@ -207,4 +207,67 @@ TEST_F(AutomationObjects, RequestsGoThroughTheSessionsCallback) {
     d->Release();
     EXPECT_TRUE(g_host.codes.empty());  // a closed session is not ended again
 }
+
+// The event lists' side: an object with entries holds events from its
+// publishing on; its last release clears its sinks and takes it off the
+// holders' list; the event source is the object's own tear-off.
+struct EventSide {
+    std::vector<AutomationObject*> withEntries, cleared;
+    int freed = 0;
+} g_eventSide;
+struct SourceTearOff : IUnknown {
+    AutomationObject* object;
+    explicit SourceTearOff(AutomationObject* o) : object(o) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return object->QueryInterface(riid, out); }
+    STDMETHODIMP_(ULONG) AddRef() override { return object->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return object->Release(); }
+};
+const ObjectEventServices kEventSide = {
+    [](AutomationObject* o) -> IUnknown* { return new SourceTearOff(o); },
+    [](IUnknown* source) {
+        ++g_eventSide.freed;
+        delete static_cast<SourceTearOff*>(source);
+    },
+    [](AutomationObject* o) {
+        for (AutomationObject* w : g_eventSide.withEntries)
+            if (w == o) return true;
+        return false;
+    },
+    [](AutomationObject* o) { g_eventSide.cleared.push_back(o); },
+    nullptr,
+};
+
+TEST_F(AutomationObjects, ObjectsWithEventEntriesHoldEventsUntilTheyGo) {
+    g_eventSide = EventSide{};
+    RegisterObjectEventServices(&kEventSide);
+    auto* holder = new AutomationObject(nullptr, &kTable, &IID_TestType, kTestType);
+    auto* plain = new AutomationObject(nullptr, &kTable, &IID_TestType, kTestType);
+    g_eventSide.withEntries = {holder};
+    void* h = nullptr;
+    void* p = nullptr;
+    ASSERT_EQ(holder->Publish(IID_IDispatch, &h), 0);
+    ASSERT_EQ(plain->Publish(IID_IDispatch, &p), 0);
+    ASSERT_NE(GetEventHolderList(), nullptr);
+    EXPECT_EQ(*GetEventHolderList(), holder);  // only the one with entries
+    EXPECT_EQ(holder->NextHolder(), nullptr);
+
+    IUnknown* source = nullptr;
+    ASSERT_EQ(holder->QueryInterface(IID_EventSource, reinterpret_cast<void**>(&source)), S_OK);
+    IUnknown* again = nullptr;
+    ASSERT_EQ(holder->QueryInterface(IID_EventSource, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(source, again);  // made once
+    again->Release();
+    source->Release();
+    // No Events object is given for it: `EventList` raises 1212.
+    EXPECT_EQ(holder->GetEventListMember(), nullptr);
+    EXPECT_EQ(holder->GetPendingError(), kErrAutoCannotCreate);
+
+    static_cast<IUnknown*>(h)->Release();
+    EXPECT_EQ(*GetEventHolderList(), nullptr);
+    EXPECT_EQ(g_eventSide.cleared, std::vector<AutomationObject*>{holder});
+    EXPECT_EQ(g_eventSide.freed, 1);
+    static_cast<IUnknown*>(p)->Release();
+    EXPECT_EQ(g_eventSide.cleared.size(), 2u);
+    RegisterObjectEventServices(nullptr);
+}
 }  // namespace
