@@ -14,6 +14,7 @@
 #include "core/text/text_helpers.h"
 #include "platform/com/hresult.h"
 #include "platform/kernel/locale.h"
+#include "platform/kernel/typed_handles.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "platform/oleaut/bstr.h"
 #include "shell/application_state.h"
@@ -271,6 +272,58 @@ TEST_F(ApplicationMembers, AnAggregatedApplicationIsMadeOncePerOuter) {
     through->Release();
     EXPECT_NE(static_cast<IUnknown*>(app_), outer.inner);  // the session's own is another
     outer.inner->Release();
+}
+
+// IDataObject: request 293 hands over a data object of the target by a
+// handle, referenced once for the object; the tear-off passes its calls on
+// and the object lets it go when it goes.
+struct CountedData : DataObjectBase {
+    LONG refs = 1;
+    int queries = 0;
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDataObject)) return E_NOINTERFACE;
+        *out = static_cast<IDataObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs); }
+    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs); }
+    STDMETHODIMP GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC*) override { return ++queries, S_OK; }
+};
+
+TEST_F(ApplicationMembers, TheDataObjectOfRequest293IsHeldOnceAndPassedOn) {
+    CountedData data;
+    int asked = 0;
+    bool answers = false;
+    fake_host::g_host.answer = [&](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
+        EXPECT_EQ(code, 293);
+        EXPECT_EQ(kind, 4);
+        EXPECT_EQ(size, 18);
+        ++asked;
+        if (!answers) return 3119;  // no target
+        data.AddRef();  // the reader's reference
+        Put32(record + 14, AddressToTypedHandle32(static_cast<IDataObject*>(&data), AddressKind::DataObject));
+        return 0;
+    };
+    IDataObject* tearOff = nullptr;
+    EXPECT_EQ(app_->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&tearOff)), E_NOINTERFACE);
+    EXPECT_EQ(tearOff, nullptr);
+    answers = true;
+    ASSERT_EQ(app_->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&tearOff)), S_OK);
+    IDataObject* again = nullptr;
+    ASSERT_EQ(app_->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, tearOff);
+    EXPECT_EQ(asked, 2);  // made once, after the refusal
+    EXPECT_EQ(data.refs, 2);  // ours and the object's
+    EXPECT_EQ(tearOff->QueryGetData(nullptr), S_OK);
+    EXPECT_EQ(data.queries, 1);
+    again->Release();
+    tearOff->Release();
+    app_->Release();
+    app_ = nullptr;
+    DestroyAutomationSession();  // the Application goes
+    EXPECT_EQ(data.refs, 1);
 }
 
 }  // namespace
