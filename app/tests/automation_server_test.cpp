@@ -62,6 +62,15 @@ protected:
         if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
         return text;
     }
+    // The Application as another program finds it running.
+    HRESULT GetActiveObjectDispatch() {
+        IUnknown* active = nullptr;
+        HRESULT hr = GetActiveObject(CLSID_PlexaApplication, nullptr, &active);
+        if (FAILED(hr)) return hr;
+        hr = active->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&app_));
+        active->Release();
+        return hr;
+    }
     IDispatch* app_ = nullptr;
 };
 
@@ -118,6 +127,38 @@ TEST_F(StartedForAutomation, AClientMakesTheApplicationThroughTheLibrarysClassOb
     WORD wCode = 0;
     EXPECT_EQ(Call("DoCmd", DISPATCH_METHOD, &command, &result, &wCode), DISP_E_EXCEPTION);
     EXPECT_GT(wCode, 1000);
+}
+
+// Custom menus from the Application: a copy of the built-in menus handed
+// back becomes the custom menus the frame uses, and clearing restores the
+// built-in ones.
+TEST_F(StartedForAutomation, ACopyOfTheBuiltInMenusBecomesTheCustomMenus) {
+    ASSERT_EQ(GetActiveObjectDispatch(), S_OK);
+    VARIANT builtIn;
+    ASSERT_EQ(Call("BuiltInMenus", DISPATCH_PROPERTYGET, nullptr, &builtIn), S_OK);
+    ASSERT_EQ(builtIn.vt, VT_DISPATCH);
+    ASSERT_NE(builtIn.pdispVal, nullptr);
+    VARIANT result;
+    ASSERT_EQ(Call("CustomMenus", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_EQ(result.pdispVal, nullptr);
+    ASSERT_EQ(Call("SetCustomMenus", DISPATCH_METHOD, &builtIn, &result), S_OK);
+    ASSERT_EQ(Call("CustomMenus", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_NE(result.pdispVal, nullptr);
+    VariantClear(&result);
+    ASSERT_EQ(Call("CustomMenusFile", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_EQ(result.bstrVal, nullptr);  // handed over, not loaded from a file
+    ASSERT_EQ(Call("ClearCustomMenus", DISPATCH_METHOD, nullptr, &result), S_OK);
+    ASSERT_EQ(Call("CustomMenus", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_EQ(result.pdispVal, nullptr);
+    // Not a user-interface object: refused.
+    VARIANT other;
+    VariantInit(&other);
+    other.vt = VT_DISPATCH;
+    other.pdispVal = app_;
+    WORD wCode = 0;
+    EXPECT_EQ(Call("SetCustomMenus", DISPATCH_METHOD, &other, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 2201);
+    VariantClear(&builtIn);
 }
 
 }  // namespace
