@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/component/interface_object.h"
 #include "document/documents/document_record.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
@@ -285,7 +286,8 @@ public:
     explicit ContentDataObject(const DataObjectState& s) : state(s) { state.self = this; }
     ~ContentDataObject() override { FreeDataObjectState(&state); }
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == kIidContentDataObject) return *out = this, AddRef(), S_OK;
+        // Made by this process: answers the program's own-object interface.
+        if (out && (iid == kIidContentDataObject || iid == IID_IOwnObject)) return *out = this, AddRef(), S_OK;
         return UnknownImpl::QueryInterface(iid, out);
     }
     STDMETHODIMP GetData(FORMATETC* f, STGMEDIUM* m) override { return DataObjectGetData(&state, f, m); }

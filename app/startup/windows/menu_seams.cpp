@@ -8,6 +8,7 @@
 #include "drawwin/commands/shape_actions.h"
 #include "document/commands/page_navigation.h"
 #include "formula/recalc/cell_text.h"
+#include "ole/own_clipboard.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/menus/menu_services.h"
@@ -29,6 +30,8 @@ void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int 
 DocumentCommandServices MakeDocumentCommandMenus() {
     DocumentCommandServices s{};
     s.SetItemText = SetItemTextOfState;
+    // A closing document's copy stays on the clipboard, unlinked.
+    s.RenderClipboardData = [](DocumentRecord* document) { ReleaseOwnClipboardData(document); };
     return s;
 }
 const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus();
