@@ -97,7 +97,9 @@ bool FindNativeFormat(IDataObject* data, WORD* index) {
 
 bool CanLinkFromData(IDataObject* data) {
     if (!data) return false;
-    FORMATETC f = Request(kSlotLinkSource, 0);
+    // Asked in the medium a link source comes in: a request of no medium is
+    // one that no format can answer.
+    FORMATETC f = Request(kSlotLinkSource, TYMED_ISTREAM);
     f.dwAspect = 0;
     f.lindex = 0;
     return data->QueryGetData(&f) == S_OK;
