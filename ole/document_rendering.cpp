@@ -59,8 +59,9 @@ std::string ShapeText(BlockRef* page, WORD shape) {
 }
 
 // The content's text: the shape the transfer header names, else the text
-// of every shape of the page that has some, a line each, in page order.
-std::string ContentText(DataObjectState* s) {
+// of every shape of the page that has some, a line each, in page order;
+// whether there is any stops at the first.
+std::string ContentText(DataObjectState* s, bool firstOnly = false) {
     BlockRef* page = OpenContentPage(s);
     if (!page) return {};
     const TransferHeader h = ReadDocumentTransferHeader(RenderingDocument(s)->root, s->formatSet, page->id, 0);
@@ -75,6 +76,7 @@ std::string ContentText(DataObjectState* s) {
             if (one.empty()) continue;
             if (!text.empty()) text += "\r\n";
             text += one;
+            if (firstOnly) break;
         }
         if (c) ReleaseBlock(&c, nullptr, 0);
     }
@@ -87,7 +89,7 @@ HRESULT RenderContentText(DataObjectState* s, HGLOBAL* out) {
     // Whether a user document's content has text is not asked of a copy
     // made for the question alone.
     if (!out && !RenderingDocument(s)) return DV_E_FORMATETC;
-    const std::string text = ContentText(s);
+    const std::string text = ContentText(s, !out);
     if (text.empty()) return DV_E_FORMATETC;
     if (!out) return S_OK;
     *out = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
