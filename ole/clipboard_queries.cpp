@@ -206,20 +206,3 @@ WORD GetSelectionItemCount(IDataObject* data) {
     const DataObjectState* s = OwnState(data);
     return s ? s->selectionCount : 0;
 }
-
-HGLOBAL DuplicateGlobal(HGLOBAL block) {
-    const size_t size = block ? GlobalSize(block) : 0;
-    const void* from = size ? GlobalLock(block) : nullptr;
-    if (!from) return 0;
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    void* to = copy ? GlobalLock(copy) : nullptr;
-    if (to) {
-        std::memcpy(to, from, size);
-        GlobalUnlock(copy);
-    } else if (copy) {
-        GlobalFree(copy);
-        copy = 0;
-    }
-    GlobalUnlock(block);
-    return copy;
-}

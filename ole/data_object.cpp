@@ -1,6 +1,7 @@
 #include "ole/data_object.h"
 
 #include "ole/data_change.h"
+#include "ole/clipboard_queries.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,7 +37,7 @@ DWORD MediumOfSlot(int slot) {
 HGLOBAL CopyGlobal(HGLOBAL from, size_t size) {
     const void* p = from ? GlobalLock(from) : nullptr;
     if (!p) return 0;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
     void* q = h ? GlobalLock(h) : nullptr;
     if (q) {
         std::memcpy(q, p, size);
@@ -312,6 +313,8 @@ public:
 };
 
 }  // namespace
+
+HGLOBAL DuplicateGlobal(HGLOBAL block) { return CopyGlobal(block); }
 
 CLSID DataObjectClassId(DWORD saveVersion) {
     if (saveVersion == 0x20000) return CLSID_PlexaDrawing2;

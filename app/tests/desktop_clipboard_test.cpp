@@ -13,9 +13,7 @@
 
 #include "app/tests/started_drawing.h"
 #include "app/tests/started_on_screen.h"
-#include "core/store/array_block.h"
 #include "model/shapes/shape_cell_setters.h"
-#include "model/shapes/shape_text.h"
 #include "ole/clipboard_queries.h"
 #include "platform/kernel/memory.h"
 #include "sheet/section_map.h"
@@ -72,20 +70,7 @@ protected:
         ClientToScreen(view->viewWindow, &w);
         return {"xdotool", "mousemove", std::to_string(w.x), std::to_string(w.y), "click", "1"};
     }
-    std::string Text(WORD shape) {
-        SheetText text{};
-        std::string out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &text, false, false) == 0 && text.text) {
-            out.resize(TextByteCount(text.text));
-            if (ReadElements(text.text, out.data(), 0, static_cast<WORD>(out.size())) != 0) out.clear();
-        }
-        ReleaseSheetText(&text);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out.substr(0, out.find('\0'));
-    }
+    std::string Text(WORD shape) { return started_drawing::ShapeTextIn(view, shape); }
     static std::vector<std::string> Key(const char* keys) { return {"xdotool", "key", keys}; }
     static std::vector<std::string> Pause() { return {"sleep", "0.3"}; }
     DrawingViewRecord* view = nullptr;

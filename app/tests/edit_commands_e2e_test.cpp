@@ -173,20 +173,7 @@ protected:
         return added;
     }
     // The shape's own text as stored.
-    std::string Text(WORD shape) {
-        SheetText text{};
-        std::string out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &text, false, false) == 0 && text.text) {
-            out.resize(TextByteCount(text.text));
-            if (ReadElements(text.text, out.data(), 0, static_cast<WORD>(out.size())) != 0) out.clear();
-        }
-        ReleaseSheetText(&text);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out.substr(0, out.find('\0'));
-    }
+    std::string Text(WORD shape) { return started_drawing::ShapeTextIn(view, shape); }
     PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
     // The frame menu's popup whose title starts with the text, looked at
     // after it was opened (its items as the program set them then).
