@@ -1,12 +1,14 @@
 #include "ole/data_object.h"
 
 #include "ole/data_change.h"
+#include "ole/clipboard_queries.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "core/component/interface_object.h"
 #include "document/documents/document_record.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
@@ -35,7 +37,7 @@ DWORD MediumOfSlot(int slot) {
 HGLOBAL CopyGlobal(HGLOBAL from, size_t size) {
     const void* p = from ? GlobalLock(from) : nullptr;
     if (!p) return 0;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
     void* q = h ? GlobalLock(h) : nullptr;
     if (q) {
         std::memcpy(q, p, size);
@@ -285,7 +287,8 @@ public:
     explicit ContentDataObject(const DataObjectState& s) : state(s) { state.self = this; }
     ~ContentDataObject() override { FreeDataObjectState(&state); }
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == kIidContentDataObject) return *out = this, AddRef(), S_OK;
+        // Made by this process: answers the program's own-object interface.
+        if (out && (iid == kIidContentDataObject || iid == IID_IOwnObject)) return *out = this, AddRef(), S_OK;
         return UnknownImpl::QueryInterface(iid, out);
     }
     STDMETHODIMP GetData(FORMATETC* f, STGMEDIUM* m) override { return DataObjectGetData(&state, f, m); }
@@ -310,6 +313,8 @@ public:
 };
 
 }  // namespace
+
+HGLOBAL DuplicateGlobal(HGLOBAL block) { return CopyGlobal(block); }
 
 CLSID DataObjectClassId(DWORD saveVersion) {
     if (saveVersion == 0x20000) return CLSID_PlexaDrawing2;

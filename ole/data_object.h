@@ -100,6 +100,7 @@ struct DataObjectState {
     DWORD pendingNotification = 0;  // the timed action of a scheduled data change
     DWORD pendingHandle = 0;        // the state's handle that action carries
     IDataObject* self = nullptr;    // the object that answers for the state (not held)
+    DWORD commandValue = 0;         // what the copying command supplied with the content
 };
 void FreeDataObjectState(DataObjectState* state);
 

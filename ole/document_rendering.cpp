@@ -17,8 +17,18 @@
 #include "render/shape_extents.h"
 #include "textlayout/shape_text_services.h"
 #include "core/store/string_block.h"
+#include "core/base/service_tables.h"
+#include "ole/document_storage.h"
+#include "ole/target_device.h"
+#include "platform/com/storage.h"
+#include "platform/com/stream_persistence.h"
 
 namespace {
+
+const NotesTransferServices* g_notes = nullptr;
+PLEXA_SERVICE_TABLE(NotesTransferServices, g_notes);
+const ItemMonikerServices* g_monikers = nullptr;
+PLEXA_SERVICE_TABLE(ItemMonikerServices, g_monikers);
 
 // The rendering document, made first for a user document's content.
 DocumentRecord* RenderedDocument(DataObjectState* s) {
@@ -49,8 +59,9 @@ std::string ShapeText(BlockRef* page, WORD shape) {
 }
 
 // The content's text: the shape the transfer header names, else the text
-// of every shape of the page that has some, a line each, in page order.
-std::string ContentText(DataObjectState* s) {
+// of every shape of the page that has some, a line each, in page order;
+// whether there is any stops at the first.
+std::string ContentText(DataObjectState* s, bool firstOnly = false) {
     BlockRef* page = OpenContentPage(s);
     if (!page) return {};
     const TransferHeader h = ReadDocumentTransferHeader(RenderingDocument(s)->root, s->formatSet, page->id, 0);
@@ -65,6 +76,7 @@ std::string ContentText(DataObjectState* s) {
             if (one.empty()) continue;
             if (!text.empty()) text += "\r\n";
             text += one;
+            if (firstOnly) break;
         }
         if (c) ReleaseBlock(&c, nullptr, 0);
     }
@@ -77,7 +89,7 @@ HRESULT RenderContentText(DataObjectState* s, HGLOBAL* out) {
     // Whether a user document's content has text is not asked of a copy
     // made for the question alone.
     if (!out && !RenderingDocument(s)) return DV_E_FORMATETC;
-    const std::string text = ContentText(s);
+    const std::string text = ContentText(s, !out);
     if (text.empty()) return DV_E_FORMATETC;
     if (!out) return S_OK;
     *out = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
@@ -87,14 +99,39 @@ HRESULT RenderContentText(DataObjectState* s, HGLOBAL* out) {
     return S_OK;
 }
 
-// The page of the rendering document drawn whole against the screen.
-HRESULT RenderContentPicture(DataObjectState* s, FORMATETC*, HGLOBAL* out) {
+// The reference device of a request: an information context of its
+// target device, else the screen (0). A target device that is not sound
+// refuses the request.
+HRESULT ReferenceDevice(const FORMATETC* format, HDC* out) {
     *out = 0;
+    if (!format || !format->ptd) return S_OK;
+    DVTARGETDEVICE* ansi = nullptr;
+    const HRESULT hr = TargetDeviceToAnsi(format->ptd, &ansi);
+    if (FAILED(hr)) return hr;
+    const BYTE* b = reinterpret_cast<const BYTE*>(ansi);
+    auto name = [&](WORD offset) { return offset ? reinterpret_cast<LPCSTR>(b + offset) : nullptr; };
+    *out = CreateICA(name(ansi->tdDriverNameOffset), name(ansi->tdDeviceNameOffset), name(ansi->tdPortNameOffset),
+                     ansi->tdExtDevmodeOffset ? reinterpret_cast<const DEVMODEA*>(b + ansi->tdExtDevmodeOffset)
+                                              : nullptr);
+    FreeTargetDevice(ansi);
+    return S_OK;
+}
+
+// The page of the rendering document drawn whole against the request's
+// device (the screen without one).
+HRESULT RenderContentPicture(DataObjectState* s, FORMATETC* format, HGLOBAL* out) {
+    *out = 0;
+    HDC device = 0;
+    if (const HRESULT hr = ReferenceDevice(format, &device); FAILED(hr)) return hr;
     BlockRef* page = OpenContentPage(s);
-    if (!page) return DV_E_FORMATETC;
-    HDC screen = GetDC(0);
-    const ErrorCode e = MakeMetafilePicture(page, 0, true, screen, out, nullptr);
-    ReleaseDC(0, screen);
+    if (!page) {
+        if (device) DeleteDC(device);
+        return DV_E_FORMATETC;
+    }
+    HDC reference = device ? device : GetDC(0);
+    const ErrorCode e = MakeMetafilePicture(page, 0, true, reference, out, nullptr);
+    if (device) DeleteDC(device);
+    else ReleaseDC(0, reference);
     ReleaseBlock(&page, nullptr, 0);
     return e ? DV_E_FORMATETC : S_OK;
 }
@@ -131,9 +168,86 @@ HRESULT RenderNative(DataObjectState* s, int, DWORD version, HGLOBAL* out) {
     return SaveBlockToMemory(d->root, out, version) ? DV_E_FORMATETC : S_OK;
 }
 
+// The file version a class saves its drawings in.
+DWORD VersionOfClass(const CLSID& id) {
+    if (id == CLSID_PlexaDrawing2) return 0x20000;
+    if (id == CLSID_PlexaDrawing3) return 0x30003;
+    return 0x40000;
+}
+
+HRESULT RenderNativeIntoStorage(DataObjectState* s, int slot, IStorage* storage) {
+    DocumentRecord* d = RenderedDocument(s);
+    if (!d || !d->root) return DV_E_FORMATETC;
+    return SaveDocumentIntoStorage(d, storage, s->classId, NativeFormatFileVersion(slot));
+}
+
+// Into the medium's storage, else a new one on global memory.
+HRESULT RenderEmbedSource(DataObjectState* s, FORMATETC*, STGMEDIUM* medium) {
+    DocumentRecord* d = RenderedDocument(s);
+    if (!d || !d->root) return DV_E_FORMATETC;
+    const DWORD version = VersionOfClass(s->classId);
+    if (medium->tymed == TYMED_ISTORAGE && medium->pstg)
+        return SaveDocumentIntoStorage(d, medium->pstg, s->classId, version);
+    IStorage* storage = nullptr;
+    if (const HRESULT hr = SaveDocumentToNewStorage(d, s->classId, version, &storage); FAILED(hr)) return hr;
+    medium->tymed = TYMED_ISTORAGE;
+    medium->pstg = storage;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+}
+
+// The content's moniker and then its class, into the medium's stream or a
+// new one on global memory (given back from its start).
+HRESULT RenderLinkSource(DataObjectState* s, FORMATETC*, STGMEDIUM* medium) {
+    if (!s->linkMoniker) return DV_E_FORMATETC;
+    const bool given = medium->tymed == TYMED_ISTREAM && medium->pstm;
+    IStream* stream = given ? medium->pstm : nullptr;
+    if (!given)
+        if (const HRESULT hr = CreateStreamOnHGlobal(0, TRUE, &stream); FAILED(hr)) return hr;
+    HRESULT hr = OleSaveToStream(s->linkMoniker, stream);
+    if (SUCCEEDED(hr)) hr = WriteClassStm(stream, s->classId);
+    if (given) return hr;
+    if (SUCCEEDED(hr)) hr = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr)) {
+        stream->Release();
+        return hr;
+    }
+    medium->tymed = TYMED_ISTREAM;
+    medium->pstm = stream;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+}
+
+bool HoldsNotesNote(DataObjectState* s) { return g_notes && g_notes->HoldsNote && g_notes->HoldsNote(s->source); }
+HRESULT GetNotesNote(DataObjectState* s, HGLOBAL* out) {
+    return g_notes && g_notes->GetNote ? g_notes->GetNote(s->source, out) : DV_E_FORMATETC;
+}
+HRESULT GetNotesAction(DataObjectState* s, HGLOBAL* out) {
+    return g_notes && g_notes->GetDocAction ? g_notes->GetDocAction(s->source, out) : DV_E_FORMATETC;
+}
+HRESULT SetNotesInfo(DataObjectState* s, HGLOBAL info) {
+    return g_notes && g_notes->SetDocInfo ? g_notes->SetDocInfo(s->source, info) : DV_E_FORMATETC;
+}
+
+// The owner's part the content stands for; a copy whose owner closed names none.
+IMoniker* BuildContentMoniker(DataObjectState* s) {
+    DocumentRecord* document = s->owner ? s->owner : (s->sourceIsTransferCopy ? nullptr : s->source);
+    if (!document || !g_monikers || !g_monikers->BuildPartMoniker) return nullptr;
+    return g_monikers->BuildPartMoniker(document, s->contentKind, s->partIndex, s->furtherIndex, s->selection,
+                                        kMonikerTempForUser);
+}
+
 const DataObjectRendering kDocumentRendering = [] {
     DataObjectRendering r{};
     r.RenderNative = RenderNative;
+    r.RenderNativeIntoStorage = RenderNativeIntoStorage;
+    r.RenderEmbedSource = RenderEmbedSource;
+    r.RenderLinkSource = RenderLinkSource;
+    r.HoldsNotesNote = HoldsNotesNote;
+    r.GetNotesNote = GetNotesNote;
+    r.GetNotesAction = GetNotesAction;
+    r.SetNotesInfo = SetNotesInfo;
+    r.BuildContentMoniker = BuildContentMoniker;
     r.RenderContentText = RenderContentText;
     r.RenderContentPicture = RenderContentPicture;
     r.ComputeAlignBox = ComputeContentAlignBox;
@@ -143,6 +257,9 @@ const DataObjectRendering kDocumentRendering = [] {
 }  // namespace
 
 const DataObjectRendering* DocumentContentRendering() { return &kDocumentRendering; }
+
+void RegisterNotesTransferServices(const NotesTransferServices* services) { g_notes = services; }
+void RegisterItemMonikerServices(const ItemMonikerServices* services) { g_monikers = services; }
 
 DocumentRecord* RenderingDocument(const DataObjectState* s) { return s->sourceIsTransferCopy ? s->source : s->rendered; }
 

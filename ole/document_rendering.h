@@ -7,6 +7,26 @@
 
 #include "ole/data_object.h"
 
+// The Notes field exchange of a document, filled by the Notes fields. None
+// registered: no note, nothing to set.
+struct NotesTransferServices {
+    bool (*HoldsNote)(DocumentRecord* document);
+    HRESULT (*GetNote)(DocumentRecord* document, HGLOBAL* out);
+    HRESULT (*GetDocAction)(DocumentRecord* document, HGLOBAL* out);
+    HRESULT (*SetDocInfo)(DocumentRecord* document, HGLOBAL info);
+};
+void RegisterNotesTransferServices(const NotesTransferServices* services);
+
+// The moniker that names a part of a document for linking (the document's
+// moniker composed with the part's item), filled by the item names. None
+// registered: nothing can be linked.
+constexpr DWORD kMonikerTempForUser = 4;
+struct ItemMonikerServices {
+    IMoniker* (*BuildPartMoniker)(DocumentRecord* document, WORD kind, WORD partIndex, WORD furtherIndex,
+                                  BlockRef* selection, DWORD assign);
+};
+void RegisterItemMonikerServices(const ItemMonikerServices* services);
+
 const DataObjectRendering* DocumentContentRendering();
 DocumentRecord* RenderingDocument(const DataObjectState* state);
 // A user document's content copied into a new transfer document (the

@@ -15,7 +15,14 @@
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
 #include "document/file_header.h"
+#include "core/component/hresult_map.h"
+#include "dialogs/engine/message_boxes.h"
+#include "document/transfer_blocks.h"
+#include "model/shapes/selection_blocks.h"
+#include "ole/clipboard_queries.h"
 #include "ole/data_object.h"
+#include "platform/kernel/system.h"
+#include "platform/user/dialogs/message_box.h"
 #include "ole/document_rendering.h"
 #include "platform/kernel/memory.h"
 #include "platform/com/ole_clipboard.h"
@@ -47,13 +54,28 @@ struct Held {
 // The clipboard still holds the data object of the last copy.
 bool OwnDataOnClipboard() { return g_held.object && OleIsCurrentClipboard(g_held.object) == S_OK; }
 
+// What the copy holds: its items (none for a whole page), whether it can be
+// linked (a page's whole or one object of it, not cut) and whether it is
+// one embedded or linked object of another program.
+TransferContent DescribeCopy(const MergeEndpoint& from, bool cut, WORD kind, WORD index, WORD* items) {
+    const SelectionHeader* h = SelectionHeaderOf(from.selection);
+    *items = h ? h->topItems : 0;
+    TransferContent c{from.formatSet, from.objectKind, from.objectIndex, 0, kind, index, 0, false, false, false};
+    c.canLink = from.objectKind == kPageType && !cut && *items <= 1;
+    if (*items == 1) {
+        c.embedded = h->topForeign14 == 1;
+        c.linked = h->topForeign12 == 1;
+    }
+    return c;
+}
+
 // The data object of the copy over its transfer drawing; null when out of memory.
-IDataObject* MakeCopyDataObject(DocumentRecord* transfer, DocumentRecord* owner, const MergeEndpoint& from,
-                                WORD kind, WORD index) {
+IDataObject* MakeCopyDataObject(DocumentRecord* transfer, DocumentRecord* owner, const TransferContent& content,
+                                WORD items, DWORD command) {
     DataObjectState state;
     state.rendering = DocumentContentRendering();
-    const TransferContent content{from.formatSet, from.objectKind, from.objectIndex, 0, kind, index, 0,
-                                  false, false, false};
+    state.selectionCount = items;
+    state.commandValue = command;
     InitTransferDataObjectState(&state, transfer, owner, content, kFileVersion4);
     ClearErrorTrace();
     IDataObject* object = CreateContentDataObject(state);  // takes the state's handles
@@ -65,6 +87,27 @@ void CloseTransfer(DocumentRecord* transfer) {
     if (!transfer) return;
     transfer->LastWindowClosed();
     transfer->Release();
+}
+
+// The last copy's object and drawing let go of.
+void DropHeld() {
+    if (g_held.object) g_held.object->Release();
+    CloseTransfer(g_held.transfer);
+    g_held = Held{};
+}
+
+// Quitting with the program's data on the clipboard: a few items are
+// rendered for other programs at once; a whole page or many items only
+// when the user wants them kept.
+constexpr WORD kMostItemsKeptSilently = 5;
+void KeepOrEmptyAtQuit(IDataObject* data) {
+    const WORD items = GetSelectionItemCount(data);
+    if (items >= 1 && items <= kMostItemsKeptSilently) {
+        OleFlushClipboard();
+        return;
+    }
+    if (AskYesNo(kStrKeepClipboardData) == IDYES) OleFlushClipboard();
+    else OleSetClipboard(nullptr);
 }
 
 }  // namespace
@@ -92,19 +135,35 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) 
     DocumentRecord* transfer = nullptr;
     WORD kind = 0, index = 0;
     if ((e = BuildTransferDocument(from, &transfer, &kind, &index)) != 0) return Fail(e, __LINE__);
-    IDataObject* data = MakeCopyDataObject(transfer, context->document, from, kind, index);
+    const bool cut = command == kCmdViewCut || command == kCmdStencilCut;
+    WORD items = 0;
+    const TransferContent content = DescribeCopy(from, cut, kind, index, &items);
+    const TransferStamp stamp{static_cast<WORD>(cut ? 1 : 0), GetTickCount()};
+    if ((e = WriteTransferBlocks(transfer->root, {from.formatSet, kind, index, 0, kNoTextShape}, &stamp)) != 0) {
+        CloseTransfer(transfer);
+        return Fail(e, __LINE__);
+    }
+    IDataObject* data = MakeCopyDataObject(transfer, context->document, content, items, command);
     if (!data) {
         CloseTransfer(transfer);
         return Fail(kErrOutOfMemory, __LINE__);
     }
-    // On the clipboard first, so that what it held before lets go of the
-    // previous drawing before that drawing closes.
-    if (OleSetClipboard(data) != S_OK) {
+    // What the clipboard holds now is let go of only once the new object is
+    // in its place (so that its drawing outlives the change); a clipboard
+    // that cannot be read is left as it was.
+    IDataObject* previous = nullptr;
+    const HRESULT current = GetOwnClipboardObject(&previous);
+    HRESULT hr = current;
+    if (SUCCEEDED(current) || current == OLE_E_BLANK || current == CLIPBRD_E_BAD_DATA) hr = OleSetClipboard(data);
+    if (previous) previous->Release();
+    if (hr != S_OK) {
         data->Release();
         CloseTransfer(transfer);
-        return Fail(kErrOutOfMemory, __LINE__);
+        return SUCCEEDED(current) || current == OLE_E_BLANK || current == CLIPBRD_E_BAD_DATA
+                   ? Fail(HresultToError(hr), __LINE__)
+                   : 0;
     }
-    ReleaseOwnClipboardData();
+    DropHeld();
     g_held.transfer = transfer;
     g_held.object = data;
     g_held.kind = kind, g_held.index = index;
@@ -112,7 +171,7 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) 
     g_held.bottom = std::fabs(r[2]) == DBL_MAX ? 0 : r[2];
     g_held.source = context->document;
     g_held.sourceKind = from.objectKind, g_held.sourceIndex = from.objectIndex;
-    g_held.cut = command == kCmdViewCut || command == kCmdStencilCut;
+    g_held.cut = cut;
     return 0;
 }
 
@@ -177,11 +236,19 @@ ErrorCode UndoOwnPaste(ActionContext* context, void* record) {
     return 0;
 }
 
-void ReleaseOwnClipboardData() {
-    // Still on the clipboard: its formats are rendered there while the
-    // drawing lives, and stay for the desktop and this process.
-    if (OwnDataOnClipboard()) OleFlushClipboard();
-    if (g_held.object) g_held.object->Release();
-    CloseTransfer(g_held.transfer);
-    g_held = Held{};
+void ReleaseOwnClipboardData(DocumentRecord* document) {
+    IDataObject* data = nullptr;
+    if (SUCCEEDED(GetOwnClipboardObject(&data)) && data && IsOwnDataObject(data)) {
+        if (document && IsDataObjectOfDocument(data, document)) {
+            // The copy stays on the clipboard in its own drawing; nothing
+            // links to the closed document.
+            if (DataObjectState* s = ContentDataObjectState(data); s && s->sourceIsTransferCopy)
+                ForgetOwnerDocument(s);
+        } else if (!document) {
+            KeepOrEmptyAtQuit(data);
+        }
+    }
+    if (data) data->Release();
+    if (document && g_held.source == document) g_held.source = nullptr;
+    if (!document) DropHeld();
 }

@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 struct ActionContext;
+struct DocumentRecord;
 
 // Nothing on the clipboard that the program can paste here.
 constexpr ErrorCode kErrNothingToPaste = 926;
@@ -45,6 +46,11 @@ bool CanPasteOwnShapes(ActionContext* context);
 // that phase 2 took away.
 ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase);
 ErrorCode UndoOwnPaste(ActionContext* context, void* record);
-// The kept transfer drawing given up; while its object is still on the
-// clipboard, its formats are rendered there first.
-void ReleaseOwnClipboardData();
+constexpr UINT kStrKeepClipboardData = 4041;
+
+// A document closes (the clipboard's copy from it stays, but cannot be
+// linked to), or, with none, the program quits: a copy of 1 to 5 items is
+// rendered for other programs, a whole page or more items only when the
+// user answers Yes to 4041 (No empties the clipboard); the kept drawing is
+// then given up.
+void ReleaseOwnClipboardData(DocumentRecord* document = nullptr);

@@ -2,6 +2,7 @@
 
 #include "automation/automation_session.h"
 #include "ole/ole_module.h"
+#include "ole/ole_ui_glue.h"
 #include "ole/server_class_factory.h"
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
@@ -23,6 +24,7 @@ void InstallInProcessServing() {
 
 void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
+    RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
     InstallInProcessServing();
 }

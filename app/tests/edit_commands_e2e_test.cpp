@@ -22,6 +22,11 @@
 #include "core/store/array_block.h"
 #include "controlbars/control_bar.h"
 #include "model/shapes/selection_blocks.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "ole/clipboard_queries.h"
+#include "platform/user/dialogs/message_box.h"
+#include "ole/document_rendering.h"
+#include "platform/com/moniker.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
 #include "shell/commands/window_kind_commands.h"
@@ -168,20 +173,7 @@ protected:
         return added;
     }
     // The shape's own text as stored.
-    std::string Text(WORD shape) {
-        SheetText text{};
-        std::string out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &text, false, false) == 0 && text.text) {
-            out.resize(TextByteCount(text.text));
-            if (ReadElements(text.text, out.data(), 0, static_cast<WORD>(out.size())) != 0) out.clear();
-        }
-        ReleaseSheetText(&text);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out.substr(0, out.find('\0'));
-    }
+    std::string Text(WORD shape) { return started_drawing::ShapeTextIn(view, shape); }
     PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
     // The frame menu's popup whose title starts with the text, looked at
     // after it was opened (its items as the program set them then).
@@ -311,6 +303,89 @@ TEST_F(EditCommandsE2E, CopiedBoxesGiveTheirTextToTheClipboard) {
     CloseClipboard();
     EXPECT_EQ(Told({Ctrl('V')}), "");
     EXPECT_EQ(ShapesOfKind(5).size(), n + 2);
+}
+
+// The clipboard's object of the program itself, or null.
+IDataObject* OwnClipboardObject() {
+    IDataObject* data = nullptr;
+    if (FAILED(GetOwnClipboardObject(&data))) return nullptr;
+    if (IsOwnDataObject(data)) return data;
+    data->Release();
+    return nullptr;
+}
+
+// A link names the drawing's part by a file moniker here.
+const ItemMonikerServices kLinkNames = {
+    [](DocumentRecord*, WORD, WORD, WORD, BlockRef*, DWORD) -> IMoniker* {
+        IMoniker* m = nullptr;
+        return CreateFileMoniker(u"/home/ann/plan.pxd", &m) == S_OK ? m : nullptr;
+    }};
+
+// With the drawing's parts nameable: a copied box can be linked to, a cut
+// one cannot; and once File > Close closes the drawing, its copy stays on
+// the clipboard (Paste is still there for a new drawing's page) but no
+// longer links.
+TEST_F(EditCommandsE2E, ACopyLinksUntilItsDrawingClosesAndACutNever) {
+    RegisterItemMonikerServices(&kLinkNames);
+    Click(Pin(boxes[0]));
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(CanLinkFromData(copied));
+    EXPECT_EQ(GetSelectionItemCount(copied), 1);
+    copied->Release();
+    EXPECT_EQ(Told({Ctrl('X')}), "");
+    IDataObject* cut = OwnClipboardObject();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(CanLinkFromData(cut)) << "a cut selection of a page is not linked";
+    cut->Release();
+
+    Type({Ctrl('Z'), Ctrl('C')});
+    SetAlertResponse(IDNO);  // the cut and its undo are not saved
+    Type({Alt('F'), {'C'}});
+    SetAlertResponse(0);
+    ASSERT_FALSE(IsOpenDocument(doc)) << "the drawing did not close";
+    IDataObject* kept = OwnClipboardObject();
+    ASSERT_NE(kept, nullptr) << "the copy went with its drawing";
+    EXPECT_FALSE(CanLinkFromData(kept));
+    FORMATETC shapes{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    EXPECT_EQ(kept->GetData(&shapes, &m), S_OK);
+    ReleaseStgMedium(&m);
+    kept->Release();
+    RegisterItemMonikerServices(nullptr);
+}
+
+// Quitting with the program's copy on the clipboard: one copied box stays
+// for other programs without a word; Copy Drawing (nothing selected: the
+// whole page) makes the program ask whether to keep it.
+class QuitWithCopyE2E : public EditCommandsE2E {
+protected:
+    void TearDown() override {
+        ::testing::internal::CaptureStderr();
+        EditCommandsE2E::TearDown();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.find("large amount of Plexa drawing data") != std::string::npos, expectQuestion) << told;
+    }
+    bool expectQuestion = false;
+};
+
+TEST_F(QuitWithCopyE2E, ACopiedBoxIsKeptWithoutAQuestion) {
+    Click(Pin(boxes[0]));
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    Type({Alt('F'), {'X'}});
+    expectQuestion = false;
+}
+
+TEST_F(QuitWithCopyE2E, TheWholePageCopiedAsksAtQuit) {
+    Type({kEscape});
+    EXPECT_EQ(Told({Alt('E'), {'C'}}), "");  // Copy Drawing
+    IDataObject* page = OwnClipboardObject();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetSelectionItemCount(page), 0) << "the whole page, no selection";
+    page->Release();
+    Type({Alt('F'), {'X'}});
+    expectQuestion = true;
 }
 
 // The Bold button of the format bar on a selected box: its text turns

@@ -13,6 +13,7 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/doc_windows.h"
@@ -20,6 +21,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/input/input.h"
 #include "platform/user/messages/message_queue.h"
@@ -75,6 +77,22 @@ inline std::vector<WORD> ShapesOfKindIn(DrawingViewRecord* view, WORD kind, size
     ReleaseSheetCursor(&c);
     ClearErrorTrace();
     return out;
+}
+
+// A shape's own text as stored on a view's shown page ("" for none).
+inline std::string ShapeTextIn(DrawingViewRecord* view, WORD shape) {
+    SheetText text{};
+    std::string out;
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &text, false, false) == 0 && text.text) {
+        out.resize(TextByteCount(text.text));
+        if (ReadElements(text.text, out.data(), 0, static_cast<WORD>(out.size())) != 0) out.clear();
+    }
+    ReleaseSheetText(&text);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return out.substr(0, out.find('\0'));
 }
 
 class StartedDrawing : public ::testing::Test {

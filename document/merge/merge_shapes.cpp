@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/names/name_lists.h"
@@ -75,26 +76,37 @@ ErrorCode MapSheetRef(WORD old, WORD* replacement, void* context) {
     return 0;
 }
 
-bool IsCarried(const ReferenceList* carried, WORD sheet, const SheetFormula& f) {
-    if (!carried) return false;
-    for (const CellRef& c : carried->cells)
-        if (c.sheet == sheet && c.section == f.section && c.row == f.row && c.cell == f.cell) return true;
-    return false;
+uint64_t CellKey(WORD sheet, WORD section, WORD row, WORD cell) {
+    return uint64_t{sheet} << 48 | uint64_t{section} << 32 | uint64_t{row} << 16 | cell;
 }
+
+// The cells of a reference list, looked up by cell: a large copy asks for
+// every formula of every shape.
+struct CarriedLookup {
+    std::unordered_set<uint64_t> keys;
+    explicit CarriedLookup(const ReferenceList* list) {
+        if (!list) return;
+        keys.reserve(list->cells.size());
+        for (const CellRef& c : list->cells) keys.insert(CellKey(c.sheet, c.section, c.row, c.cell));
+    }
+    bool Has(WORD sheet, const SheetFormula& f) const {
+        return !keys.empty() && keys.count(CellKey(sheet, f.section, f.row, f.cell)) != 0;
+    }
+};
 
 // The formulas of the cursor's sheet stored again with their sheet
 // references through the table, so that the references are resolved anew
 // (the copy's dependents lists were stripped): those the reference list
 // names (only) or all but them (skip).
-ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog, const ReferenceList* only,
-                         const ReferenceList* skip, WORD sourceSheet) {
+ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog, const CarriedLookup* only,
+                         const CarriedLookup* skip, WORD sourceSheet) {
     const WORD sheet = c->sheet;
     std::vector<SheetFormula> all;
     if (ErrorCode e = ReadSheetFormulas(c, &all)) return e;
     RefMap map{table};
     for (SheetFormula& f : all) {
-        if (only && !IsCarried(only, sourceSheet, f)) continue;
-        if (IsCarried(skip, sourceSheet, f)) continue;
+        if (only && !only->Has(sourceSheet, f)) continue;
+        if (skip && skip->Has(sourceSheet, f)) continue;
         if (ErrorCode e = ForEachFormulaRef(f.bytes.data(), MapSheetRef, &map)) return e;
         if (ErrorCode e = SeekSheetCell(c, sheet, f.section, f.row, f.cell)) return Fail(e, __LINE__);
         const BYTE* data = nullptr;
@@ -157,12 +169,13 @@ ErrorCode CopyCrossReferences(DocumentRecord* target, BlockRef* tables, BlockRef
         InitSheetCursor(&c, targetPage, 0);
         ErrorCode e = 0;
         const int own = static_cast<int>(second->entries.size());
+        const CarriedLookup listed(list);
         for (WORD sheet : sheets) {
             WORD copy = kNoSheetId;
             FindTargetId(sheet, &copy, table);
             if (copy == kNoSheetId) continue;
             if ((e = SeekSheet(&c, copy)) != 0) break;
-            if ((e = RemapSheetRefs(&c, table, second, list, nullptr, sheet)) != 0) break;
+            if ((e = RemapSheetRefs(&c, table, second, &listed, nullptr, sheet)) != 0) break;
         }
         ReleaseSheetCursor(&c);
         StampOwnEntries(second, own, targetPage);
@@ -473,13 +486,13 @@ ErrorCode CopyAndPlace(DocumentRecord* target, DocumentRecord* source, BlockRef*
         // 4. Formulas naming other copies are carried with their references.
         if (!e && (flags & kMergeCrossReferences))
             e = CopyCrossReferences(target, tables, table, targetPage, undoLog, &proxied);
+        const CarriedLookup carried(CarriedCells(table));
         for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
             const TranslationEntry en = TableEntries(table)[i];
             if (en.state != kEntryCreated) continue;
             e = SeekSheet(&c, en.targetId);
             if (!e && !fresh) e = CopyUserNames(source, target, &c);
-            if (!e && !(fresh && keepUnlisted))
-                e = RemapSheetRefs(&c, table, undoLog, nullptr, CarriedCells(table), en.sourceId);
+            if (!e && !(fresh && keepUnlisted)) e = RemapSheetRefs(&c, table, undoLog, nullptr, &carried, en.sourceId);
         }
         for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
             const TranslationEntry en = TableEntries(table)[i];

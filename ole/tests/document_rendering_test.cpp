@@ -14,6 +14,10 @@
 #include "document/file_layer.h"
 #include "document/tests/document_fixture.h"
 #include "document/transfer_blocks.h"
+#include "ole/document_storage.h"
+#include "platform/com/moniker.h"
+#include "platform/com/storage.h"
+#include "platform/com/stream_persistence.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -113,6 +117,107 @@ TEST_F(DocumentRenderingTest, WithoutAHeaderTheFormatsDefaultAndDamageIsRefused)
     FORMATETC f{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM m{};
     EXPECT_EQ(DataObjectGetData(&state, &f, &m), DV_E_FORMATETC);
+}
+
+// Embed Source: a storage on global memory holding the drawing's class and
+// its file image as "PlexaDocument", which reads back with its header.
+TEST_F(DocumentRenderingTest, EmbedSourceIsAStorageOfTheClassAndTheFileImage) {
+    ASSERT_EQ(WriteTransferBlocks(copy->root, {kSlotMasters, kContentStencil, 8, 4, kNoTextShape}, nullptr), 0);
+    state.classId = CLSID_PlexaDrawing3;
+    FORMATETC f{GetTransferFormats()->slots[kSlotEmbedSource], nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
+    STGMEDIUM m{};
+    ASSERT_EQ(DataObjectGetData(&state, &f, &m), S_OK);
+    ASSERT_EQ(m.tymed, TYMED_ISTORAGE);
+    CLSID clsid{};
+    EXPECT_EQ(ReadClassStg(m.pstg, &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_PlexaDrawing3);
+    IStream* stream = nullptr;
+    ASSERT_EQ(m.pstg->OpenStream(u"PlexaDocument", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+    std::vector<BYTE> bytes(1 << 20);
+    ULONG read = 0;
+    ASSERT_EQ(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read), S_OK);
+    stream->Release();
+    ReleaseStgMedium(&m);
+    HGLOBAL image = GlobalAlloc(GMEM_MOVEABLE, read);
+    std::memcpy(GlobalLock(image), bytes.data(), read);
+    GlobalUnlock(image);
+    EXPECT_EQ(VersionOf(image), kFileVersion3) << "the class's version";
+    BlockRef* root = nullptr;
+    TransferHeader h{};
+    ASSERT_EQ(LoadNativeImage(Fresh(), image, kSlotMasters, 0, 0, &root, &h), 0);
+    EXPECT_EQ(h.furtherIndex, 4);
+    Release(root);
+    GlobalFree(image);
+}
+
+// Link Source: the content's moniker as its stream form and then the
+// content's class; nothing to link to without a moniker.
+TEST_F(DocumentRenderingTest, LinkSourceIsTheMonikerThenTheClass) {
+    static const ItemMonikerServices kMonikers = {
+        [](DocumentRecord*, WORD, WORD, WORD, BlockRef*, DWORD assign) -> IMoniker* {
+            EXPECT_EQ(assign, kMonikerTempForUser);
+            IMoniker* m = nullptr;
+            return CreateFileMoniker(u"/home/ann/plan.pxd", &m) == S_OK ? m : nullptr;
+        }};
+    FORMATETC f{GetTransferFormats()->slots[kSlotLinkSource], nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    STGMEDIUM m{};
+    state.canLink = true;
+    state.owner = copy;
+    EXPECT_EQ(DataObjectGetData(&state, &f, &m), DV_E_FORMATETC) << "no moniker";
+    RegisterItemMonikerServices(&kMonikers);
+    state.linkMoniker = DocumentContentRendering()->BuildContentMoniker(&state);
+    RegisterItemMonikerServices(nullptr);
+    ASSERT_NE(state.linkMoniker, nullptr);
+    ASSERT_EQ(DataObjectGetData(&state, &f, &m), S_OK);
+    ASSERT_EQ(m.tymed, TYMED_ISTREAM);
+    CLSID first{}, last{};
+    EXPECT_EQ(ReadClassStm(m.pstm, &first), S_OK);
+    EXPECT_EQ(first, CLSID_FileMoniker);
+    LARGE_INTEGER back{};
+    back.QuadPart = -16;
+    ASSERT_EQ(m.pstm->Seek(back, STREAM_SEEK_END, nullptr), S_OK);
+    EXPECT_EQ(ReadClassStm(m.pstm, &last), S_OK);
+    EXPECT_EQ(last, state.classId);
+    ReleaseStgMedium(&m);
+}
+
+// The Notes note and info go through the Notes fields' table; without it
+// there is none.
+TEST_F(DocumentRenderingTest, NotesDataComeFromTheNotesFields) {
+    static int infos = 0;
+    static const NotesTransferServices kNotes = {
+        [](DocumentRecord*) { return true; },
+        [](DocumentRecord*, HGLOBAL* out) { return *out = GlobalAlloc(GMEM_MOVEABLE, 12), S_OK; },
+        nullptr,
+        [](DocumentRecord*, HGLOBAL) { return ++infos, S_OK; },
+    };
+    FORMATETC note{GetTransferFormats()->slots[kSlotNotesNote], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC info{GetTransferFormats()->slots[kSlotNotesDocInfo], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC action{GetTransferFormats()->slots[kSlotNotesDocAction], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    EXPECT_EQ(DataObjectQueryGetData(&state, &note), DV_E_FORMATETC);
+    RegisterNotesTransferServices(&kNotes);
+    EXPECT_EQ(DataObjectQueryGetData(&state, &note), S_OK);
+    ASSERT_EQ(DataObjectGetData(&state, &note, &m), S_OK);
+    EXPECT_EQ(GlobalSize(m.hGlobal), 12u);
+    ReleaseStgMedium(&m);
+    EXPECT_EQ(DataObjectGetData(&state, &action, &m), DV_E_FORMATETC);
+    STGMEDIUM given{TYMED_HGLOBAL, {}, nullptr};
+    given.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 4);
+    EXPECT_EQ(DataObjectSetData(&state, &info, &given, TRUE), S_OK);
+    EXPECT_EQ(infos, 1);
+    RegisterNotesTransferServices(nullptr);
+}
+
+// A picture for a target device that does not hold what it claims is refused.
+TEST_F(DocumentRenderingTest, APictureForADamagedTargetDeviceIsRefused) {
+    BYTE device[16] = {16, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0};  // the port name beyond the record
+    FORMATETC f{CF_METAFILEPICT, reinterpret_cast<DVTARGETDEVICE*>(device), DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    state.formatSet = 0;
+    state.contentKind = state.transferKind = kContentPage;
+    STGMEDIUM m{};
+    EXPECT_EQ(DataObjectGetData(&state, &f, &m), DV_E_DVTARGETDEVICE);
+    EXPECT_EQ(m.tymed, TYMED_NULL);
 }
 
 }  // namespace

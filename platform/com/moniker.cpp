@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/storage_interfaces.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
 
@@ -56,9 +57,18 @@ public:
         return S_OK;
     }
     STDMETHODIMP IsDirty() override { return S_FALSE; }
-    // The stream form is not written: monikers here live only in the process.
+    // Monikers here are read back only in the process; their stream form
+    // (the path's length in characters, then its 16-bit characters) is
+    // written for a link's source, and not read.
     STDMETHODIMP Load(IStream*) override { return E_NOTIMPL; }
-    STDMETHODIMP Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP Save(IStream* stream, BOOL) override {
+        if (!stream) return E_POINTER;
+        const DWORD n = static_cast<DWORD>(path_.size());
+        ULONG written = 0;
+        HRESULT hr = stream->Write(&n, sizeof n, &written);
+        if (SUCCEEDED(hr) && n) hr = stream->Write(path_.data(), n * sizeof(OLECHAR), &written);
+        return hr;
+    }
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
 
     // The object open under this name; a file that is not open is not

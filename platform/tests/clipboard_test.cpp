@@ -138,3 +138,24 @@ TEST_F(ClipboardTest, RefusesCallsWithoutOpeningAndStaleWindows) {
 }
 
 }  // namespace
+
+// Another program puts its text on the desktop's clipboard after the
+// process handed its own: the process's contents are gone, their owner is
+// told, and readers get the other program's text.
+TEST_F(ClipboardTest, AnotherProgramsTextOnTheDesktopEndsTheProcesssContents) {
+    ASSERT_TRUE(OpenClipboard(a));
+    ASSERT_TRUE(EmptyClipboard());
+    SetClipboardData(CF_TEXT, Text("ours"));
+    SetClipboardData(g_private, Text("shapes"));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(GetClipboardOwner(), a) << "the desktop still shows the process's text";
+    EXPECT_TRUE(IsClipboardFormatAvailable(g_private));
+    g_log.clear();
+    g_desktopText = "theirs";  // another program copies
+    EXPECT_EQ(GetClipboardOwner(), 0u);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroyclipboard"}));
+    EXPECT_FALSE(IsClipboardFormatAvailable(g_private));
+    ASSERT_TRUE(OpenClipboard(b));
+    EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "theirs");
+    CloseClipboard();
+}

@@ -9,6 +9,7 @@
 #include "drawwin/commands/shape_actions.h"
 #include "document/commands/page_navigation.h"
 #include "formula/recalc/cell_text.h"
+#include "ole/own_clipboard.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/menus/menu_services.h"
@@ -31,6 +32,8 @@ DocumentCommandServices MakeDocumentCommandMenus() {
     DocumentCommandServices s{};
     s.SetItemText = SetItemTextOfState;
     s.IsNoPromptOnClose = IsNoPromptOnClose;  // Automation's flag
+    // A closing document's copy stays on the clipboard, unlinked.
+    s.RenderClipboardData = [](DocumentRecord* document) { ReleaseOwnClipboardData(document); };
     return s;
 }
 const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus();

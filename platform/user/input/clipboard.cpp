@@ -29,6 +29,10 @@ struct Clipboard {
     bool changed = false;   // set during this opening
     HWND rendering = 0;     // the owner while it answers WM_RENDERFORMAT
     std::vector<Entry> entries;
+    // The text handed to the desktop, as the desktop gives it back; while
+    // the desktop still gives it, the process's contents are the desktop's.
+    std::string handed;
+    bool handedSet = false;
 };
 
 Clipboard& Board() {
@@ -47,7 +51,28 @@ bool DesktopText(std::string* text) {
     return true;
 }
 
-bool ProcessHolds(const Clipboard& c) { return c.ownerSet; }
+// Another program put its own text on the desktop's clipboard since the
+// process handed its text there: the process's contents are gone (their
+// owner is told), and the desktop's text is what readers get.
+void FollowDesktop(Clipboard& c) {
+    if (!c.ownerSet || !c.handedSet || c.open) return;
+    std::string now;
+    if (!DesktopText(&now) || now == c.handed) return;
+    const HWND previous = c.owner;
+    c.owner = 0;
+    c.ownerSet = false;
+    c.handedSet = false;
+    c.handed.clear();
+    if (previous && IsWindow(previous)) SendMessageA(previous, WM_DESTROYCLIPBOARD, 0, 0);
+    for (const Entry& e : c.entries)
+        if (e.data) GlobalFree(e.data);
+    c.entries.clear();
+}
+
+bool ProcessHolds(Clipboard& c) {
+    FollowDesktop(c);
+    return c.ownerSet;
+}
 
 HANDLE TextHandle(const std::string& text) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
@@ -101,6 +126,7 @@ BOOL OpenClipboard(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     if (c.open && (c.openThread != GetCurrentThreadId() || c.openWindow != hwnd))
         return SetLastError(ERROR_ACCESS_DENIED), FALSE;
+    if (!c.open) FollowDesktop(c);
     c.open = true;
     c.openThread = GetCurrentThreadId();
     c.openWindow = hwnd;
@@ -129,7 +155,10 @@ BOOL CloseClipboard() {
         c.rendering = 0;
         if ((e = Find(c, CF_TEXT))) data = e->data;
     }
-    if (data) set(TextOf(data));
+    if (data) {
+        set(TextOf(data));
+        c.handedSet = DesktopText(&c.handed);
+    }
     return TRUE;
 }
 
@@ -221,6 +250,7 @@ int CountClipboardFormats() {
 HWND GetClipboardOwner() {
     Clipboard& c = Board();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
+    FollowDesktop(c);
     return c.owner && IsWindow(c.owner) ? c.owner : 0;
 }
 
