@@ -1,0 +1,384 @@
+// Event lists of test objects: which fired codes reach which entries, the two
+// deliveries (at once, or through the deferred queue), add-ons run by name
+// with their info text, sinks called through IDispatch, suspension and the
+// sequence numbers; and the info texts of objects in a small document.
+#include "automation/events.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+#include "automation/automation_object.h"
+#include "core/base/app_control_block.h"
+#include "document/documents/pages.h"
+#include "document/tests/document_fixture.h"
+#include "model/structure/sheet_names.h"
+#include "model/structure/sheet_structure.h"
+#include "platform/oleaut/bstr.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/actions/action_queue.h"
+#include "shell/actions/formula_actions.h"
+
+namespace {
+constexpr IID IID_Watched = {0x00021A98, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+HRESULT Nothing(void*, VARIANT*, UINT, VARIANT*, EXCEPINFO*) { return S_OK; }
+const MemberEntry kMembers[] = {{"Nothing", 1, INVOKE_FUNC, nullptr, 0, VT_VOID, &Nothing}};
+const InterfaceTable kTable = {&IID_Watched, "IWatched", kMembers, 1, 1, 0};
+
+WORD Callback(WORD, WORD, void*) { return 0; }
+WORD OpenSession(AutomationObject*, WORD* session, ObjectHostCallback* callback) {
+    static WORD next = 50;
+    *session = next++;
+    *callback = &Callback;
+    return 0;
+}
+const AutomationSessionServices kSessions = {&OpenSession};
+
+class Watched : public AutomationObject {
+public:
+    explicit Watched(DWORD type) : AutomationObject(nullptr, &kTable, &IID_Watched, type) {}
+    bool AcceptsEventCode(WORD code) override { return code != 0x0FFF; }
+};
+
+// The add-ons the program has installed, and what ran.
+std::vector<std::string> g_runs;
+std::vector<std::string> g_order;
+FormulaActionServices MakeActions() {
+    FormulaActionServices s{};
+    s.IsAddonInstalled = [](const char* name) { return std::string(name) == "Report"; };
+    s.RunAddonByName = [](const char* name, const char* switches, const char* arguments) -> WORD {
+        g_runs.push_back(std::string(name) + "|" + (switches ? switches : "") + "|" + (arguments ? arguments : ""));
+        g_order.push_back("addon");
+        return 0;
+    };
+    return s;
+}
+const FormulaActionServices kActions = MakeActions();
+
+// A client's sink: PlxEventProc's arguments as it was called, and what it
+// does inside its call.
+struct Sink : IDispatch {
+    LONG refs = 1;
+    std::vector<std::vector<VARIANT>> calls;
+    std::function<void()> during;
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(++refs); }
+    STDMETHOD_(ULONG, Release)() override { return static_cast<ULONG>(--refs); }
+    STDMETHOD(GetTypeInfoCount)(UINT* n) override { return *n = 0, S_OK; }
+    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override { return ids[0] = 77, S_OK; }
+    STDMETHOD(Invoke)(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+        EXPECT_EQ(id, 77);
+        EXPECT_EQ(flags, DISPATCH_METHOD);
+        calls.emplace_back(p->rgvarg, p->rgvarg + p->cArgs);
+        if (during) during();
+        return S_OK;
+    }
+};
+
+class Events : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAutomationSessionServices(&kSessions);
+        RegisterFormulaActionServices(&kActions);
+        ASSERT_EQ(CreateActionQueue(), 0);
+        g_runs.clear();
+        g_order.clear();
+        OpenEventSession();
+    }
+    void TearDown() override {
+        for (Watched* o : objects) o->Release();
+        CloseEventSession();
+        DestroyActionQueue();
+        RegisterFormulaActionServices(nullptr);
+        RegisterAutomationSessionServices(nullptr);
+    }
+    Watched* Make(DWORD type) {
+        auto* o = new Watched(type);
+        IUnknown* unknown = nullptr;
+        EXPECT_EQ(o->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0);
+        objects.push_back(o);
+        return o;
+    }
+    std::vector<Watched*> objects;
+};
+
+TEST(EventCodes, ClassAndObjectBitsMatchAndSingleEventsMatchOnlyThemselves) {
+    struct Case {
+        WORD entry, fired;
+        bool matches;
+    };
+    const Case cases[] = {
+        {0xC040, 0x8040, true},  {0xC040, 0x4040, true},  {0xC040, 0x2040, false}, {0xC040, 0x8001, false},
+        {801, 801, true},        {801, 0x4040, false},    {0x8004, 0x8004, true},  {0x1020, 0x1020, true},
+        {0x1060, 0x1040, true},  {0x1020, 0x1040, false}, {0x1020, 0x2020, false}, {1, 0x8002, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EventCodeMatches(c.entry, c.fired), c.matches) << c.entry << " " << c.fired;
+}
+
+TEST_F(Events, AddonEntriesRunByNameWithTheInfoTextAtOnceOrDeferred) {
+    Watched* app = Make(kTypeApplication);
+    DWORD shapes = 0, single = 0, unknown = 0;
+    ASSERT_EQ(AddAddonEntry(app, 0xC040, "Report", "/mine", &shapes), 0);
+    ASSERT_EQ(AddAddonEntry(app, 801, "Report", "", &single), 0);
+    ASSERT_EQ(AddAddonEntry(app, 0x8040, "Missing", "", &unknown), 0);
+    EXPECT_TRUE(shapes & kEventNotPersistent);  // an Application's entries are never saved
+    EXPECT_TRUE(HasRegisteredEvents());
+
+    FireEventList(app, 0xFFFFFFFFu, 0x4040, kDeliverNow, nullptr, "/doc=1 /page=2", true);
+    const std::string first = "Report||/doc=1 /page=2 /event=16448 /eventid=" + std::to_string(CurrentEventSequence()) + " /mine";
+    ASSERT_EQ(g_runs, std::vector<std::string>{first});
+
+    // Deferred: nothing until the queue runs; the add-on not installed never runs.
+    g_runs.clear();
+    FireEventList(app, 0xFFFFFFFFu, 0x8040, kDeliverDeferred, nullptr, nullptr, true);
+    EXPECT_TRUE(g_runs.empty());
+    RunDeferredActions();
+    ASSERT_EQ(g_runs.size(), 1u);
+    EXPECT_EQ(g_runs[0], "Report||/event=32832 /eventid=" + std::to_string(CurrentEventSequence()) + " /mine");
+
+    g_runs.clear();
+    FireEventList(app, 0xFFFFFFFFu, 801, kDeliverNow, nullptr, nullptr, true);
+    ASSERT_EQ(g_runs.size(), 1u);  // the single event, not the shapes entry
+    EXPECT_EQ(g_runs[0].find("/event=801 "), std::string("Report||").size());
+
+    EXPECT_EQ(AddAddonEntry(app, 0x0FFF, "Report", "", nullptr), kErrEventNotAccepted);
+    EXPECT_EQ(AddAddonEntry(app, 801, nullptr, "", nullptr), kErrEventParameter);
+}
+
+TEST_F(Events, ADeliveryAtOnceRunsTheDeferredOnesFirst) {
+    Watched* app = Make(kTypeApplication);
+    ASSERT_EQ(AddAddonEntry(app, 0x1020, "Report", "", nullptr), 0);
+    ASSERT_EQ(QueueDeferredAction([](DWORD, QueueEntry*) -> WORD { return g_order.push_back("deferred"), 0; }, nullptr,
+                                  0, nullptr),
+              0);
+    FireApplicationEvent(0x1020, true);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"deferred", "addon"}));
+}
+
+TEST_F(Events, SequenceNumbersMoveByFiringAndStandStillWhileSuspended) {
+    Watched* app = Make(kTypeApplication);
+    ASSERT_EQ(AddAddonEntry(app, 0x1001, "Report", "", nullptr), 0);
+    const DWORD before = CurrentEventSequence();
+    FireEventList(app, 0xFFFFFFFFu, 0x1001, kDeliverNow, nullptr, nullptr, true);
+    EXPECT_EQ(CurrentEventSequence(), before + 1 == 0 ? 1u : before + 1);
+    EXPECT_EQ(SuspendEvents(), 1);
+    SuspendEvents();
+    FireEventList(app, 0xFFFFFFFFu, 0x1001, kDeliverNow, nullptr, nullptr, true);
+    ResumeEvents();
+    FireApplicationEvent(0x1001, true);
+    RunDeferredActions();
+    EXPECT_EQ(g_runs.size(), 1u);
+    EXPECT_EQ(CurrentEventSequence(), before + 1);
+    EXPECT_EQ(ResumeEvents(), 0);
+    EXPECT_EQ(ResumeEvents(), 0);  // never below 0
+    EXPECT_FALSE(AreEventsSuspended());
+    CloseEventSession();
+    EXPECT_TRUE(AreEventsSuspended());  // no session: nothing flows
+    OpenEventSession();
+}
+
+TEST_F(Events, ADisabledEntryIsSkippedEvenWhenFiredByItsId) {
+    Watched* app = Make(kTypeApplication);
+    DWORD id = 0;
+    ASSERT_EQ(AddAddonEntry(app, 0x1001, "Report", "", &id), 0);
+    ASSERT_EQ(SetEventEntryEnabled(app, id, false), 0);
+    FireEventList(app, id, 0, kDeliverNow, nullptr, nullptr, true);
+    FireEventList(app, 0xFFFFFFFFu, 0x1001, kDeliverNow, nullptr, nullptr, true);
+    EXPECT_TRUE(g_runs.empty());
+    ASSERT_EQ(SetEventEntryEnabled(app, id, true), 0);
+    FireEventList(app, id & ~kEventNotPersistent, 0, kDeliverNow, nullptr, nullptr, true);
+    ASSERT_EQ(g_runs.size(), 1u);
+    EXPECT_NE(g_runs[0].find("/event=0 "), std::string::npos);  // fired by id: whatever its code
+}
+
+TEST_F(Events, ASinkGetsSixArgumentsAndDeletingItsEntryInItsCallWaitsForTheReturn) {
+    Watched* app = Make(kTypeApplication);
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    DWORD id = 0;
+    ASSERT_EQ(AdviseEventSink(app, 0x1001, &v, nullptr, "", &id), 0);
+    EXPECT_EQ(sink.refs, 2);  // the entry holds it
+    int countDuring = -1;
+    sink.during = [&] {
+        EXPECT_EQ(DeleteEventEntry(app, id), 0);
+        countDuring = CountEventEntries(app, 0);
+    };
+    FireEventList(app, 0xFFFFFFFFu, 0x1001, kDeliverNow, nullptr, "/hwnd=5", true);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    const std::vector<VARIANT>& a = sink.calls[0];  // last to first
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a[5].vt, VT_I2);
+    EXPECT_EQ(a[5].iVal, 0x1001);
+    EXPECT_EQ(a[4].vt, VT_UNKNOWN);
+    EXPECT_EQ(a[3].lVal, static_cast<LONG>(id & ~kEventNotPersistent));
+    EXPECT_EQ(static_cast<DWORD>(a[2].lVal), CurrentEventSequence());
+    EXPECT_EQ(a[1].vt, VT_EMPTY);
+    EXPECT_EQ(a[0].vt, VT_BSTR);
+    EXPECT_EQ(countDuring, 1);  // still there while it runs
+    EXPECT_EQ(CountEventEntries(app, 0), 0);
+    EXPECT_EQ(sink.refs, 1);
+    EXPECT_FALSE(HasRegisteredEvents());
+
+    VARIANT bad;
+    bad.vt = VT_I4;
+    EXPECT_EQ(AdviseEventSink(app, 0x1001, &bad, nullptr, "", nullptr), kErrEventParameter);
+    const IID other = IID_IDispatch;
+    EXPECT_EQ(AdviseEventSink(app, 0x1001, &v, &other, "", nullptr), kErrEventNotAccepted);
+}
+
+TEST_F(Events, DeferredSinkCallsFindTheirEntryAgainAndEntryFieldsAfterDelete) {
+    Watched* app = Make(kTypeApplication);
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_UNKNOWN;
+    v.punkVal = &sink;
+    DWORD id = 0;
+    ASSERT_EQ(AdviseEventSink(app, 0x1002, &v, nullptr, "", &id), 0);
+    FireEventList(app, 0xFFFFFFFFu, 0x1002, kDeliverDeferred, nullptr, nullptr, true);
+    ASSERT_EQ(DeleteEventEntry(app, id), 0);
+    RunDeferredActions();
+    EXPECT_TRUE(sink.calls.empty());  // the entry went before the queue ran
+    EventEntryFields fields;
+    EXPECT_EQ(GetEventEntry(app, id, &fields), kErrEventInconsistent);
+    EXPECT_EQ(SetEventEntryEnabled(app, id, true), kErrEventNotAccepted);
+    EXPECT_EQ(DeleteEventEntry(app, id), 0);  // already gone: no error
+
+    DWORD addon = 0;
+    ASSERT_EQ(AdviseEventSink(app, 0x1002, &v, nullptr, "args", &id), 0);
+    ASSERT_EQ(AddAddonEntry(app, 0x1002, "Report", "x", &addon), 0);
+    std::string target, arguments;
+    EXPECT_EQ(GetEventEntryTexts(app, id, &target, &arguments), kErrEventSinkTarget);
+    EXPECT_EQ(SetEventEntryTexts(app, id, "Other", nullptr), kErrEventSinkChange);
+    EXPECT_EQ(SetEventEntryPersistent(app, addon, true), kErrEventSinkChange);  // not a document's list
+    ClearEventSinks(app);
+    EXPECT_EQ(CountEventEntries(app, 0), 1);  // the add-on entry stays
+    EXPECT_EQ(sink.refs, 1);
+}
+
+TEST_F(Events, AReleasedHolderLeavesAndReleasesItsSinks) {
+    auto* o = new Watched(kTypeWindow);
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(o->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0);
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    ASSERT_EQ(AdviseEventSink(o, 0x4001, &v, nullptr, "", nullptr), 0);
+    EXPECT_TRUE(HasRegisteredEvents());
+    o->Release();
+    EXPECT_FALSE(HasRegisteredEvents());
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// ---- Info texts of objects ----
+
+ErrorCode MakePageSheet(BlockRef* page) {
+    BlockRef* s = nullptr;
+    ErrorCode err = CreateBlock(page, &s, doc_test::kPageSheet, 0, kNoIndex);
+    if (s) ReleaseBlock(&s, nullptr, 0);
+    return err;
+}
+ErrorCode NoName(BlockRef*, char* buffer, DWORD size) { return size ? (buffer[0] = 0, 0) : 0; }
+ErrorCode KeepName(BlockRef*, const char*) { return 0; }
+const DocumentSheetServices kSheets = {MakePageSheet, NoName, KeepName, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+class InfoTexts : public doc_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        RegisterDocumentSheetServices(&kSheets);
+        RegisterDocumentOleServices(doc_test::FakeDocumentList::Services());
+        RegisterSheetNaming();
+        for (auto** d : {&first, &second}) {
+            BlockRef* store = nullptr;
+            ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+            BlockRef* root = doc_test::NewChild(store, kDocumentRootType);
+            ASSERT_EQ(CreatePageListWithFirstPage(root, nullptr), 0);
+            ASSERT_EQ(CreateDocumentObject(&root, 0, 0, true, d), 0);
+            stores.push_back(store);
+        }
+        for (int i = 0; i < 2; ++i) {
+            BlockRef* page = nullptr;
+            ASSERT_EQ(AddPage(second, &page, kAppendPage, nullptr), 0);
+            pageId = page->id;
+            for (int s = 0; s < 4; ++s) {
+                BlockRef* shape = doc_test::NewChild(page, doc_test::kShapeSheet);
+                shapeId = shape->id;
+                doc_test::Release(shape);
+            }
+            if (i == 1) store = page;
+            else ReleaseBlock(&page, nullptr, 0);
+        }
+    }
+    void TearDown() override {
+        if (store) ReleaseBlock(&store, nullptr, 0);
+        for (DocumentRecord* d : {first, second}) {
+            if (!d) continue;
+            BlockRef* root = d->root;
+            d->root = nullptr;
+            d->Release();
+            doc_test::Release(root);
+        }
+        for (BlockRef*& s : stores) doc_test::Release(s);
+        doc_test::FakeDocumentList::Clear();
+        RegisterDocumentOleServices(nullptr);
+        RegisterDocumentSheetServices(nullptr);
+        DocumentTest::TearDown();
+    }
+    std::string Text(WORD kind, WORD index, WORD shape, BYTE sec, WORD row, BYTE col, bool trailing = false,
+                     int size = 200, WORD* err = nullptr) {
+        char buffer[200] = "unchanged";
+        WORD e = BuildAddonCommandLine(second, kind, index, shape, sec, row, col, trailing, buffer, size);
+        if (err) *err = e;
+        return buffer;
+    }
+    DocumentRecord* first = nullptr;
+    DocumentRecord* second = nullptr;
+    std::vector<BlockRef*> stores;
+    BlockRef* store = nullptr;  // the third page
+    WORD pageId = 0, shapeId = 0;
+};
+
+TEST(SwitchValues, NamesWithABlankAQuoteOrASlashAreQuoted) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sheet.4", "Sheet.4"},
+        {"Main door", "\"Main door\""},
+        {"a/b", "\"a/b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"x /doc=9", "\"x /doc=9\""},
+    };
+    for (auto [name, value] : cases) EXPECT_EQ(QuoteSwitchValue(name), value) << name;
+}
+
+TEST_F(InfoTexts, DocumentPageShapeAndCellSwitchesWithQuotedNames) {
+    char name[32] = {};
+    ASSERT_EQ(GetSheetName(store, shapeId, shapeId, name, sizeof name, false, kNameStyleSheet), 0);
+    EXPECT_EQ(Text(3, pageId, shapeId, 1, 0, 2), std::string("/doc=2 /page=3 /shape=") + name + " /sec=1 /row=0 /col=2");
+    EXPECT_EQ(Text(3, pageId, 0, 0xFF, 0xFFFF, 0xFF, true), "/doc=2 /page=3 ");
+
+    EXPECT_EQ(std::string(name), "Sheet." + std::to_string(shapeId));
+
+    WORD err = 0;
+    EXPECT_EQ(Text(3, pageId, shapeId, 1, 0, 2, false, 12, &err), "");
+    EXPECT_EQ(err, kErrEventInconsistent);  // does not fit
+    EXPECT_EQ(Text(3, 999, 0, 0xFF, 0xFFFF, 0xFF, false, 200, &err), "");
+    EXPECT_EQ(err, kErrEventInconsistent);  // no such page
+    char buffer[8] = "x";
+    EXPECT_EQ(BuildAddonCommandLine(nullptr, 3, pageId, 0, 0xFF, 0xFFFF, 0xFF, false, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+}
+}  // namespace
