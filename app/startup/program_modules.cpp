@@ -13,6 +13,7 @@
 #include "app/startup/ole_server_seams.h"
 #include "app/startup/windows/control_bar_seams.h"
 #include "app/startup/addons/addon_seams.h"
+#include "app/startup/automation/event_seams.h"
 
 #include "app/startup/documents/docinfo_seams.h"
 #include "document/commands/file_save_links.h"
@@ -105,6 +106,7 @@ OpenDocumentServices MakeDocumentOpens() {
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = ShowWaitCursor;
+    s.FireDocumentEvents = FireDocumentEventSlot;
     return s;
 }
 const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
@@ -113,6 +115,7 @@ DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
     // The application object's list of document objects.
     s.NextDocument = NextObjectDocument;
+    s.FireWindowEvent = FireWindowEventSlot;
     s.CreateDocumentRecord = CreateObjectDocument;
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target
@@ -225,6 +228,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterCharacterCommands();  // the style toggles and the font, size and alignment choices
     RegisterObjectItemCommand();
     RegisterStencilModule();  // the stencil window's commands
+    JoinAutomationEventSlots();  // the save links' document events
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -257,6 +261,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallRenderCommands();
     RegisterPointListCommands(&kPointListCommands);
     JoinDrawingWindowSlots();  // the drawing windows' slots of the renderer's and the geometry's tables
+    JoinAutomationEventSlots();  // the event slots of the modules' tables
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -306,6 +311,7 @@ void RegisterProgramModules() {
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallAutomationEventSeams();  // the events' own tables, the modal state
     InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
     InstallWindowListSeams();  // the window list's stencil records and their windows
 }
