@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automation/automation_object.h"
+#include "automation/document_walks.h"
 #include "core/base/errors.h"
 #include "core/base/service_tables.h"
 #include "core/store/block_ref.h"
@@ -437,35 +438,6 @@ void Drop(IUnknown* subject) {
 }
 
 WORD ModeOf(WORD code) { return (code & 0x4000) && (code & 0x8000) == 0 ? kDeliverNow : kDeliverDeferred; }
-
-// The 1-based position of an open document in the list.
-int DocumentPosition(DocumentRecord* document) {
-    int n = 0;
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        if (d->closing) continue;
-        ++n;
-        if (d == document) return n;
-    }
-    return 0;
-}
-
-// The 1-based position of the page or master with the id in its list.
-int ItemPosition(DocumentRecord* document, WORD kind, WORD id) {
-    BlockRef* list = kind == 3 ? document->pageList : kind == 2 ? document->masterList : nullptr;
-    if (!list) return 0;
-    BlockRef* item = nullptr;
-    int n = 0, found = 0;
-    for (WORD err = OpenBlockStep(list, &item, 0, kStepFirst); !err && item; err = StepBlockRef(item, kStepNext)) {
-        ++n;
-        if (item->id == id) {
-            found = n;
-            break;
-        }
-    }
-    if (item) ReleaseBlock(&item, nullptr, 0);
-    ClearErrorTrace();
-    return found;
-}
 
 bool NameOf(DocumentRecord* document, WORD kind, WORD index, WORD shapeId, char* name, int size) {
     BlockRef* store = nullptr;
@@ -926,8 +898,8 @@ WORD BuildAddonCommandLine(DocumentRecord* document, WORD kind, WORD index, WORD
     std::string text = "/doc=" + std::to_string(position);
     if (kind == 2 || kind == 3) {
         const int item = ItemPosition(document, kind, index);
-        if (!item) return kErrEventInconsistent;
-        text += (kind == 3 ? " /page=" : " /master=") + std::to_string(item);
+        if (item < 0) return kErrEventInconsistent;
+        text += (kind == 3 ? " /page=" : " /master=") + std::to_string(item + 1);
     }
     if (shapeId && shapeId != 0xFFFF && kind >= 1 && kind <= 3) {
         char name[64] = {};

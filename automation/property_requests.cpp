@@ -7,6 +7,7 @@
 
 #include "automation/request_context.h"
 #include "automation/request_records.h"
+#include "automation/target_requests.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/document_record.h"
 #include "document/document_services.h"
@@ -64,10 +65,19 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
+// The data transfer of the OLE server (293), shapes by position and by
+// name within groups (738, 1002), text selections and shape texts (739,
+// 1031) are not built here.
 WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
 
+// A handler of the target requests, which read the record's bytes.
+template <WORD (*Run)(WORD, BYTE*)>
+WORD Bytes(WORD phase, Record r) {
+    return Run(phase, r.bytes);
+}
+
 // 702: a document's position in the list, and the document at a position.
-WORD DocumentPosition(WORD phase, Record r) {
+WORD DocumentAtPosition(WORD phase, Record r) {
     if (phase == kPhaseOperand) {
         DocumentRecord* wanted = DocumentOfRef(Get32(r.bytes + 6));
         WORD position = 0;
@@ -239,11 +249,13 @@ WORD NumberText(WORD, Record r) {
 }
 
 const PropertyHandler kHandlers[] = {
-    {293, 18, NotBuilt},  {702, 10, DocumentPosition}, {712, 18, NotBuilt},   {713, 26, NotBuilt},
-    {734, 22, NotBuilt},  {735, 22, NotBuilt},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
+    {293, 18, NotBuilt},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
+    {713, 26, Bytes<ItemPositionRequest>},  {734, 22, Bytes<ShapeTargetRequest>},
+    {735, 22, Bytes<SelectedShapeRequest>},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
     {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
-    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, NotBuilt}, {1002, 32, NotBuilt},
-    {1010, 303, NotBuilt}, {1020, 56, NotBuilt}, {1030, 76, NotBuilt}, {1031, 46, NotBuilt},
+    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, NotBuilt},
+    {1010, 303, Bytes<DocumentNamesRequest>}, {1020, 56, Bytes<SheetNameRequest>},
+    {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, NotBuilt},
     {1040, 12, LastError}, {1050, 17, NumberText},
 };
 static_assert(std::size(kHandlers) == 22);

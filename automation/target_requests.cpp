@@ -1,0 +1,322 @@
+#include "automation/target_requests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "automation/document_walks.h"
+#include "automation/request_context.h"
+#include "automation/request_records.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_record.h"
+#include "model/structure/sheet_names.h"
+#include "platform/kernel/typed_handles.h"
+
+namespace {
+constexpr WORD kErrNameAbsent = 1308;
+constexpr int kNameField = 32;
+constexpr int kDocumentNameField = 265;
+
+WORD Get16(const BYTE* p) {
+    WORD v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+DWORD Get32(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
+void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
+
+RequestContext* SessionOf(const BYTE* r) { return FindRequestContext(Get32(r + kRecordSession)); }
+
+// A context quadruple at the offset: {u32 document, u16 kind, u16 index}.
+struct Context {
+    DocumentRecord* document;
+    DWORD ref;
+    WORD kind;
+    WORD index;
+};
+
+// The record's context with its empty fields taken from the caller's target.
+Context FilledContext(RequestContext* c, const BYTE* at) {
+    Context x{nullptr, Get32(at), Get16(at + 4), Get16(at + 6)};
+    RequestTarget t;
+    if ((!x.ref || !x.kind || x.index == 0xFFFF) && ContextTarget(c, &t)) {
+        if (!x.ref) x.ref = DocumentRefOf(t.document);
+        if (!x.kind) x.kind = t.kind;
+        if (x.index == 0xFFFF) x.index = t.index;
+    }
+    x.document = DocumentOfRef(x.ref);
+    return x;
+}
+
+void ResetContext(BYTE* at) {
+    std::memset(at, 0, 8);
+    Put16(at + 6, 0xFFFF);
+}
+// The context and the shape pair after it.
+void ResetShapeContext(BYTE* at) {
+    std::memset(at, 0, 12);
+    Put16(at + 6, 0xFFFF);
+    Put16(at + 8, 0xFFFF);
+    Put16(at + 10, 0xFFFF);
+}
+
+// Copies a text into a fixed field, cut to fit with its terminator.
+void PutText(BYTE* field, int size, const char* text) {
+    const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, static_cast<size_t>(size - 1));
+    std::memset(field, 0, static_cast<size_t>(size));
+    if (n) std::memcpy(field, text, n);
+}
+
+bool SameSheet(const RequestTarget& t, DocumentRecord* document, WORD kind, WORD index) {
+    return t.object && t.document == document && t.kind == kind && (kind == kContainerDocument || t.index == index);
+}
+
+std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+bool EqualNoCase(const char* a, const char* b) { return Lower(a) == Lower(b); }
+
+// The name of a page or master (empty for the document's styles).
+WORD ItemName(DocumentRecord* document, WORD kind, WORD index, char* name, int size) {
+    name[0] = 0;
+    if (kind == kContainerDocument) return 0;
+    BlockRef* sheet = nullptr;
+    if (WORD e = OpenRefSheet(document, kind, index, &sheet)) return e;
+    const ErrorCode e = GetObjectName(sheet, name, static_cast<DWORD>(size));
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    return e ? kErrReqProgram : 0;
+}
+}  // namespace
+
+WORD ApplyTargetAction(RequestContext* c, DocumentRecord* document, WORD kind, WORD index, WORD clear, WORD action) {
+    if (!c) return kErrReqUnknownSession;
+    if (action > 4) return kErrReqSelectionAction;
+    if (c->target.object && action == 2 && !SameSheet(c->target, document, kind, index)) ClearContextTarget(c);
+    if (clear == 1 && c->target.object) c->target.shapeIndex = 0xFFFF;
+    if (action == 0 || index == 0xFFFF) return 0;
+    if (action == 1) {
+        // A master leaves the target's masters; the target itself stays.
+        return kind == kContainerMaster || kind == kContainerPage ? 0 : kErrReqNotImplemented;
+    }
+    if (action != 2) return kErrReqSelectionAction;
+    if (kind == kContainerDocument) return kErrReqNotImplemented;
+    if (SameSheet(c->target, document, kind, index)) return 0;
+    return SetContextTarget(c, document, kind, index, 0xFFFF) ? kErrReqProgram : 0;
+}
+
+WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex,
+                      WORD clear, WORD action) {
+    if (!c) return kErrReqUnknownSession;
+    if (action > 4) return kErrReqSelectionAction;
+    if (c->target.object && action >= 2 && !SameSheet(c->target, document, kind, index)) ClearContextTarget(c);
+    if (clear == 1 && c->target.object) c->target.shapeIndex = 0xFFFF;
+    if (action == 0 || shapeIndex == 0xFFFF) return 0;
+    if (action == 1) {
+        if (SameSheet(c->target, document, kind, index) && c->target.shapeIndex == shapeIndex)
+            c->target.shapeIndex = 0xFFFF;
+        return 0;
+    }
+    if (action == 3 && kind == kContainerDocument) return kErrReqSelectionAction;
+    // Every shape of the sheet: a target holds one shape, so a selection of
+    // several is not made here.
+    if (action == 4) return kErrReqNotImplemented;
+    // The target on the shape's sheet (made there when there is none) holds that shape alone.
+    if (!c->target.object) return SetContextTarget(c, document, kind, index, shapeIndex) ? kErrReqProgram : 0;
+    c->target.shapeIndex = shapeIndex;
+    return 0;
+}
+
+// 712: the record's sheet becomes the target.
+WORD SheetTargetRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == 7) {
+        ResetContext(r + 6);
+        Put16(r + 14, 0);
+        Put16(r + 16, 2);
+        return 0;
+    }
+    const Context x = FilledContext(c, r + 6);
+    if (WORD e = ValidateSheet(x.document, x.kind, x.index)) return e;
+    return ApplyTargetAction(c, x.document, x.kind, x.index, Get16(r + 14), Get16(r + 16));
+}
+
+// 713: a page's or master's position, and the item at a position.
+WORD ItemPositionRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    const Context x = FilledContext(c, r + 14);
+    if (WORD e = ValidateContainer(x.document, x.kind)) return e;
+    if (phase == 7) {
+        const int position = x.index == 0xFFFF ? CountContainerItems(x.document, x.kind)
+                                               : ItemPosition(x.document, x.kind, x.index);
+        if (position < 0) return kErrReqContainerIndex;
+        Put16(r + 6, static_cast<WORD>(position));
+        return 0;
+    }
+    const WORD id = ItemIdAt(x.document, x.kind, Get16(r + 6));
+    if (id == 0xFFFF) return kErrReqContainerIndex;
+    Put32(r + 14, x.ref);
+    Put16(r + 18, x.kind);
+    Put16(r + 20, id);
+    return ApplyTargetAction(c, x.document, x.kind, id, Get16(r + 22), Get16(r + 24));
+}
+
+// 734: the record's shape and the target's selection.
+WORD ShapeTargetRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == 7) return ResetShapeContext(r + 6), 0;
+    const Context x = FilledContext(c, r + 6);
+    WORD shapeIndex = 0xFFFF;
+    if (WORD e = ValidateShape(x.document, x.kind, x.index, Get16(r + 16), &shapeIndex)) return e;
+    Put16(r + 14, shapeIndex);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 18), Get16(r + 20));
+}
+
+// 735: as 734; its read form answers the target's selected shape.
+WORD SelectedShapeRequest(WORD phase, BYTE* r) {
+    if (phase != 7) return ShapeTargetRequest(phase, r);
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    ResetShapeContext(r + 6);
+    Put16(r + 18, 1);
+    Put16(r + 20, 2);
+    RequestTarget t;
+    if (!ContextTarget(c, &t)) return 0;
+    InitObjectRef(r, DocumentRefOf(t.document), t.kind, t.index);
+    Put16(r + 14, t.shapeIndex);
+    Put16(r + 16, 0xFFFF);
+    if (t.shapeIndex != 0xFFFF && t.document) {
+        // The selected shape's id: the shape block at that index of the sheet.
+        BlockRef* sheet = nullptr;
+        if (OpenRefSheet(t.document, t.kind, t.index, &sheet) == 0) {
+            Put16(r + 16, ShapeIdAtPosition(sheet, t.shapeIndex));
+            ReleaseSheet(&sheet);
+        }
+        ClearErrorTrace();
+    }
+    return 0;
+}
+
+// 1001: a page or master by name.
+WORD ItemByNameRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == 7) {
+        Put32(r + 6, 0);
+        ResetContext(r + 16);
+        return 0;
+    }
+    const Context x = FilledContext(c, r + 16);
+    if (WORD e = ValidateContainer(x.document, x.kind)) return e;
+    WORD id = 0xFFFF;
+    if (x.kind == kContainerDocument) {
+        id = 0;  // the document's own sheet
+    } else {
+        const char* name = static_cast<const char*>(TypedHandle32ToAddress(Get32(r + 6), AddressKind::CallerText));
+        if (!name) return kErrReqBadPacket;
+        const int n = CountContainerItems(x.document, x.kind);
+        for (int i = 0; i < n && id == 0xFFFF; ++i) {
+            const WORD item = ItemIdAt(x.document, x.kind, i);
+            char itemName[kNameField] = {};
+            if (ItemName(x.document, x.kind, item, itemName, sizeof itemName) == 0 && EqualNoCase(itemName, name))
+                id = item;
+        }
+        if (id == 0xFFFF) return kErrNameAbsent;
+    }
+    Put16(r + 22, id);
+    return ApplyTargetAction(c, x.document, x.kind, id, Get16(r + 24), Get16(r + 26));
+}
+
+// 1010: a document's names and state.
+WORD DocumentNamesRequest(WORD phase, BYTE* r) {
+    if (phase == 7) {
+        Put32(r + 8, 0);
+        Put32(r + 12, 1);
+        r[38] = 0;
+        return 0;
+    }
+    RequestContext* c = SessionOf(r);
+    DWORD ref = Get32(r + 8);
+    RequestTarget t;
+    if (!ref && ContextTarget(c, &t)) ref = DocumentRefOf(t.document);
+    DocumentRecord* d = DocumentOfRef(ref);
+    if (WORD e = ValidateDocument(d)) return e;
+    Put32(r + 8, ref);
+    Put32(r + 16, d->embedded ? 1 : 0);
+    Put32(r + 24, IsDocumentDirty(d, false) ? 1 : 0);
+    Put32(r + 28, 0);  // the document's value: none is kept for a document here
+    const BlockRef* root = d->root;
+    Put16(r + 32, NormalizeObjectIndex(kContainerDocument, root ? root->index : WORD{0}));
+    Put16(r + 34, NormalizeObjectIndex(kContainerDocument, root ? root->id : WORD{0}));
+    Put16(r + 36, NormalizeObjectIndex(kContainerDocument, root ? root->type : WORD{0}));
+    char name[kDocumentNameField] = {};
+    bool unnamed = false;
+    if (WORD e = DocumentNameText(d, Get32(r + 12) != 0, name, sizeof name, &unnamed)) return e;
+    Put32(r + 20, unnamed ? 1 : 0);
+    PutText(r + 38, kDocumentNameField, Lower(name).c_str());
+    return 0;
+}
+
+// 1020: a page's or master's name.
+WORD SheetNameRequest(WORD phase, BYTE* r) {
+    if (phase == 7) {
+        ResetContext(r + 12);
+        r[24] = 0;
+        return 0;
+    }
+    RequestContext* c = SessionOf(r);
+    const Context x = FilledContext(c, r + 12);
+    if (WORD e = ValidateSheet(x.document, x.kind, x.index)) return e;
+    char name[kNameField] = {};
+    if (WORD e = ItemName(x.document, x.kind, x.index, name, sizeof name)) return e;
+    PutText(r + 24, kNameField, name);
+    return ApplyTargetAction(c, x.document, x.kind, x.index, Get16(r + 20), Get16(r + 22));
+}
+
+// 1030: a shape's type, header words and name.
+WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
+    if (phase == 7) {
+        ResetShapeContext(r + 12);
+        r[44] = 0;
+        return 0;
+    }
+    RequestContext* c = SessionOf(r);
+    const Context x = FilledContext(c, r + 12);
+    const WORD shapeId = Get16(r + 22);
+    WORD shapeIndex = 0xFFFF;
+    if (WORD e = ValidateShape(x.document, x.kind, x.index, shapeId, &shapeIndex)) return e;
+    BlockRef* sheet = nullptr;
+    if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
+    BlockRef* shape = nullptr;
+    WORD err = OpenBlockById(sheet, &shape, shapeId, 0) || !shape ? kErrReqSheet : 0;
+    WORD type = 0;
+    if (!err && !ShapeTypeFromBlockType(shape->type, &type)) err = kErrReqProgram;
+    if (!err) {
+        Put16(r + 20, shapeIndex);
+        Put16(r + 28, type);
+        Put16(r + 30, 0);
+        std::memset(r + 32, 0, 12);
+        if (shape->address) std::memcpy(r + 32, shape->address, std::min<DWORD>(shape->size, 12));
+        char name[kNameField] = {};
+        GetSheetName(sheet, shapeId, shapeId, name, sizeof name, false, kNameStyleSheet);
+        PutText(r + 44, kNameField, name);
+    }
+    if (shape) ReleaseBlock(&shape, nullptr, 0);
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    if (err) return err;
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
+}
