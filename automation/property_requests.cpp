@@ -66,8 +66,8 @@ struct PropertyHandler {
 };
 
 // The data transfer of the OLE server (293), shapes by position and by
-// name within groups (738, 1002), text selections and shape texts (739,
-// 1031) are not built here.
+// name within groups (738, 1002) and text selections (739) are not built
+// here.
 WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
 
 // A handler of the target requests, which read the record's bytes.
@@ -255,7 +255,7 @@ const PropertyHandler kHandlers[] = {
     {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
     {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, NotBuilt},
     {1010, 303, Bytes<DocumentNamesRequest>}, {1020, 56, Bytes<SheetNameRequest>},
-    {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, NotBuilt},
+    {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, Bytes<ShapeTextRequest>},
     {1040, 12, LastError}, {1050, 17, NumberText},
 };
 static_assert(std::size(kHandlers) == 22);

@@ -8,6 +8,9 @@
 #include "automation/document_walks.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
+#include "automation/text_ranges.h"
+#include "document/document_links.h"
+#include "shell/actions/formula_actions.h"
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
@@ -318,5 +321,33 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     if (err) return err;
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
+}
+
+// 1031: a shape's text as it is shown, its lengths and its run table.
+WORD ShapeTextRequest(WORD phase, BYTE* r) {
+    if (phase == 7) {
+        ResetShapeContext(r + 12);
+        Put16(r + 28, 0);
+        return 0;
+    }
+    std::memset(r + 30, 0, 16);
+    RequestContext* c = SessionOf(r);
+    const Context x = FilledContext(c, r + 12);
+    const WORD shapeId = Get16(r + 22);
+    WORD shapeIndex = 0xFFFF;
+    if (WORD e = ValidateShape(x.document, x.kind, x.index, shapeId, &shapeIndex)) return e;
+    const WORD flags = Get16(r + 28);
+    const ObjectRef shape{DocumentHandleOf(x.document), x.kind, x.index, 0xFFFF, shapeId, 0};
+    LONG first = 0, last = -1, shownFirst = 0, shownCount = 0;
+    HGLOBAL text = 0, runs = 0;
+    if (WORD e = GetShapeText(&shape, &first, &last, &shownFirst, &shownCount, (flags & 4) ? &text : nullptr,
+                              (flags & 8) ? &runs : nullptr))
+        return e;
+    if (flags & 1) Put32(r + 30, static_cast<DWORD>(last - first));
+    if (flags & 2) Put32(r + 34, static_cast<DWORD>(shownCount));
+    if (flags & 4) Put32(r + 38, static_cast<DWORD>(text));
+    if (flags & 8) Put32(r + 42, static_cast<DWORD>(runs));
+    Put16(r + 20, shapeIndex);
     return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
 }
