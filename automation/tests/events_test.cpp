@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <string>
 #include <vector>
 
 #include "automation/automation_object.h"
+#include "automation/event_objects.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/pages.h"
 #include "document/tests/document_fixture.h"
@@ -382,3 +384,94 @@ TEST_F(InfoTexts, DocumentPageShapeAndCellSwitchesWithQuotedNames) {
     EXPECT_STREQ(buffer, "");
 }
 }  // namespace
+
+// ---- The Events and Event objects, called as a client calls them ----
+
+namespace {
+// Invokes a member by id with arguments given first to last.
+HRESULT Call(IDispatch* d, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr,
+             EXCEPINFO* info = nullptr) {
+    std::reverse(args.begin(), args.end());
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS p{args.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(args.size()),
+                 flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+    EXCEPINFO local{};
+    HRESULT hr = d->Invoke(id, GUID_NULL, 0, flags, &p, result, info ? info : &local, nullptr);
+    if (!info) SysFreeString(local.bstrSource), SysFreeString(local.bstrDescription);
+    return hr;
+}
+VARIANT I2(SHORT v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I2;
+    x.iVal = v;
+    return x;
+}
+VARIANT Text(const char16_t* w) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BSTR;
+    x.bstrVal = SysAllocString(w);
+    return x;
+}
+}  // namespace
+
+TEST_F(Events, EventObjectsAddTriggerAndOutliveTheirEntry) {
+    Watched* app = Make(kTypeApplication);
+    IDispatch* events = nullptr;
+    ASSERT_EQ(GetEventsObject(app, IID_IDispatch, reinterpret_cast<void**>(&events), nullptr), 0);
+    IDispatch* again = nullptr;
+    ASSERT_EQ(GetEventsObject(app, IID_IDispatch, reinterpret_cast<void**>(&again), nullptr), 0);
+    EXPECT_EQ(again, events);  // one collection while it lives
+    again->Release();
+
+    VARIANT result;
+    VariantInit(&result);
+    VARIANT name = Text(u"Report"), args = Text(u"/x"), none = Text(u"");
+    EXPECT_EQ(Call(events, 4, DISPATCH_METHOD, {I2(0x1001), I2(2), name, args}, &result), DISP_E_EXCEPTION);
+    ASSERT_EQ(Call(events, 4, DISPATCH_METHOD, {I2(0x1001), I2(1), name, args}, &result), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    IDispatch* event = result.pdispVal;
+
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(Call(events, 3, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    EXPECT_EQ(value.iVal, 1);
+    ASSERT_EQ(Call(event, 0, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    EXPECT_EQ(value.iVal, 0x1001);
+    EXPECT_EQ(Call(event, 4, DISPATCH_PROPERTYPUT, {I2(1)}), S_OK);  // its own action: nothing changes
+    EXPECT_EQ(Call(event, 4, DISPATCH_PROPERTYPUT, {I2(2)}), DISP_E_EXCEPTION);
+
+    // Disabled, Trigger runs nothing; enabled, it runs at once with event code 0.
+    ASSERT_EQ(Call(event, 11, DISPATCH_PROPERTYPUT, {I2(0)}), S_OK);
+    ASSERT_EQ(Call(event, 7, DISPATCH_METHOD, {none}), S_OK);
+    EXPECT_TRUE(g_runs.empty());
+    ASSERT_EQ(Call(event, 11, DISPATCH_PROPERTYPUT, {I2(1)}), S_OK);
+    ASSERT_EQ(Call(event, 11, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    EXPECT_EQ(value.vt, VT_BOOL);
+    EXPECT_EQ(value.boolVal, VARIANT_TRUE);
+    ASSERT_EQ(Call(event, 7, DISPATCH_METHOD, {none}), S_OK);
+    ASSERT_EQ(g_runs.size(), 1u);
+    EXPECT_NE(g_runs[0].find("/event=0 "), std::string::npos);
+
+    ASSERT_EQ(Call(event, 10, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    const LONG id = value.lVal;
+    ASSERT_EQ(Call(event, 8, DISPATCH_METHOD, {}), S_OK);
+    EXPECT_EQ(Call(event, 8, DISPATCH_METHOD, {}), S_OK);  // already gone: no error
+    ASSERT_EQ(Call(event, 10, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    EXPECT_EQ(value.lVal, id);  // the ID still answers
+    EXCEPINFO info{};
+    EXPECT_EQ(Call(event, 0, DISPATCH_PROPERTYGET, {}, &value, &info), DISP_E_EXCEPTION);
+    EXPECT_EQ(info.wCode, 3200 + 1000);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    VARIANT byId;
+    VariantInit(&byId);
+    byId.vt = VT_I4;
+    byId.lVal = id;
+    EXPECT_EQ(Call(events, 6, DISPATCH_PROPERTYGET, {byId}, &value), DISP_E_EXCEPTION);
+
+    event->Release();
+    events->Release();
+    for (VARIANT* v : {&name, &args, &none}) VariantClear(v);
+}
