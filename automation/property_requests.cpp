@@ -65,9 +65,8 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
-// The data transfer of the OLE server (293), shapes by position and by
-// name within groups (738, 1002) and text selections (739) are not built
-// here.
+// The data transfer of the OLE server (293) and text selections (739) are
+// not built here.
 WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
 
 // A handler of the target requests, which read the record's bytes.
@@ -252,8 +251,8 @@ const PropertyHandler kHandlers[] = {
     {293, 18, NotBuilt},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
     {713, 26, Bytes<ItemPositionRequest>},  {734, 22, Bytes<ShapeTargetRequest>},
     {735, 22, Bytes<SelectedShapeRequest>},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
-    {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
-    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, NotBuilt},
+    {738, 30, Bytes<ShapePositionRequest>},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
+    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, Bytes<ShapeByNameRequest>},
     {1010, 303, Bytes<DocumentNamesRequest>}, {1020, 56, Bytes<SheetNameRequest>},
     {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, Bytes<ShapeTextRequest>},
     {1040, 12, LastError}, {1050, 17, NumberText},

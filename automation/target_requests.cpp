@@ -351,3 +351,71 @@ WORD ShapeTextRequest(WORD phase, BYTE* r) {
     Put16(r + 20, shapeIndex);
     return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
 }
+
+namespace {
+// The styles of the document's style sheet (kind 1) or the shapes of a page
+// or master, as the position requests count them.
+int CountShapes(BlockRef* sheet) {
+    int n = 0;
+    while (ShapeIdAtPosition(sheet, n) != 0xFFFF) ++n;
+    return n;
+}
+}  // namespace
+
+// 738: a shape's position on its sheet, and the shape at a position.
+WORD ShapePositionRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    const Context x = FilledContext(c, r + 14);
+    BlockRef* sheet = nullptr;
+    if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
+    WORD err = 0;
+    const WORD shapeId = Get16(r + 24);
+    if (phase == 7) {
+        // Without a shape: how many there are.
+        const int position = shapeId == 0 || shapeId == 0xFFFF ? CountShapes(sheet) : ShapePositionIn(sheet, shapeId);
+        if (position < 0) err = kErrReqSheet;
+        else Put16(r + 6, static_cast<WORD>(position));
+        ReleaseSheet(&sheet);
+        return err;
+    }
+    const WORD position = Get16(r + 6);
+    const WORD id = ShapeIdAtPosition(sheet, position);
+    ReleaseSheet(&sheet);
+    if (id == 0xFFFF) return kErrReqSheet;
+    Put16(r + 22, position);
+    Put16(r + 24, id);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, position, Get16(r + 26), Get16(r + 28));
+}
+
+// 1002: a shape by its name.
+WORD ShapeByNameRequest(WORD phase, BYTE* r) {
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (phase == 7) {
+        Put32(r + 6, 0);
+        ResetContext(r + 16);
+        return 0;
+    }
+    const char* name = static_cast<const char*>(TypedHandle32ToAddress(Get32(r + 6), AddressKind::CallerText));
+    if (!name) return kErrReqBadPacket;
+    const Context x = FilledContext(c, r + 16);
+    BlockRef* sheet = nullptr;
+    if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
+    int found = -1;
+    WORD id = 0xFFFF;
+    for (int i = 0; found < 0; ++i) {
+        id = ShapeIdAtPosition(sheet, i);
+        if (id == 0xFFFF) break;
+        char shapeName[kNameField] = {};
+        if (GetSheetName(sheet, id, id, shapeName, sizeof shapeName, false, kNameStyleSheet) == 0 &&
+            EqualNoCase(shapeName, name))
+            found = i;
+    }
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    if (found < 0) return kErrNameAbsent;
+    Put16(r + 24, static_cast<WORD>(found));
+    Put16(r + 26, id);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, static_cast<WORD>(found), Get16(r + 28), Get16(r + 30));
+}

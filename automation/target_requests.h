@@ -18,6 +18,8 @@ WORD DocumentNamesRequest(WORD phase, BYTE* record);    // 1010
 WORD SheetNameRequest(WORD phase, BYTE* record);        // 1020
 WORD ShapeDescriptionRequest(WORD phase, BYTE* record); // 1030
 WORD ShapeTextRequest(WORD phase, BYTE* record);        // 1031
+WORD ShapePositionRequest(WORD phase, BYTE* record);    // 738
+WORD ShapeByNameRequest(WORD phase, BYTE* record);      // 1002
 
 // The selection actions of the records: 1 remove, 2 select, 3 select when
 // the target is on that sheet already, 4 select all; the clear flag empties

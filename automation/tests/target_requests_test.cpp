@@ -189,6 +189,41 @@ TEST_F(TargetRequests, PagesByPositionAndByNameAndTheirNames) {
     EXPECT_STREQ(reinterpret_cast<const char*>(name.data() + 24), "Plan 2");
 }
 
+TEST_F(TargetRequests, ShapesByPositionAndByName) {
+    const WORD page = pages[1];
+    std::vector<BYTE> r(30);
+    Put32(r, 14, ref);
+    Put16(r, 18, 3);
+    Put16(r, 20, page);
+    ASSERT_EQ(Send(738, kKindRead, r), 0);
+    EXPECT_EQ(Get16(r, 6), 3);  // no shape given: how many
+    Put16(r, 24, shapes[page][2]);
+    ASSERT_EQ(Send(738, kKindRead, r), 0);
+    EXPECT_EQ(Get16(r, 6), 2);
+    Put16(r, 6, 1);
+    Put16(r, 28, 2);
+    ASSERT_EQ(Send(738, kKindRun, r), 0);
+    EXPECT_EQ(Get16(r, 24), shapes[page][1]);
+    EXPECT_EQ(Target().shapeIndex, 1);
+    Put16(r, 6, 3);
+    EXPECT_EQ(Send(738, kKindRun, r), kErrReqSheet);
+
+    std::string wanted = "sheet." + std::to_string(shapes[page][2]);
+    const DWORD text = AddressToTypedHandle32(wanted.data(), AddressKind::CallerText);
+    std::vector<BYTE> byName(32);
+    Put32(byName, 6, text);
+    Put32(byName, 16, ref);
+    Put16(byName, 20, 3);
+    Put16(byName, 22, page);
+    Put16(byName, 30, 2);
+    ASSERT_EQ(Send(1002, kKindRun, byName), 0);
+    EXPECT_EQ(Get16(byName, 26), shapes[page][2]);
+    EXPECT_EQ(Target().shapeIndex, 2);
+    wanted = "Nothing";
+    EXPECT_EQ(Send(1002, kKindRun, byName), 1308);
+    ReleaseHandle32(text);
+}
+
 TEST_F(TargetRequests, DocumentNamesAndShapeDescriptions) {
     std::vector<BYTE> names(303);
     Put32(names, 8, ref);
