@@ -769,90 +769,56 @@ void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
     }
 }
 
-void FireMasterEvent(DocumentRecord* document, WORD kind, WORD index, WORD styleId, WORD code, bool clearInfo) {
-    if (AreEventsSuspended() || !document || document->closing) return;
-    char info[128];
-    if (BuildAddonCommandLine(document, kind, index, kind == 1 ? styleId : WORD{0}, 0xFF, 0xFFFF, 0xFF, false, info,
-                              sizeof info))
+namespace {
+// An event of an item of a document (a page, master, style, shape or cell):
+// its info text names the item; the Application and Documents holders and
+// those of the item receive it.
+void FireItemEvent(const EventScope& scope, bool cell, DWORD subjectType, WORD code, WORD mode, bool clearInfo,
+                   WORD followUp = 0) {
+    if (AreEventsSuspended() || !scope.document || scope.document->closing) return;
+    char info[160];
+    if (BuildAddonCommandLine(scope.document, scope.kind, scope.index, scope.shapeId, scope.section, scope.row,
+                              scope.column, false, info, sizeof info))
         return;
     Firing f;
     f.objectTypes[f.typeCount++] = kTypeApplication;
     f.objectTypes[f.typeCount++] = kTypeDocuments;
-    f.document = document;
-    f.kind = kind;
-    f.index = index;
-    f.shapeId = kind == 1 ? styleId : 0;
-    EventScope scope;
-    scope.document = document;
-    scope.kind = kind;
-    scope.index = index;
-    IUnknown* subject = kind == 2 ? Subject(kTypeMaster, scope) : kind == 3 ? Subject(kTypePage, scope) : nullptr;
-    FireToHolders(f, code, ModeOf(code), subject, info, clearInfo);
+    f.document = scope.document;
+    f.kind = scope.kind;
+    f.index = scope.index;
+    f.shapeId = scope.shapeId;
+    f.cell = cell;
+    f.section = scope.section;
+    f.row = scope.row;
+    f.column = scope.column;
+    IUnknown* subject = subjectType ? Subject(subjectType, scope) : nullptr;
+    FireToHolders(f, code, mode, subject, info, clearInfo, followUp);
     Drop(subject);
+}
+}  // namespace
+
+void FireMasterEvent(DocumentRecord* document, WORD kind, WORD index, WORD styleId, WORD code, bool clearInfo) {
+    const EventScope scope{document, kind, index, kind == 1 ? styleId : WORD{0}};
+    FireItemEvent(scope, false, kind == 2 ? kTypeMaster : kind == 3 ? kTypePage : 0, code, ModeOf(code), clearInfo);
 }
 
 void FireObjectEvent(DocumentRecord* document, WORD kind, WORD index, WORD shapeId, WORD code, bool clearInfo) {
-    if (AreEventsSuspended() || !document || document->closing) return;
-    if (shapeId == 0xFFFF) shapeId = 0;
-    char info[128];
-    if (BuildAddonCommandLine(document, kind, index, shapeId, 0xFF, 0xFFFF, 0xFF, false, info, sizeof info)) return;
-    Firing f;
-    f.objectTypes[f.typeCount++] = kTypeApplication;
-    f.objectTypes[f.typeCount++] = kTypeDocuments;
-    f.document = document;
-    f.kind = kind;
-    f.index = index;
-    f.shapeId = shapeId;
-    EventScope scope;
-    scope.document = document;
-    scope.kind = kind;
-    scope.index = index;
-    scope.shapeId = shapeId;
-    IUnknown* subject = Subject(kind == 1 ? kTypeStyle : kTypeShape, scope);
-    FireToHolders(f, code, ModeOf(code), subject, info, clearInfo);
-    Drop(subject);
+    const EventScope scope{document, kind, index, shapeId == 0xFFFF ? WORD{0} : shapeId};
+    FireItemEvent(scope, false, kind == 1 ? kTypeStyle : kTypeShape, code, ModeOf(code), clearInfo);
 }
 
 void FireCellEvent(DocumentRecord* document, WORD kind, WORD index, WORD shapeId, BYTE section, WORD row,
                    BYTE column, WORD code, bool clearInfo) {
-    if (AreEventsSuspended() || !document || document->closing || (kind != 2 && kind != 3)) return;
-    char info[160];
-    if (BuildAddonCommandLine(document, kind, index, shapeId, section, row, column, false, info, sizeof info)) return;
-    Firing f;
-    f.objectTypes[f.typeCount++] = kTypeApplication;
-    f.objectTypes[f.typeCount++] = kTypeDocuments;
-    f.document = document;
-    f.kind = kind;
-    f.index = index;
-    f.shapeId = shapeId;
-    f.cell = true;
-    f.section = section;
-    f.row = row;
-    f.column = column;
-    EventScope scope{document, kind, index, shapeId, 0, section, row, column};
-    IUnknown* subject = Subject(kTypeCell, scope);
-    FireToHolders(f, code, kDeliverDeferred, subject, info, clearInfo);
-    Drop(subject);
+    if (kind != 2 && kind != 3) return;
+    const EventScope scope{document, kind, index, shapeId, 0, section, row, column};
+    FireItemEvent(scope, true, kTypeCell, code, kDeliverDeferred, clearInfo);
 }
 
 void FireSelectionEvent(DocumentRecord* document, WORD kind, WORD index, WORD code, bool clearInfo) {
-    if (AreEventsSuspended() || !document || document->closing || (kind != 2 && kind != 3)) return;
-    char info[128];
-    if (BuildAddonCommandLine(document, kind, index, 0, 0xFF, 0xFFFF, 0xFF, false, info, sizeof info)) return;
-    Firing f;
-    f.objectTypes[f.typeCount++] = kTypeApplication;
-    f.objectTypes[f.typeCount++] = kTypeDocuments;
-    f.document = document;
-    f.kind = kind;
-    f.index = index;
-    EventScope scope;
-    scope.document = document;
-    scope.kind = kind;
-    scope.index = index;
-    IUnknown* subject = Subject(kTypeSelection, scope);
-    FireToHolders(f, code, code == 901 ? kDeliverNow : kDeliverDeferred, subject, info, clearInfo,
+    if (kind != 2 && kind != 3) return;
+    const EventScope scope{document, kind, index};
+    FireItemEvent(scope, false, kTypeSelection, code, code == 901 ? kDeliverNow : kDeliverDeferred, clearInfo,
                   code == 801 ? WORD{0x4040} : WORD{0});
-    Drop(subject);
 }
 
 WORD FireStoredEvent(DWORD, QueueEntry* q) {

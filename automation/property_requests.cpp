@@ -30,18 +30,6 @@ CommandHandler g_previous = nullptr;
 constexpr int kNameMax = 265;
 constexpr const char kEmbeddedName[] = "PlexaDocument";
 
-WORD Get16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-DWORD Get32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
-void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
 // A property request's record: its size word says how many bytes it holds
 // (the host wrote the size the describe step asked for).
@@ -52,10 +40,10 @@ struct Record {
 };
 Record RecordOf(void* parameter) {
     auto* p = static_cast<BYTE*>(parameter);
-    return {p, p ? Get16(p) : WORD{0}};
+    return {p, p ? RecordWord(p) : WORD{0}};
 }
 
-RequestContext* SessionOf(const Record& r) { return r.Has(6) ? FindRequestContext(Get32(r.bytes + 2)) : nullptr; }
+RequestContext* SessionOf(const Record& r) { return r.Has(6) ? FindRequestContext(RecordDword(r.bytes + 2)) : nullptr; }
 
 using PropertyFn = WORD (*)(WORD phase, Record record);
 
@@ -78,16 +66,16 @@ WORD Bytes(WORD phase, Record r) {
 // 702: a document's position in the list, and the document at a position.
 WORD DocumentAtPosition(WORD phase, Record r) {
     if (phase == kPhaseOperand) {
-        DocumentRecord* wanted = DocumentOfRef(Get32(r.bytes + 6));
+        DocumentRecord* wanted = DocumentOfRef(RecordDword(r.bytes + 6));
         WORD position = 0;
         for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument(), ++position)
-            if (d == wanted && !d->closing) return Put16(r.bytes + 2, position), 0;
+            if (d == wanted && !d->closing) return PutRecordWord(r.bytes + 2, position), 0;
         return kErrReqDocument;
     }
-    WORD position = Get16(r.bytes + 2);
+    WORD position = RecordWord(r.bytes + 2);
     for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
         if (d->closing) continue;
-        if (position-- == 0) return Put32(r.bytes + 6, DocumentRefOf(d)), 0;
+        if (position-- == 0) return PutRecordDword(r.bytes + 6, DocumentRefOf(d)), 0;
     }
     return kErrReqDocument;
 }
@@ -100,14 +88,14 @@ WORD SessionTarget(WORD phase, Record r) {
         RequestTarget t;
         bool own = c->target.object != 0;
         bool any = ContextTarget(c, &t);
-        Put32(r.bytes + 6, own ? 1 : 0);
+        PutRecordDword(r.bytes + 6, own ? 1 : 0);
         InitObjectRef(r.bytes + 10, any ? DocumentRefOf(t.document) : 0, any ? t.kind : WORD{0},
                       any ? t.index : WORD{0xFFFF});
-        Put16(r.bytes + 26, any ? t.shapeIndex : WORD{0xFFFF});
+        PutRecordWord(r.bytes + 26, any ? t.shapeIndex : WORD{0xFFFF});
         return 0;
     }
-    DWORD ref = Get32(r.bytes + 16);
-    WORD kind = Get16(r.bytes + 20), index = Get16(r.bytes + 22), shape = Get16(r.bytes + 26);
+    DWORD ref = RecordDword(r.bytes + 16);
+    WORD kind = RecordWord(r.bytes + 20), index = RecordWord(r.bytes + 22), shape = RecordWord(r.bytes + 26);
     RequestTarget t;
     if (!ref && ContextTarget(c, &t)) {  // fill from the target
         ref = DocumentRefOf(t.document);
@@ -132,12 +120,12 @@ WORD TargetWindow(WORD phase, Record r) {
         WORD type = 0;
         for (const auto& k : kTypes)
             if (k[0] == kind) type = k[1];
-        Put32(r.bytes + 6, c->window ? 1 : 0);
-        Put16(r.bytes + 10, type);
-        Put32(r.bytes + 12, static_cast<DWORD>(window));
+        PutRecordDword(r.bytes + 6, c->window ? 1 : 0);
+        PutRecordWord(r.bytes + 10, type);
+        PutRecordDword(r.bytes + 12, static_cast<DWORD>(window));
         return 0;
     }
-    HWND window = static_cast<HWND>(Get32(r.bytes + 12));
+    HWND window = static_cast<HWND>(RecordDword(r.bytes + 12));
     DWORD record[10] = {};
     if (!window) return kErrReqNoTarget;
     if (WORD e = SendObjectMessage(window, kMsgGetTargetRecord, record)) return e;
@@ -169,8 +157,8 @@ WORD CopyTarget(RequestContext* to, const RequestTarget& t) {
 WORD TakeSelection(WORD phase, Record r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
-    const WORD other = Get16(r.bytes + 6);
-    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    const WORD other = RecordWord(r.bytes + 6);
+    if (phase == kPhaseOperand) return PutRecordWord(r.bytes + 6, 0xFFFF), 0;
     RequestTarget t;
     if (other == 0xFFFF) {
         RequestContext window;
@@ -189,8 +177,8 @@ WORD TakeSelection(WORD phase, Record r) {
 WORD GiveSelection(WORD phase, Record r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
-    const WORD other = Get16(r.bytes + 6);
-    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    const WORD other = RecordWord(r.bytes + 6);
+    if (phase == kPhaseOperand) return PutRecordWord(r.bytes + 6, 0xFFFF), 0;
     if (!c->target.object) return kErrReqNoTarget;
     if (other == 0xFFFF) {
         RequestContext window;
@@ -209,10 +197,10 @@ WORD GiveSelection(WORD phase, Record r) {
 
 // 1000: an open document by name.
 WORD DocumentByName(WORD, Record r) {
-    const char* text = static_cast<const char*>(TypedHandle32ToAddress(Get32(r.bytes + 2), AddressKind::CallerText));
+    const char* text = static_cast<const char*>(TypedHandle32ToAddress(RecordDword(r.bytes + 2), AddressKind::CallerText));
     DocumentRecord* found = nullptr;
     WORD e = FindDocumentByName(text, &found);
-    Put32(r.bytes + 8, DocumentRefOf(found));
+    PutRecordDword(r.bytes + 8, DocumentRefOf(found));
     return e;
 }
 
@@ -223,8 +211,8 @@ WORD LastError(WORD, Record r) {
     WORD status = kErrReqNoneKept;
     const AutomationHostServices* h = AutomationHost();
     if (!h || !h->GetSessionLastStatus || h->GetSessionLastStatus(c->sessionId, &status)) status = kErrReqNoneKept;
-    Put16(r.bytes + 6, status);
-    Put32(r.bytes + 8, c->stringsHandle);
+    PutRecordWord(r.bytes + 6, status);
+    PutRecordDword(r.bytes + 8, c->stringsHandle);
     return 0;
 }
 
@@ -233,8 +221,8 @@ WORD NumberText(WORD, Record r) {
     ValueRecord v{};
     v.tag = r.bytes[2];
     std::memcpy(&v.number, r.bytes + 3, 8);
-    const WORD size = Get16(r.bytes + 11);
-    char* out = static_cast<char*>(TypedHandle32ToAddress(Get32(r.bytes + 13), AddressKind::CallerText));
+    const WORD size = RecordWord(r.bytes + 11);
+    char* out = static_cast<char*>(TypedHandle32ToAddress(RecordDword(r.bytes + 13), AddressKind::CallerText));
     if (!out || size == 0) return kErrReqBadPacket;
     out[0] = 0;
     if (size < 32) return kErrReqBadPacket;

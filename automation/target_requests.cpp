@@ -23,20 +23,8 @@ constexpr WORD kErrNameAbsent = 1308;
 constexpr int kNameField = 32;
 constexpr int kDocumentNameField = 265;
 
-WORD Get16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-DWORD Get32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
-void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
-RequestContext* SessionOf(const BYTE* r) { return FindRequestContext(Get32(r + kRecordSession)); }
+RequestContext* SessionOf(const BYTE* r) { return FindRequestContext(RecordDword(r + kRecordSession)); }
 
 // A context quadruple at the offset: {u32 document, u16 kind, u16 index}.
 struct Context {
@@ -48,7 +36,7 @@ struct Context {
 
 // The record's context with its empty fields taken from the caller's target.
 Context FilledContext(RequestContext* c, const BYTE* at) {
-    Context x{nullptr, Get32(at), Get16(at + 4), Get16(at + 6)};
+    Context x{nullptr, RecordDword(at), RecordWord(at + 4), RecordWord(at + 6)};
     RequestTarget t;
     if ((!x.ref || !x.kind || x.index == 0xFFFF) && ContextTarget(c, &t)) {
         if (!x.ref) x.ref = DocumentRefOf(t.document);
@@ -61,14 +49,14 @@ Context FilledContext(RequestContext* c, const BYTE* at) {
 
 void ResetContext(BYTE* at) {
     std::memset(at, 0, 8);
-    Put16(at + 6, 0xFFFF);
+    PutRecordWord(at + 6, 0xFFFF);
 }
 // The context and the shape pair after it.
 void ResetShapeContext(BYTE* at) {
     std::memset(at, 0, 12);
-    Put16(at + 6, 0xFFFF);
-    Put16(at + 8, 0xFFFF);
-    Put16(at + 10, 0xFFFF);
+    PutRecordWord(at + 6, 0xFFFF);
+    PutRecordWord(at + 8, 0xFFFF);
+    PutRecordWord(at + 10, 0xFFFF);
 }
 
 // Copies a text into a fixed field, cut to fit with its terminator.
@@ -146,13 +134,13 @@ WORD SheetTargetRequest(WORD phase, BYTE* r) {
     if (!c) return kErrReqUnknownSession;
     if (phase == 7) {
         ResetContext(r + 6);
-        Put16(r + 14, 0);
-        Put16(r + 16, 2);
+        PutRecordWord(r + 14, 0);
+        PutRecordWord(r + 16, 2);
         return 0;
     }
     const Context x = FilledContext(c, r + 6);
     if (WORD e = ValidateSheet(x.document, x.kind, x.index)) return e;
-    return ApplyTargetAction(c, x.document, x.kind, x.index, Get16(r + 14), Get16(r + 16));
+    return ApplyTargetAction(c, x.document, x.kind, x.index, RecordWord(r + 14), RecordWord(r + 16));
 }
 
 // 713: a page's or master's position, and the item at a position.
@@ -165,15 +153,15 @@ WORD ItemPositionRequest(WORD phase, BYTE* r) {
         const int position = x.index == 0xFFFF ? CountContainerItems(x.document, x.kind)
                                                : ItemPosition(x.document, x.kind, x.index);
         if (position < 0) return kErrReqContainerIndex;
-        Put16(r + 6, static_cast<WORD>(position));
+        PutRecordWord(r + 6, static_cast<WORD>(position));
         return 0;
     }
-    const WORD id = ItemIdAt(x.document, x.kind, Get16(r + 6));
+    const WORD id = ItemIdAt(x.document, x.kind, RecordWord(r + 6));
     if (id == 0xFFFF) return kErrReqContainerIndex;
-    Put32(r + 14, x.ref);
-    Put16(r + 18, x.kind);
-    Put16(r + 20, id);
-    return ApplyTargetAction(c, x.document, x.kind, id, Get16(r + 22), Get16(r + 24));
+    PutRecordDword(r + 14, x.ref);
+    PutRecordWord(r + 18, x.kind);
+    PutRecordWord(r + 20, id);
+    return ApplyTargetAction(c, x.document, x.kind, id, RecordWord(r + 22), RecordWord(r + 24));
 }
 
 // 734: the record's shape and the target's selection.
@@ -183,9 +171,9 @@ WORD ShapeTargetRequest(WORD phase, BYTE* r) {
     if (phase == 7) return ResetShapeContext(r + 6), 0;
     const Context x = FilledContext(c, r + 6);
     WORD shapeIndex = 0xFFFF;
-    if (WORD e = ValidateShape(x.document, x.kind, x.index, Get16(r + 16), &shapeIndex)) return e;
-    Put16(r + 14, shapeIndex);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 18), Get16(r + 20));
+    if (WORD e = ValidateShape(x.document, x.kind, x.index, RecordWord(r + 16), &shapeIndex)) return e;
+    PutRecordWord(r + 14, shapeIndex);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 18), RecordWord(r + 20));
 }
 
 // 735: as 734; its read form answers the target's selected shape.
@@ -194,18 +182,18 @@ WORD SelectedShapeRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
     ResetShapeContext(r + 6);
-    Put16(r + 18, 1);
-    Put16(r + 20, 2);
+    PutRecordWord(r + 18, 1);
+    PutRecordWord(r + 20, 2);
     RequestTarget t;
     if (!ContextTarget(c, &t)) return 0;
     InitObjectRef(r, DocumentRefOf(t.document), t.kind, t.index);
-    Put16(r + 14, t.shapeIndex);
-    Put16(r + 16, 0xFFFF);
+    PutRecordWord(r + 14, t.shapeIndex);
+    PutRecordWord(r + 16, 0xFFFF);
     if (t.shapeIndex != 0xFFFF && t.document) {
         // The selected shape's id: the shape block at that index of the sheet.
         BlockRef* sheet = nullptr;
         if (OpenRefSheet(t.document, t.kind, t.index, &sheet) == 0) {
-            Put16(r + 16, ShapeIdAtPosition(sheet, t.shapeIndex));
+            PutRecordWord(r + 16, ShapeIdAtPosition(sheet, t.shapeIndex));
             ReleaseSheet(&sheet);
         }
         ClearErrorTrace();
@@ -218,7 +206,7 @@ WORD ItemByNameRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
     if (phase == 7) {
-        Put32(r + 6, 0);
+        PutRecordDword(r + 6, 0);
         ResetContext(r + 16);
         return 0;
     }
@@ -228,7 +216,7 @@ WORD ItemByNameRequest(WORD phase, BYTE* r) {
     if (x.kind == kContainerDocument) {
         id = 0;  // the document's own sheet
     } else {
-        const char* name = static_cast<const char*>(TypedHandle32ToAddress(Get32(r + 6), AddressKind::CallerText));
+        const char* name = static_cast<const char*>(TypedHandle32ToAddress(RecordDword(r + 6), AddressKind::CallerText));
         if (!name) return kErrReqBadPacket;
         const int n = CountContainerItems(x.document, x.kind);
         for (int i = 0; i < n && id == 0xFFFF; ++i) {
@@ -239,36 +227,36 @@ WORD ItemByNameRequest(WORD phase, BYTE* r) {
         }
         if (id == 0xFFFF) return kErrNameAbsent;
     }
-    Put16(r + 22, id);
-    return ApplyTargetAction(c, x.document, x.kind, id, Get16(r + 24), Get16(r + 26));
+    PutRecordWord(r + 22, id);
+    return ApplyTargetAction(c, x.document, x.kind, id, RecordWord(r + 24), RecordWord(r + 26));
 }
 
 // 1010: a document's names and state.
 WORD DocumentNamesRequest(WORD phase, BYTE* r) {
     if (phase == 7) {
-        Put32(r + 8, 0);
-        Put32(r + 12, 1);
+        PutRecordDword(r + 8, 0);
+        PutRecordDword(r + 12, 1);
         r[38] = 0;
         return 0;
     }
     RequestContext* c = SessionOf(r);
-    DWORD ref = Get32(r + 8);
+    DWORD ref = RecordDword(r + 8);
     RequestTarget t;
     if (!ref && ContextTarget(c, &t)) ref = DocumentRefOf(t.document);
     DocumentRecord* d = DocumentOfRef(ref);
     if (WORD e = ValidateDocument(d)) return e;
-    Put32(r + 8, ref);
-    Put32(r + 16, d->embedded ? 1 : 0);
-    Put32(r + 24, IsDocumentDirty(d, false) ? 1 : 0);
-    Put32(r + 28, 0);  // the document's value: none is kept for a document here
+    PutRecordDword(r + 8, ref);
+    PutRecordDword(r + 16, d->embedded ? 1 : 0);
+    PutRecordDword(r + 24, IsDocumentDirty(d, false) ? 1 : 0);
+    PutRecordDword(r + 28, 0);  // the document's value: none is kept for a document here
     const BlockRef* root = d->root;
-    Put16(r + 32, NormalizeObjectIndex(kContainerDocument, root ? root->index : WORD{0}));
-    Put16(r + 34, NormalizeObjectIndex(kContainerDocument, root ? root->id : WORD{0}));
-    Put16(r + 36, NormalizeObjectIndex(kContainerDocument, root ? root->type : WORD{0}));
+    PutRecordWord(r + 32, NormalizeObjectIndex(kContainerDocument, root ? root->index : WORD{0}));
+    PutRecordWord(r + 34, NormalizeObjectIndex(kContainerDocument, root ? root->id : WORD{0}));
+    PutRecordWord(r + 36, NormalizeObjectIndex(kContainerDocument, root ? root->type : WORD{0}));
     char name[kDocumentNameField] = {};
     bool unnamed = false;
-    if (WORD e = DocumentNameText(d, Get32(r + 12) != 0, name, sizeof name, &unnamed)) return e;
-    Put32(r + 20, unnamed ? 1 : 0);
+    if (WORD e = DocumentNameText(d, RecordDword(r + 12) != 0, name, sizeof name, &unnamed)) return e;
+    PutRecordDword(r + 20, unnamed ? 1 : 0);
     PutText(r + 38, kDocumentNameField, Lower(name).c_str());
     return 0;
 }
@@ -286,7 +274,7 @@ WORD SheetNameRequest(WORD phase, BYTE* r) {
     char name[kNameField] = {};
     if (WORD e = ItemName(x.document, x.kind, x.index, name, sizeof name)) return e;
     PutText(r + 24, kNameField, name);
-    return ApplyTargetAction(c, x.document, x.kind, x.index, Get16(r + 20), Get16(r + 22));
+    return ApplyTargetAction(c, x.document, x.kind, x.index, RecordWord(r + 20), RecordWord(r + 22));
 }
 
 // 1030: a shape's type, header words and name.
@@ -298,7 +286,7 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
     }
     RequestContext* c = SessionOf(r);
     const Context x = FilledContext(c, r + 12);
-    const WORD shapeId = Get16(r + 22);
+    const WORD shapeId = RecordWord(r + 22);
     WORD shapeIndex = 0xFFFF;
     if (WORD e = ValidateShape(x.document, x.kind, x.index, shapeId, &shapeIndex)) return e;
     BlockRef* sheet = nullptr;
@@ -308,9 +296,9 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
     WORD type = 0;
     if (!err && !ShapeTypeFromBlockType(shape->type, &type)) err = kErrReqProgram;
     if (!err) {
-        Put16(r + 20, shapeIndex);
-        Put16(r + 28, type);
-        Put16(r + 30, 0);
+        PutRecordWord(r + 20, shapeIndex);
+        PutRecordWord(r + 28, type);
+        PutRecordWord(r + 30, 0);
         std::memset(r + 32, 0, 12);
         if (shape->address) std::memcpy(r + 32, shape->address, std::min<DWORD>(shape->size, 12));
         char name[kNameField] = {};
@@ -321,35 +309,35 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     if (err) return err;
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 24), RecordWord(r + 26));
 }
 
 // 1031: a shape's text as it is shown, its lengths and its run table.
 WORD ShapeTextRequest(WORD phase, BYTE* r) {
     if (phase == 7) {
         ResetShapeContext(r + 12);
-        Put16(r + 28, 0);
+        PutRecordWord(r + 28, 0);
         return 0;
     }
     std::memset(r + 30, 0, 16);
     RequestContext* c = SessionOf(r);
     const Context x = FilledContext(c, r + 12);
-    const WORD shapeId = Get16(r + 22);
+    const WORD shapeId = RecordWord(r + 22);
     WORD shapeIndex = 0xFFFF;
     if (WORD e = ValidateShape(x.document, x.kind, x.index, shapeId, &shapeIndex)) return e;
-    const WORD flags = Get16(r + 28);
+    const WORD flags = RecordWord(r + 28);
     const ObjectRef shape{DocumentHandleOf(x.document), x.kind, x.index, 0xFFFF, shapeId, 0};
     LONG first = 0, last = -1, shownFirst = 0, shownCount = 0;
     HGLOBAL text = 0, runs = 0;
     if (WORD e = GetShapeText(&shape, &first, &last, &shownFirst, &shownCount, (flags & 4) ? &text : nullptr,
                               (flags & 8) ? &runs : nullptr))
         return e;
-    if (flags & 1) Put32(r + 30, static_cast<DWORD>(last - first));
-    if (flags & 2) Put32(r + 34, static_cast<DWORD>(shownCount));
-    if (flags & 4) Put32(r + 38, static_cast<DWORD>(text));
-    if (flags & 8) Put32(r + 42, static_cast<DWORD>(runs));
-    Put16(r + 20, shapeIndex);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, Get16(r + 24), Get16(r + 26));
+    if (flags & 1) PutRecordDword(r + 30, static_cast<DWORD>(last - first));
+    if (flags & 2) PutRecordDword(r + 34, static_cast<DWORD>(shownCount));
+    if (flags & 4) PutRecordDword(r + 38, static_cast<DWORD>(text));
+    if (flags & 8) PutRecordDword(r + 42, static_cast<DWORD>(runs));
+    PutRecordWord(r + 20, shapeIndex);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 24), RecordWord(r + 26));
 }
 
 namespace {
@@ -370,22 +358,22 @@ WORD ShapePositionRequest(WORD phase, BYTE* r) {
     BlockRef* sheet = nullptr;
     if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
     WORD err = 0;
-    const WORD shapeId = Get16(r + 24);
+    const WORD shapeId = RecordWord(r + 24);
     if (phase == 7) {
         // Without a shape: how many there are.
         const int position = shapeId == 0 || shapeId == 0xFFFF ? CountShapes(sheet) : ShapePositionIn(sheet, shapeId);
         if (position < 0) err = kErrReqSheet;
-        else Put16(r + 6, static_cast<WORD>(position));
+        else PutRecordWord(r + 6, static_cast<WORD>(position));
         ReleaseSheet(&sheet);
         return err;
     }
-    const WORD position = Get16(r + 6);
+    const WORD position = RecordWord(r + 6);
     const WORD id = ShapeIdAtPosition(sheet, position);
     ReleaseSheet(&sheet);
     if (id == 0xFFFF) return kErrReqSheet;
-    Put16(r + 22, position);
-    Put16(r + 24, id);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, position, Get16(r + 26), Get16(r + 28));
+    PutRecordWord(r + 22, position);
+    PutRecordWord(r + 24, id);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, position, RecordWord(r + 26), RecordWord(r + 28));
 }
 
 // 1002: a shape by its name.
@@ -393,11 +381,11 @@ WORD ShapeByNameRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
     if (phase == 7) {
-        Put32(r + 6, 0);
+        PutRecordDword(r + 6, 0);
         ResetContext(r + 16);
         return 0;
     }
-    const char* name = static_cast<const char*>(TypedHandle32ToAddress(Get32(r + 6), AddressKind::CallerText));
+    const char* name = static_cast<const char*>(TypedHandle32ToAddress(RecordDword(r + 6), AddressKind::CallerText));
     if (!name) return kErrReqBadPacket;
     const Context x = FilledContext(c, r + 16);
     BlockRef* sheet = nullptr;
@@ -415,7 +403,7 @@ WORD ShapeByNameRequest(WORD phase, BYTE* r) {
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     if (found < 0) return kErrNameAbsent;
-    Put16(r + 24, static_cast<WORD>(found));
-    Put16(r + 26, id);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, static_cast<WORD>(found), Get16(r + 28), Get16(r + 30));
+    PutRecordWord(r + 24, static_cast<WORD>(found));
+    PutRecordWord(r + 26, id);
+    return ApplyShapeAction(c, x.document, x.kind, x.index, static_cast<WORD>(found), RecordWord(r + 28), RecordWord(r + 30));
 }

@@ -236,6 +236,11 @@ WORD Walked(const OpenedText& t, ShownText* shown) {
     });
 }
 
+WORD OpenAndWalk(const ObjectRef* shape, OpenedText* t, ShownText* shown) {
+    if (WORD e = OpenText(shape, t)) return e;
+    return Walked(*t, shown);
+}
+
 WORD ToGlobal(const void* data, size_t size, bool closeWithNul, HGLOBAL* out) {
     *out = 0;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + (closeWithNul ? 1 : 0) + 1);
@@ -285,9 +290,8 @@ LONG TextLength(const TextSource& s) {
 WORD MoveBy(const ObjectRef* shape, LONG position, WORD unit, bool forward, LONG* out) {
     *out = position;
     OpenedText t;
-    if (WORD e = OpenText(shape, &t)) return e;
     ShownText shown;
-    if (WORD e = Walked(t, &shown)) return e;
+    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
     if (shown.StoredCount() == 0) {
         *out = 0;
         return unit == kUnitCharRun || unit == kUnitParaRun || unit == kUnitTabRun || unit == kUnitField ||
@@ -321,9 +325,8 @@ WORD MapTextRange(const ObjectRef* shape, LONG* first, LONG* last, LONG* storedF
     if (runs) *runs = 0;
     *storedFirst = *storedLast = 0;
     OpenedText t;
-    if (WORD e = OpenText(shape, &t)) return e;
     ShownText shown;
-    if (WORD e = Walked(t, &shown)) return e;
+    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
     shown.MapShown(first, last, storedFirst, storedLast);
     return Outputs(shown, *storedFirst, *storedLast, text, runs);
 }
@@ -334,9 +337,8 @@ WORD GetShapeText(const ObjectRef* shape, LONG* first, LONG* last, LONG* shownFi
     if (runs) *runs = 0;
     *shownFirst = *shownCount = 0;
     OpenedText t;
-    if (WORD e = OpenText(shape, &t)) return e;
     ShownText shown;
-    if (WORD e = Walked(t, &shown)) return e;
+    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
     LONG shownLast = 0;
     shown.MapStored(first, last, shownFirst, &shownLast);
     *shownCount = shownLast - *shownFirst;
@@ -352,7 +354,7 @@ bool FieldInfoOfRange(const ObjectRef* shape, LONG first, LONG last, bool* formu
                       BYTE* format) {
     OpenedText t;
     ShownText shown;
-    if (OpenText(shape, &t) || Walked(t, &shown)) return false;
+    if (OpenAndWalk(shape, &t, &shown)) return false;
     return shown.FieldInfo(first, last, formula, category, code, format);
 }
 
