@@ -10,6 +10,7 @@
 
 #include "automation/automation_object.h"
 #include "automation/document_walks.h"
+#include "automation/event_store.h"
 #include "core/base/errors.h"
 #include "core/base/service_tables.h"
 #include "core/store/block_ref.h"
@@ -79,6 +80,8 @@ struct EventState {
     std::vector<Holder> holders;
     std::map<AutomationObject*, EventScope> scopes;
     std::map<ListKey, std::weak_ptr<EventList>> shared;
+    // Lists with persistent entries stay with their document while it is open.
+    std::map<ListKey, std::shared_ptr<EventList>> kept;
     std::map<DWORD, std::pair<std::string, std::string>> queuedAddons;
     DWORD queuedCounter = 0;
 };
@@ -155,12 +158,65 @@ const EventScope* ScopeOf(AutomationObject* o) {
     return it == State().scopes.end() ? nullptr : &it->second;
 }
 
+// The block a shared list is stored under: the document root, or the page or
+// master; *opened when it must be released.
+BlockRef* OwnerOf(const ListKey& key, bool* opened) {
+    *opened = false;
+    if (!key.document || !key.document->root) return nullptr;
+    if (key.type == kTypeDocument) return key.document->root;
+    BlockRef* block = nullptr;
+    const WORD part = key.type == kTypeMaster ? kPartMaster : kPartPage;
+    if (OpenDocumentObject(key.document, part, key.index, &block) || !block) {
+        ClearErrorTrace();
+        return nullptr;
+    }
+    *opened = true;
+    return block;
+}
+
+void LoadStored(const ListKey& key, EventList* list) {
+    bool opened = false;
+    BlockRef* owner = OwnerOf(key, &opened);
+    DWORD counter = 1;
+    std::vector<StoredEventEntry> stored;
+    if (owner && ReadStoredEventList(owner, &counter, &stored)) {
+        list->counter = counter > 0 && counter < kEventNotPersistent ? counter : 1;
+        for (StoredEventEntry& x : stored) {
+            if ((x.action & ~kEventDisabled) != kEventRunAddon) continue;  // only add-on entries persist
+            auto e = std::make_unique<EventEntry>();
+            e->id = x.id & ~kEventNotPersistent;
+            e->code = x.code;
+            e->action = x.action;
+            e->target = std::move(x.target);
+            e->arguments = std::move(x.arguments);
+            list->entries.push_back(std::move(e));
+        }
+        list->notSaved = list->entries.empty();
+    }
+    if (opened) ReleaseBlock(&owner, nullptr, 0);
+}
+
 // The list of an object (made when asked): its own, or its item's.
 EventList* ListOf(AutomationObject* o, bool make, bool* madeHolder = nullptr) {
     if (Holder* h = HolderOf(o)) return h->list.get();
-    if (!make || !o) return nullptr;
+    if (!o) return nullptr;
     EventState& s = State();
     const DWORD type = TypeOf(o);
+    if (!make) {
+        // An object of an item whose list has entries (kept, or stored with the document) holds it.
+        const EventScope* scope = ScopeOf(o);
+        if (!SharesItemList(type) || !scope || !scope->document) return nullptr;
+        const ListKey key{scope->document, type, type == kTypeDocument ? WORD{0} : scope->index};
+        std::shared_ptr<EventList> list = s.shared[key].lock();
+        if (!list) {
+            list = std::make_shared<EventList>();
+            LoadStored(key, list.get());
+            if (list->entries.empty()) return nullptr;
+            s.shared[key] = list;
+            s.kept[key] = list;
+        }
+        if (list->entries.empty()) return nullptr;
+    }
     std::shared_ptr<EventList> list;
     const EventScope* scope = ScopeOf(o);
     if (SharesItemList(type) && scope && scope->document) {
@@ -168,7 +224,9 @@ EventList* ListOf(AutomationObject* o, bool make, bool* madeHolder = nullptr) {
         list = s.shared[key].lock();
         if (!list) {
             list = std::make_shared<EventList>();
+            LoadStored(key, list.get());
             s.shared[key] = list;
+            if (!list->entries.empty()) s.kept[key] = list;
         }
     } else {
         list = std::make_shared<EventList>();
@@ -206,8 +264,32 @@ DocumentRecord* DocumentOfObject(AutomationObject* o) {
     return scope ? scope->document : nullptr;
 }
 
+// A persistent entry changed: the list is written into the document's
+// store and the document marked modified.
 void MarkModified(AutomationObject* o) {
-    if (DocumentRecord* d = DocumentOfObject(o)) MarkDocumentDirty(d);
+    const EventScope* scope = ScopeOf(o);
+    const DWORD type = TypeOf(o);
+    if (!scope || !scope->document) return;
+    if (SharesItemList(type)) {
+        EventState& s = State();
+        const ListKey key{scope->document, type, type == kTypeDocument ? WORD{0} : scope->index};
+        std::shared_ptr<EventList> list = s.shared[key].lock();
+        if (list) {
+            std::vector<StoredEventEntry> stored;
+            for (auto& e : list->entries)
+                if (!(e->id & kEventNotPersistent))
+                    stored.push_back(StoredEventEntry{e->id, e->code, e->action, e->target, e->arguments});
+            bool opened = false;
+            if (BlockRef* owner = OwnerOf(key, &opened)) {
+                WriteStoredEventList(owner, list->counter, stored);
+                if (opened) ReleaseBlock(&owner, nullptr, 0);
+                ClearErrorTrace();
+            }
+            if (stored.empty()) s.kept.erase(key);
+            else s.kept[key] = list;
+        }
+    }
+    MarkDocumentDirty(scope->document);
 }
 
 void RemoveEntry(AutomationObject* o, EventList* list, EventEntry* e) {
@@ -762,6 +844,7 @@ void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
                   code == 1 || code == 2 ? WORD{0x8002} : WORD{0});
     Drop(subject);
     if (code == 0x4002) {
+        ForgetDocumentEventLists(document);
         // Objects that refer to the document are told it closes.
         for (AutomationObject* o = FirstLiveAutomationObject(); o; o = o->FindNextObject(kAnyObjectType, false, nullptr))
             if (!(o->GetStateFlags() & (kObjectClosed | kObjectDeleted | kObjectRefuses)))
@@ -879,4 +962,11 @@ WORD BuildAddonCommandLine(DocumentRecord* document, WORD kind, WORD index, WORD
     if (text.size() >= static_cast<size_t>(size)) return kErrEventInconsistent;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return 0;
+}
+
+void ForgetDocumentEventLists(DocumentRecord* document) {
+    EventState& s = State();
+    for (auto it = s.kept.begin(); it != s.kept.end();) it = it->first.document == document ? s.kept.erase(it) : std::next(it);
+    for (auto it = s.shared.begin(); it != s.shared.end();)
+        it = it->first.document == document ? s.shared.erase(it) : std::next(it);
 }

@@ -137,6 +137,9 @@ void FireCellEvent(DocumentRecord* document, WORD kind, WORD index, WORD shapeId
 void FireSelectionEvent(DocumentRecord* document, WORD kind, WORD index, WORD code, bool clearInfo);
 // The deferred action of a queued 28-byte event record.
 WORD FireStoredEvent(DWORD sequenceId, QueueEntry* entry);
+// The document's lists kept in memory are dropped (it closes); its stored
+// entries come back from its store when its objects are made again.
+void ForgetDocumentEventLists(DocumentRecord* document);
 // Entries of the document's holders that watch the code.
 int CountDocumentEntries(DocumentRecord* document, WORD code);
 

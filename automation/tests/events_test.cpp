@@ -14,6 +14,7 @@
 
 #include "automation/automation_object.h"
 #include "automation/event_objects.h"
+#include "automation/event_store.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/pages.h"
 #include "document/tests/document_fixture.h"
@@ -474,4 +475,58 @@ TEST_F(Events, EventObjectsAddTriggerAndOutliveTheirEntry) {
     event->Release();
     events->Release();
     for (VARIANT* v : {&name, &args, &none}) VariantClear(v);
+}
+
+// A document's add-on entries are kept in its store: they outlive the
+// objects that made them and come back from the store.
+class DocumentWatched : public Watched {
+public:
+    DocumentWatched() : Watched(kTypeDocument) {}
+};
+
+TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
+    ASSERT_EQ(RegisterEventBlockTypes(), 0);
+    RegisterAutomationSessionServices(&kSessions);
+    OpenEventSession();
+    EventScope scope;
+    scope.document = second;
+    auto make = [&] {
+        auto* o = new DocumentWatched;
+        SetEventScope(o, scope);
+        IUnknown* unknown = nullptr;
+        EXPECT_EQ(o->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0);
+        return o;
+    };
+    Watched* doc = make();
+    DWORD kept = 0, sinkless = 0;
+    ASSERT_EQ(AddAddonEntry(doc, 2, "Report", "/opened", &kept), 0);
+    EXPECT_FALSE(kept & kEventNotPersistent);  // a document's add-on entry for "opened" persists
+    ASSERT_EQ(AddAddonEntry(doc, 0x2002, "Report", "", &sinkless), 0);
+    EXPECT_TRUE(sinkless & kEventNotPersistent);
+    EXPECT_TRUE(IsDocumentDirty(second, false));
+    DWORD counter = 0;
+    std::vector<StoredEventEntry> stored;
+    ASSERT_TRUE(ReadStoredEventList(second->root, &counter, &stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].code, 2);
+    EXPECT_EQ(stored[0].target, "Report");
+    EXPECT_EQ(stored[0].arguments, "/opened");
+    doc->Release();
+
+    // As the document is opened again: its entries come from the store.
+    ForgetDocumentEventLists(second);
+    Watched* again = make();
+    EXPECT_EQ(CountEventEntries(again, 0), 1);
+    EventEntryFields fields;
+    ASSERT_EQ(GetEventEntry(again, kept, &fields), 0);
+    EXPECT_EQ(fields.arguments, "/opened");
+    DWORD next = 0;
+    ASSERT_EQ(AddAddonEntry(again, 1, "Report", "", &next), 0);
+    EXPECT_GT(next & ~kEventNotPersistent, kept);  // ids go on from the stored counter
+    ASSERT_EQ(DeleteEventEntry(again, kept), 0);
+    ASSERT_EQ(DeleteEventEntry(again, next), 0);
+    EXPECT_FALSE(ReadStoredEventList(second->root, &counter, &stored));  // no entry left: no block
+    again->Release();
+    CloseEventSession();
+    RegisterAutomationSessionServices(nullptr);
 }

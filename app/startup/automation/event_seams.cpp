@@ -1,5 +1,6 @@
 #include "app/startup/automation/event_seams.h"
 
+#include "automation/event_store.h"
 #include "automation/events.h"
 #include "core/store/block_ref.h"
 #include "document/documents/document_record.h"
@@ -81,6 +82,7 @@ StatusBarServices g_statusBar{};
 }  // namespace
 
 void InstallAutomationEventSeams() {
+    RegisterEventBlockTypes();  // the stored event lists of documents, pages and masters
     RegisterWindowEventServices(&kWindowEvents);
     RegisterShapeDeleteEventServices(&kDeleteEvents);
     RegisterInPlaceBorderServices(&kBorder);
