@@ -911,13 +911,19 @@ WORD FireStoredEvent(DWORD, QueueEntry* q) {
     DocumentRecord* document = DocumentOfHandle(b.object.document);
     switch (b.event) {
     case 0x2008:
-    case 0x2010:
-    case 0x8008: FireMasterEvent(document, b.object.kind, b.object.index, b.object.shapeId, b.event, true); break;
+    case 0x8008:
+    case 0x2010:  // a page changed (the shape model queues its page events so)
+        FireMasterEvent(document, b.object.kind, b.object.index, b.object.shapeId, b.event, true);
+        break;
     case 0x2800:
         FireCellEvent(document, b.object.kind, b.object.index, b.object.shapeId, b.address.section, b.address.row,
                       b.address.cell, b.event, true);
         break;
-    default: break;
+    default:
+        // The shape model queues the events of its shapes (added, changed, text) the same way.
+        if ((b.event & 0xE000) && (b.event & 0x00C0) && b.object.kind >= 1 && b.object.kind <= 3)
+            FireObjectEvent(document, b.object.kind, b.object.index, b.object.shapeId, b.event, true);
+        break;
     }
     return 0;
 }
