@@ -226,6 +226,9 @@ WORD NumberText(WORD, Record r) {
     if (!out || size == 0) return kErrReqBadPacket;
     out[0] = 0;
     if (size < 32) return kErrReqBadPacket;
+    // The code names a unit of a number: the tags of strings, points,
+    // errors and the like would read the number's bytes as an address.
+    if (v.tag >= kTagError) return kErrReqBadPacket;
     char text[kValueTextMax] = {};
     TokenToText(&v, text, sizeof text, rsvd_appcb.MeasurementDigits_SheetVal, v.tag,
                 rsvd_appcb.MeasurementFlags_SheetVal, true);
