@@ -139,6 +139,26 @@ WORD ItemIdAt(DocumentRecord* document, WORD kind, int position) {
     return id;
 }
 
+WORD ItemIdOfIndex(DocumentRecord* document, WORD kind, WORD index) {
+    BlockRef* list = ListOf(document, kind);
+    if (!list) return index;
+    BlockRef* item = nullptr;
+    const WORD id = OpenBlockByIndex(list, &item, index, 0) == 0 && item ? item->id : WORD{0xFFFF};
+    if (item) ReleaseBlock(&item, nullptr, 0);
+    ClearErrorTrace();
+    return id;
+}
+
+WORD ItemIndexOfId(DocumentRecord* document, WORD kind, WORD id) {
+    BlockRef* list = ListOf(document, kind);
+    if (!list) return id;
+    BlockRef* item = nullptr;
+    const WORD index = OpenBlockById(list, &item, id, 0) == 0 && item ? item->index : WORD{0xFFFF};
+    if (item) ReleaseBlock(&item, nullptr, 0);
+    ClearErrorTrace();
+    return index;
+}
+
 int ItemPosition(DocumentRecord* document, WORD kind, WORD id) {
     int found = -1;
     ForEachItem(document, kind, [&](int n, BlockRef* item) { return item->id == id ? (found = n, true) : false; });

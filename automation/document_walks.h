@@ -33,6 +33,11 @@ WORD ShapeIdAtPosition(BlockRef* sheet, int position);
 int CountContainerItems(DocumentRecord* document, WORD kind);
 // 0xFFFF beyond the end.
 WORD ItemIdAt(DocumentRecord* document, WORD kind, int position);
+// A page's or master's id from its logical index and back (the block
+// order the document's own services open them by); 0xFFFF when none, and
+// the value itself for a document whose lists are not in a store.
+WORD ItemIdOfIndex(DocumentRecord* document, WORD kind, WORD index);
+WORD ItemIndexOfId(DocumentRecord* document, WORD kind, WORD id);
 // 0-based; -1 when no item has the id.
 int ItemPosition(DocumentRecord* document, WORD kind, WORD id);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "automation/document_walks.h"
 #include "automation/request_records.h"
 #include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
@@ -40,7 +41,8 @@ bool WindowTarget(HWND window, RequestTarget* out) {
     WORD type = 0, index = 0xFFFF;
     if (d && d->GetObjectTypeAndIndex && d->GetObjectTypeAndIndex(t.object, &type, &index) == 0) {
         if (KindFromBlockType(type, &t.kind)) {
-            t.index = t.kind == kContainerDocument ? 0 : index;
+            // Requests name pages and masters by id; the window's object answers its order.
+            t.index = t.kind == kContainerDocument ? 0 : ItemIdOfIndex(t.document, t.kind, index);
             t.shapeIndex = static_cast<WORD>(record[1] & 0xFFFF);
         } else if (KindFromContainerType(type, &t.kind)) {
             t.index = 0xFFFF;
@@ -121,7 +123,8 @@ WORD SetContextTarget(RequestContext* context, DocumentRecord* document, WORD ki
     if (WORD e = ContainerOrSheetType(kind, index, &type)) return e;
     const DocumentServices* d = Documents();
     ObjectHandle object = 0;
-    WORD open = kind == kContainerDocument ? 0xFFFF : index;
+    // The document's services open pages and masters by their order.
+    WORD open = kind == kContainerDocument ? 0xFFFF : index == 0xFFFF ? index : ItemIndexOfId(document, kind, index);
     if (!d || !d->OpenDocumentObject || d->OpenDocumentObject(document, type, open, &object) || !object)
         return index == 0xFFFF ? kErrReqContainer : kErrReqContainerIndex;
     ClearContextTarget(context);

@@ -151,6 +151,19 @@ TEST_F(TargetRequests, AShapeSelectedOnAnotherPageMovesTheTargetThereAlone) {
     for (const Bad& x : bad) EXPECT_EQ(SelectShape(x.page, x.shape, x.action), x.status) << x.page << " " << x.shape;
 }
 
+TEST_F(TargetRequests, PagesAreNamedByIdWhateverTheirOrder) {
+    // The last page moved first: ids and order no longer agree.
+    BlockRef* page = nullptr;
+    ASSERT_EQ(OpenDocumentObject(doc, kPartPage, pages[1], &page), 0);
+    ASSERT_EQ(MovePage(page, 0), 0);
+    doc_test::Release(page);
+    ASSERT_EQ(SelectShape(pages[1], shapes[pages[1]][0], 2), 0);
+    BlockRef* opened = ObjectOfHandle(Target().object);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->id, pages[1]);
+    EXPECT_EQ(Target().index, pages[1]);
+}
+
 TEST_F(TargetRequests, PagesByPositionAndByNameAndTheirNames) {
     std::vector<BYTE> count(26);
     Put32(count, 14, ref);
