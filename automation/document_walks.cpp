@@ -165,6 +165,14 @@ int ItemPosition(DocumentRecord* document, WORD kind, WORD id) {
     return found;
 }
 
+std::string WindowsPathOf(const char* path) {
+    std::string p = path ? path : "";
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
 WORD DocumentNameText(DocumentRecord* document, bool fullPath, char* buffer, int size, bool* unnamed) {
     if (unnamed) *unnamed = false;
     if (buffer && size > 0) buffer[0] = 0;
@@ -174,10 +182,7 @@ WORD DocumentNameText(DocumentRecord* document, bool fullPath, char* buffer, int
     if (document->embedded) {
         name = kEmbeddedName;
     } else if (path && *path) {
-        name = path;
-        if (!name.empty() && name[0] == '/') name = "Z:" + name;  // a Linux path is on the default drive
-        for (char& c : name)
-            if (c == '/') c = '\\';
+        name = WindowsPathOf(path);
         if (!fullPath) name = name.substr(name.find_last_of('\\') + 1);
     } else {
         char title[266] = {};

@@ -3,6 +3,8 @@
 // that give each request its status.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 struct BlockRef;
@@ -40,6 +42,9 @@ WORD ItemIdOfIndex(DocumentRecord* document, WORD kind, WORD index);
 WORD ItemIndexOfId(DocumentRecord* document, WORD kind, WORD id);
 // 0-based; -1 when no item has the id.
 int ItemPosition(DocumentRecord* document, WORD kind, WORD id);
+
+// A host path in Windows form (a Linux path is on the default drive).
+std::string WindowsPathOf(const char* path);
 
 // The document's file name (with its path when asked) in Windows form, the
 // stream name of an embedded document, or the default name of a document

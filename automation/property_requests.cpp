@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "automation/document_walks.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
 #include "automation/target_requests.h"
@@ -28,7 +29,6 @@ WORD g_propertyCommand = kSpareCommand;
 CommandHandler g_previous = nullptr;
 
 constexpr int kNameMax = 265;
-constexpr const char kEmbeddedName[] = "PlexaDocument";
 
 
 // A property request's record: its size word says how many bytes it holds
@@ -66,17 +66,14 @@ WORD Bytes(WORD phase, Record r) {
 // 702: a document's position in the list, and the document at a position.
 WORD DocumentAtPosition(WORD phase, Record r) {
     if (phase == kPhaseOperand) {
-        DocumentRecord* wanted = DocumentOfRef(RecordDword(r.bytes + 6));
-        WORD position = 0;
-        for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument(), ++position)
-            if (d == wanted && !d->closing) return PutRecordWord(r.bytes + 2, position), 0;
-        return kErrReqDocument;
+        const int position = DocumentPosition(DocumentOfRef(RecordDword(r.bytes + 6)));
+        if (!position) return kErrReqDocument;
+        PutRecordWord(r.bytes + 2, static_cast<WORD>(position - 1));
+        return 0;
     }
     WORD position = RecordWord(r.bytes + 2);
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        if (d->closing) continue;
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d))
         if (position-- == 0) return PutRecordDword(r.bytes + 6, DocumentRefOf(d)), 0;
-    }
     return kErrReqDocument;
 }
 
@@ -318,14 +315,6 @@ void UninstallPropertyHandler(WORD command, const RequestTableEntry* entry) {
 }
 
 namespace {
-// A document's path in Windows form (a Linux path is on the default drive).
-std::string WindowsPath(const char* path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
 
 // The path with its file-name part mapped by the file-name pairs; unchanged when no pair maps it.
 std::string MapNamePart(const std::string& path, bool shortToLong) {
@@ -361,30 +350,17 @@ WORD FindDocumentByName(const char* text, DocumentRecord** found) {
     const std::string wanted = Upper(std::string(text, length));
     const bool fullPath = !wanted.empty() && (wanted[0] == '\\' || (wanted.size() >= 2 &&
                                               std::isalpha(static_cast<unsigned char>(wanted[0])) && wanted[1] == ':'));
-    const DocumentShellServices* shell = DocumentShell();
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        if (d->closing) continue;
-        std::string candidate;
-        const char* path = d->root ? StoreFileName(d->root) : nullptr;
-        if (d->embedded) {
-            candidate = kEmbeddedName;
-        } else if (path && *path) {
-            const std::string p = WindowsPath(path);
-            candidate = fullPath ? p : FileNamePart(p);
-        } else {
-            char name[kNameMax] = {};
-            if (!shell || !shell->GetDocumentTitle || shell->GetDocumentTitle(d, name, sizeof name) <= 0)
-                return kErrReqDocument;
-            candidate = name;
-        }
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d)) {
+        char candidate[kNameMax] = {};
+        if (WORD e = DocumentNameText(d, fullPath, candidate, sizeof candidate, nullptr)) return e;
         if (Upper(candidate) == wanted) {
             *found = d;
             return 0;
         }
     }
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        const char* path = d->root && !d->closing && !d->embedded ? StoreFileName(d->root) : nullptr;
-        if (path && *path && MatchesMapped(wanted, fullPath, WindowsPath(path))) {
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d)) {
+        const char* path = d->root && !d->embedded ? StoreFileName(d->root) : nullptr;
+        if (path && *path && MatchesMapped(wanted, fullPath, WindowsPathOf(path))) {
             *found = d;
             return 0;
         }
