@@ -53,8 +53,8 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
-// The data transfer of the OLE server (293) and text selections (739) are
-// not built here.
+// The data transfer of the OLE server (293) waits on the OLE server's
+// data object.
 WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
 
 // A handler of the target requests, which read the record's bytes.
@@ -239,7 +239,7 @@ const PropertyHandler kHandlers[] = {
     {293, 18, NotBuilt},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
     {713, 26, Bytes<ItemPositionRequest>},  {734, 22, Bytes<ShapeTargetRequest>},
     {735, 22, Bytes<SelectedShapeRequest>},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
-    {738, 30, Bytes<ShapePositionRequest>},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
+    {738, 30, Bytes<ShapePositionRequest>},  {739, 36, Bytes<TextSelectionRequest>},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
     {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, Bytes<ShapeByNameRequest>},
     {1010, 303, Bytes<DocumentNamesRequest>}, {1020, 56, Bytes<SheetNameRequest>},
     {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, Bytes<ShapeTextRequest>},

@@ -15,6 +15,7 @@
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
+#include "model/shapes/selection_blocks.h"
 #include "model/structure/sheet_names.h"
 #include "platform/kernel/typed_handles.h"
 
@@ -106,26 +107,69 @@ WORD ApplyTargetAction(RequestContext* c, DocumentRecord* document, WORD kind, W
     return SetContextTarget(c, document, kind, index, 0xFFFF) ? kErrReqProgram : 0;
 }
 
-WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex,
+namespace {
+// The shapes of the target's selection follow its actions. 2524: already
+// there, or a shape that cannot be selected.
+WORD SelectIn(BlockRef* selection, WORD shapeId, bool checked) {
+    if (!selection) return 0;
+    ErrorCode e = 0;
+    if (checked) {
+        e = SelectShapeChecked(selection, shapeId);
+    } else {
+        BlockRef* item = nullptr;
+        e = SelectShapeById(selection, shapeId, &item);
+        if (item) ReleaseSelectionItem(&item);
+    }
+    ClearErrorTrace();
+    return e == kErrAlreadySelected ? 0 : e;
+}
+
+void RemoveFrom(BlockRef* selection, WORD shapeId) {
+    BlockRef* item = nullptr;
+    if (selection && GetSelectionItem(selection, &item, shapeId) == 0 && item) RemoveSelectionItem(&item);
+    if (item) ReleaseSelectionItem(&item);
+    ClearErrorTrace();
+}
+}  // namespace
+
+WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex, WORD shapeId,
                       WORD clear, WORD action) {
     if (!c) return kErrReqUnknownSession;
     if (action > 4) return kErrReqSelectionAction;
     if (c->target.object && action >= 2 && !SameSheet(c->target, document, kind, index)) ClearContextTarget(c);
-    if (clear == 1 && c->target.object) c->target.shapeIndex = 0xFFFF;
+    if (clear == 1 && c->target.object) {
+        c->target.shapeIndex = 0xFFFF;
+        if (BlockRef* selection = ContextSelection(c, false)) ClearSelectionLevel(selection);
+    }
     if (action == 0 || shapeIndex == 0xFFFF) return 0;
     if (action == 1) {
-        if (SameSheet(c->target, document, kind, index) && c->target.shapeIndex == shapeIndex)
-            c->target.shapeIndex = 0xFFFF;
+        if (!SameSheet(c->target, document, kind, index)) return 0;
+        if (c->target.shapeIndex == shapeIndex) c->target.shapeIndex = 0xFFFF;
+        RemoveFrom(ContextSelection(c, false), shapeId);
         return 0;
     }
-    if (action == 3 && kind == kContainerDocument) return kErrReqSelectionAction;
-    // Every shape of the sheet: a target holds one shape, so a selection of
-    // several is not made here.
-    if (action == 4) return kErrReqNotImplemented;
-    // The target on the shape's sheet (made there when there is none) holds that shape alone.
-    if (!c->target.object) return SetContextTarget(c, document, kind, index, shapeIndex) ? kErrReqProgram : 0;
+    if ((action == 3 || action == 4) && kind == kContainerDocument) return action == 3 ? kErrReqSelectionAction : kErrReqNotImplemented;
+    // The target on the shape's sheet, made there when there is none.
+    if (!c->target.object && SetContextTarget(c, document, kind, index, shapeIndex)) return kErrReqProgram;
+    BlockRef* selection = ContextSelection(c, true);
+    if (action == 4) {
+        // Every shape of the sheet the selection services accept; one they refuse is skipped.
+        BlockRef* sheet = nullptr;
+        if (WORD e = OpenRefSheet(document, kind, index, &sheet)) return e;
+        WORD err = 0;
+        for (int i = 0; !err; ++i) {
+            const WORD id = ShapeIdAtPosition(sheet, i);
+            if (id == 0xFFFF) break;
+            err = SelectIn(selection, id, true);
+        }
+        ReleaseSheet(&sheet);
+        if (err) return err;
+        if (c->target.shapeIndex == 0xFFFF) c->target.shapeIndex = shapeIndex;
+        return 0;
+    }
+    if (action == 2 && selection) ClearSelectionLevel(selection);  // that shape alone
     c->target.shapeIndex = shapeIndex;
-    return 0;
+    return SelectIn(selection, shapeId, false);
 }
 
 // 712: the record's sheet becomes the target.
@@ -173,7 +217,8 @@ WORD ShapeTargetRequest(WORD phase, BYTE* r) {
     WORD shapeIndex = 0xFFFF;
     if (WORD e = ValidateShape(x.document, x.kind, x.index, RecordWord(r + 16), &shapeIndex)) return e;
     PutRecordWord(r + 14, shapeIndex);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 18), RecordWord(r + 20));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 16), RecordWord(r + 18),
+                            RecordWord(r + 20));
 }
 
 // 735: as 734; its read form answers the target's selected shape.
@@ -309,7 +354,8 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* r) {
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     if (err) return err;
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 24), RecordWord(r + 26));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, shapeId, RecordWord(r + 24),
+                            RecordWord(r + 26));
 }
 
 // 1031: a shape's text as it is shown, its lengths and its run table.
@@ -337,7 +383,8 @@ WORD ShapeTextRequest(WORD phase, BYTE* r) {
     if (flags & 4) PutRecordDword(r + 38, static_cast<DWORD>(text));
     if (flags & 8) PutRecordDword(r + 42, static_cast<DWORD>(runs));
     PutRecordWord(r + 20, shapeIndex);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 24), RecordWord(r + 26));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, shapeId, RecordWord(r + 24),
+                            RecordWord(r + 26));
 }
 
 namespace {
@@ -373,7 +420,7 @@ WORD ShapePositionRequest(WORD phase, BYTE* r) {
     if (id == 0xFFFF) return kErrReqSheet;
     PutRecordWord(r + 22, position);
     PutRecordWord(r + 24, id);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, position, RecordWord(r + 26), RecordWord(r + 28));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, position, id, RecordWord(r + 26), RecordWord(r + 28));
 }
 
 // 1002: a shape by its name.
@@ -405,5 +452,63 @@ WORD ShapeByNameRequest(WORD phase, BYTE* r) {
     if (found < 0) return kErrNameAbsent;
     PutRecordWord(r + 24, static_cast<WORD>(found));
     PutRecordWord(r + 26, id);
-    return ApplyShapeAction(c, x.document, x.kind, x.index, static_cast<WORD>(found), RecordWord(r + 28), RecordWord(r + 30));
+    return ApplyShapeAction(c, x.document, x.kind, x.index, static_cast<WORD>(found), id, RecordWord(r + 28),
+                            RecordWord(r + 30));
+}
+
+namespace {
+constexpr WORD kPlainShapeType = 72;
+
+// The text range of the target's shape: the old range goes, the new one
+// (when not empty) is stored under the shape's item.
+WORD SelectTargetText(RequestContext* c, const ObjectRef& shape, LONG first, LONG last) {
+    BlockRef* selection = ContextSelection(c, false);
+    BlockRef* item = nullptr;
+    if (!selection || GetSelectionItem(selection, &item, shape.shapeId) || !item) {
+        ClearErrorTrace();
+        return kErrReqSelectionAction;
+    }
+    for (bool removed = true; removed;) {
+        removed = false;
+        BlockRef* child = nullptr;
+        for (WORD e = OpenBlockStep(item, &child, 0, kStepFirst); !e && child; e = StepBlockRef(child, kStepNext))
+            if (TextRangeOf(child, nullptr, nullptr)) {
+                RemoveSelectionItem(&child);
+                removed = true;
+                break;
+            }
+        if (child) ReleaseBlock(&child, nullptr, 0);
+    }
+    WORD err = 0;
+    if (last >= first) {
+        WORD from = 0, to = 0;
+        err = TextByteRange(&shape, &first, &last, &from, &to);
+        if (!err) err = SelectTextRange(item, from, to);
+        if (err == kErrAlreadySelected) err = 0;
+    }
+    ReleaseSelectionItem(&item);
+    ClearErrorTrace();
+    return err;
+}
+}  // namespace
+
+// 739: a range of a shape's text selected in the target.
+WORD TextSelectionRequest(WORD, BYTE* r) {
+    RequestContext* c = FindRequestContext(RecordDword(r + kRecordSession));
+    const Context x = FilledContext(c, r + 12);
+    const WORD shapeId = RecordWord(r + 22);
+    WORD shapeIndex = 0xFFFF;
+    if (WORD e = ValidateShape(x.document, x.kind, x.index, shapeId, &shapeIndex)) return e;
+    BlockRef* sheet = nullptr;
+    if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
+    BlockRef* block = nullptr;
+    const bool plain = OpenBlockById(sheet, &block, shapeId, 0) == 0 && block && block->type == kPlainShapeType;
+    if (block) ReleaseBlock(&block, nullptr, 0);
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    if (!plain) return kErrReqSelectionAction;
+    PutRecordWord(r + 20, shapeIndex);
+    if (WORD e = ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, shapeId, RecordWord(r + 24), 2)) return e;
+    const ObjectRef shape{DocumentHandleOf(x.document), x.kind, x.index, 0xFFFF, shapeId, 0};
+    return SelectTargetText(c, shape, static_cast<LONG>(RecordDword(r + 28)), static_cast<LONG>(RecordDword(r + 32)));
 }

@@ -20,6 +20,7 @@ WORD ShapeDescriptionRequest(WORD phase, BYTE* record); // 1030
 WORD ShapeTextRequest(WORD phase, BYTE* record);        // 1031
 WORD ShapePositionRequest(WORD phase, BYTE* record);    // 738
 WORD ShapeByNameRequest(WORD phase, BYTE* record);      // 1002
+WORD TextSelectionRequest(WORD phase, BYTE* record);    // 739
 
 // The selection actions of the records: 1 remove, 2 select, 3 select when
 // the target is on that sheet already, 4 select all; the clear flag empties
@@ -27,4 +28,4 @@ WORD ShapeByNameRequest(WORD phase, BYTE* record);      // 1002
 WORD ApplyTargetAction(RequestContext* context, DocumentRecord* document, WORD kind, WORD index, WORD clear,
                        WORD action);
 WORD ApplyShapeAction(RequestContext* context, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex,
-                      WORD clear, WORD action);
+                      WORD shapeId, WORD clear, WORD action);

@@ -345,6 +345,17 @@ WORD GetShapeText(const ObjectRef* shape, LONG* first, LONG* last, LONG* shownFi
     return Outputs(shown, *first, *last, text, runs);
 }
 
+WORD TextByteRange(const ObjectRef* shape, LONG* first, LONG* last, WORD* firstOffset, WORD* lastOffset) {
+    *firstOffset = *lastOffset = 0;
+    OpenedText t;
+    ShownText shown;
+    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
+    LONG storedFirst = 0, storedLast = 0;
+    shown.MapShown(first, last, &storedFirst, &storedLast);
+    if (WORD e = shown.TextOffsetOf(*first, firstOffset)) return e;
+    return shown.TextOffsetOf(*last, lastOffset);
+}
+
 LONG ShapeCharCount(const ObjectRef* shape) {
     LONG first = 0, last = -1, shownFirst = 0, count = 0;
     return GetShapeText(shape, &first, &last, &shownFirst, &count, nullptr, nullptr) ? 0 : count;

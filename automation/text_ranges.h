@@ -97,6 +97,8 @@ WORD MapTextRange(const ObjectRef* shape, LONG* first, LONG* last, LONG* storedF
 WORD GetShapeText(const ObjectRef* shape, LONG* first, LONG* last, LONG* shownFirst, LONG* shownCount,
                   HGLOBAL* text, HGLOBAL* runs);
 LONG ShapeCharCount(const ObjectRef* shape);
+// MapTextRange, then the byte offsets of the two edges in the stored text.
+WORD TextByteRange(const ObjectRef* shape, LONG* first, LONG* last, WORD* firstOffset, WORD* lastOffset);
 bool FieldInfoOfRange(const ObjectRef* shape, LONG first, LONG last, bool* formula, BYTE* category, BYTE* code,
                       BYTE* format);
 // section 3 characters, 4 paragraphs, 5 tabs.

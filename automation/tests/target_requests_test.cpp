@@ -16,6 +16,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/kernel/typed_handles.h"
 #include "shell/tests/shell_fakes.h"
+#include "model/shapes/selection_blocks.h"
 
 namespace {
 std::map<WORD, std::string> g_pageNames;  // page id -> name
@@ -55,6 +56,7 @@ protected:
         DocumentTest::SetUp();
         fakes::InstallShellFakes();
         InstallDocumentServices();
+        RegisterSelectionBlockTypes();
         RegisterDocumentSheetServices(&kSheets);
         RegisterDocumentShellServices(&kShell);
         RegisterDocumentOleServices(doc_test::FakeDocumentList::Services());
@@ -109,6 +111,18 @@ protected:
         return Send(734, kKindRun, r);
     }
     RequestTarget Target() { return FindRequestContext(context)->target; }
+    // The shapes of the page that the target's selection holds.
+    std::vector<WORD> Selected(WORD page) {
+        std::vector<WORD> out;
+        BlockRef* selection = ContextSelection(FindRequestContext(context), false);
+        for (WORD shape : shapes[page]) {
+            BlockRef* item = nullptr;
+            if (selection && GetSelectionItem(selection, &item, shape) == 0 && item) out.push_back(shape);
+            if (item) ReleaseSelectionItem(&item);
+        }
+        ClearErrorTrace();
+        return out;
+    }
 
     BlockRef* store = nullptr;
     DocumentRecord* doc = nullptr;
@@ -149,6 +163,55 @@ TEST_F(TargetRequests, AShapeSelectedOnAnotherPageMovesTheTargetThereAlone) {
         {b, shapes[b][0], 9, kErrReqSelectionAction},
     };
     for (const Bad& x : bad) EXPECT_EQ(SelectShape(x.page, x.shape, x.action), x.status) << x.page << " " << x.shape;
+}
+
+TEST_F(TargetRequests, SelectAllSkipsWhatTheSelectionRefusesAndRemoveTakesOneOut) {
+    const WORD a = pages[0], b = pages[1];
+    const std::vector<WORD>& on = shapes[a];
+    ASSERT_EQ(SelectShape(a, on[0], 2), 0);
+    EXPECT_EQ(Selected(a), std::vector<WORD>{on[0]});
+    // Every shape of the page: the one selected already (2524) is skipped without error.
+    ASSERT_EQ(SelectShape(a, on[1], 4), 0);
+    EXPECT_EQ(Selected(a), on);
+    ASSERT_EQ(SelectShape(a, on[2], 1), 0);
+    EXPECT_EQ(Selected(a), (std::vector<WORD>{on[0], on[1]}));
+    // A shape of another page: the selection moves there and holds it alone.
+    ASSERT_EQ(SelectShape(b, shapes[b][1], 2), 0);
+    EXPECT_EQ(Target().index, b);
+    EXPECT_EQ(Selected(b), std::vector<WORD>{shapes[b][1]});
+    ASSERT_EQ(SelectShape(b, shapes[b][0], 3), 0);
+    EXPECT_EQ(Selected(b), (std::vector<WORD>{shapes[b][0], shapes[b][1]}));
+}
+
+TEST_F(TargetRequests, ATextRangeIsSelectedUnderItsShapesItem) {
+    const WORD page = pages[0], shape = shapes[page][1];
+    std::vector<BYTE> r(36);
+    Put32(r, 12, ref);
+    Put16(r, 16, 3);
+    Put16(r, 18, page);
+    Put16(r, 22, shape);
+    Put32(r, 28, 0);
+    Put32(r, 32, 5);  // beyond the end of an empty text: pulled in
+    ASSERT_EQ(Send(739, kKindRun, r), 0);
+    EXPECT_EQ(Selected(page), std::vector<WORD>{shape});
+    BlockRef* item = nullptr;
+    ASSERT_EQ(GetSelectionItem(ContextSelection(FindRequestContext(context), false), &item, shape), 0);
+    BlockRef* range = nullptr;
+    ASSERT_EQ(OpenBlockStep(item, &range, 0, kStepFirst), 0);
+    WORD start = 9, end = 9;
+    EXPECT_TRUE(TextRangeOf(range, &start, &end));
+    EXPECT_EQ(start + end, 0);
+    ReleaseBlock(&range, nullptr, 0);
+    ReleaseSelectionItem(&item);
+    // An empty range (last before first) takes the text range away.
+    Put32(r, 28, 3);
+    Put32(r, 32, 1);
+    ASSERT_EQ(Send(739, kKindRun, r), 0);
+    ASSERT_EQ(GetSelectionItem(ContextSelection(FindRequestContext(context), false), &item, shape), 0);
+    EXPECT_NE(OpenBlockStep(item, &range, 0, kStepFirst), 0);
+    if (range) ReleaseBlock(&range, nullptr, 0);
+    ReleaseSelectionItem(&item);
+    ClearErrorTrace();
 }
 
 TEST_F(TargetRequests, PagesAreNamedByIdWhateverTheirOrder) {
@@ -257,3 +320,4 @@ TEST_F(TargetRequests, DocumentNamesAndShapeDescriptions) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(shapeRecord.data() + 44)), "Sheet." + std::to_string(shape));
 }
 }  // namespace
+
