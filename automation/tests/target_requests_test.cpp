@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "automation/request_context.h"
+#include "automation/property_requests.h"
 #include "automation/requests.h"
+#include "core/files/control_text_fields.h"
+#include "core/settings/settings.h"
+#include "document/store/file_store.h"
+#include "platform/kernel/profile.h"
 #include "document/document_table.h"
 #include "document/documents/pages.h"
 #include "document/tests/document_fixture.h"
@@ -321,3 +326,42 @@ TEST_F(TargetRequests, DocumentNamesAndShapeDescriptions) {
 }
 }  // namespace
 
+
+namespace {
+// The second pass of a document by name: the name pairs of the settings map
+// a document's file name between its short and long forms, both ways, also
+// for a text made a path beside the document.
+TEST_F(TargetRequests, DocumentsByNameThroughTheNamePairs) {
+    ASSERT_EQ(InitAppStrings(), 0);
+    char ini[MAX_PATH] = {};
+    ASSERT_EQ(GetIniFilePath(ini, sizeof ini), 0);
+    WritePrivateProfileStringA("CustomFNMapping", "shortnm.pxd", "Long name.pxd", ini);
+    const std::string folder = Path("plans");
+    ASSERT_EQ(SetStoreFileName(store, (folder + "/SHORTNM.PXD").c_str(), true), 0);
+    std::string windowsFolder = "Z:" + folder;
+    for (char& ch : windowsFolder)
+        if (ch == '/') ch = '\\';
+    struct Case {
+        std::string text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"shortnm.pxd", true},                             // the name itself (first pass)
+        {"long name.pxd", true},                           // b: its long form
+        {windowsFolder + "\\LONG NAME.PXD", true},       // b and d: as a full path
+        {windowsFolder + "\\other.pxd", false},
+        {"Long", false},
+    };
+    for (const Case& c : cases) {
+        DocumentRecord* found = nullptr;
+        EXPECT_EQ(FindDocumentByName(c.text.c_str(), &found), 0) << c.text;
+        EXPECT_EQ(found, c.found ? doc : nullptr) << c.text;
+    }
+    // a: a document named by its long form is found by the short one.
+    ASSERT_EQ(SetStoreFileName(store, (folder + "/Long name.pxd").c_str(), true), 0);
+    DocumentRecord* found = nullptr;
+    EXPECT_EQ(FindDocumentByName("SHORTNM.PXD", &found), 0);
+    EXPECT_EQ(found, doc);
+    WritePrivateProfileStringA("CustomFNMapping", nullptr, nullptr, ini);
+}
+}  // namespace
