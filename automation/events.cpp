@@ -199,7 +199,7 @@ void LoadStored(const ListKey& key, EventList* list) {
 // The list of an object (made when asked): its own, or its item's.
 EventList* ListOf(AutomationObject* o, bool make, bool* madeHolder = nullptr) {
     if (Holder* h = HolderOf(o)) return h->list.get();
-    if (!o) return nullptr;
+    if (!o || !IsLive(o)) return nullptr;
     EventState& s = State();
     const DWORD type = TypeOf(o);
     if (!make) {
@@ -359,6 +359,9 @@ void CallSinkNow(AutomationObject* source, WORD code, DWORD entryId, IUnknown* s
     VariantInit(&result);
     IDispatch* sink = e->sink;
     sink->AddRef();
+    // The source lives through the call: a sink may release the last reference a client held.
+    IUnknown* holder = source->GetControllingUnknown();
+    holder->AddRef();
     ++e->inCall;
     sink->Invoke(e->dispid, GUID_NULL, kSinkLocale, DISPATCH_METHOD, &params, &result, &excep, nullptr);
     sink->Release();
@@ -370,8 +373,8 @@ void CallSinkNow(AutomationObject* source, WORD code, DWORD entryId, IUnknown* s
     // The entry may have gone with its list while the sink ran.
     list = ListOf(source, false);
     e = EntryById(list, entryId);
-    if (!e) return;
-    if (--e->inCall == 0 && e->deletePending) RemoveEntry(source, list, e);
+    if (e && --e->inCall == 0 && e->deletePending) RemoveEntry(source, list, e);
+    holder->Release();
 }
 
 WORD QueuedSinkAction(DWORD, QueueEntry* q) {

@@ -287,6 +287,22 @@ TEST_F(Events, AReleasedHolderLeavesAndReleasesItsSinks) {
     EXPECT_EQ(sink.refs, 1);
 }
 
+TEST_F(Events, ASinkReleasingTheLastReferenceInItsCallEndsTheCallCleanly) {
+    auto* o = new Watched(kTypeWindows);
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(o->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0);
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    ASSERT_EQ(AdviseEventSink(o, 0x8001, &v, nullptr, "", nullptr), 0);
+    sink.during = [&] { o->Release(); };  // the client lets go of the object from inside the event
+    FireEventList(o, 0xFFFFFFFFu, 0x8001, kDeliverNow, nullptr, nullptr, true);
+    EXPECT_EQ(sink.calls.size(), 1u);
+    EXPECT_FALSE(HasRegisteredEvents());  // the object went, and its entry with it
+    EXPECT_EQ(sink.refs, 1);
+}
+
 // ---- Info texts of objects ----
 
 ErrorCode MakePageSheet(BlockRef* page) {
