@@ -14,6 +14,7 @@
 #include "formula/functions/program_errors.h"
 #include "geometry/base/render_context.h"
 #include "ole/application_object.h"
+#include "ole/modal_state.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 #include "shell/documents/copy_protocol.h"
@@ -59,6 +60,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(13, AlertByStringId),
     PLEXA_EXPORT(14, RaiseProgramError),
     PLEXA_EXPORT(15, InitApplicationObject),
+    PLEXA_EXPORT(16, TranslateInPlaceAccelerator),
     PLEXA_EXPORT(17, LoadResString),
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "automation/document_walks.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
+#include "automation/target_requests.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/document_record.h"
 #include "document/document_services.h"
@@ -27,20 +29,7 @@ WORD g_propertyCommand = kSpareCommand;
 CommandHandler g_previous = nullptr;
 
 constexpr int kNameMax = 265;
-constexpr const char kEmbeddedName[] = "PlexaDocument";
 
-WORD Get16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-DWORD Get32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
-void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
 // A property request's record: its size word says how many bytes it holds
 // (the host wrote the size the describe step asked for).
@@ -51,10 +40,10 @@ struct Record {
 };
 Record RecordOf(void* parameter) {
     auto* p = static_cast<BYTE*>(parameter);
-    return {p, p ? Get16(p) : WORD{0}};
+    return {p, p ? RecordWord(p) : WORD{0}};
 }
 
-RequestContext* SessionOf(const Record& r) { return r.Has(6) ? FindRequestContext(Get32(r.bytes + 2)) : nullptr; }
+RequestContext* SessionOf(const Record& r) { return r.Has(6) ? FindRequestContext(RecordDword(r.bytes + 2)) : nullptr; }
 
 using PropertyFn = WORD (*)(WORD phase, Record record);
 
@@ -64,22 +53,27 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
+// The data transfer of the OLE server (293) waits on the OLE server's
+// data object.
 WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
 
+// A handler of the target requests, which read the record's bytes.
+template <WORD (*Run)(WORD, BYTE*)>
+WORD Bytes(WORD phase, Record r) {
+    return Run(phase, r.bytes);
+}
+
 // 702: a document's position in the list, and the document at a position.
-WORD DocumentPosition(WORD phase, Record r) {
+WORD DocumentAtPosition(WORD phase, Record r) {
     if (phase == kPhaseOperand) {
-        DocumentRecord* wanted = DocumentOfRef(Get32(r.bytes + 6));
-        WORD position = 0;
-        for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument(), ++position)
-            if (d == wanted && !d->closing) return Put16(r.bytes + 2, position), 0;
-        return kErrReqDocument;
+        const int position = DocumentPosition(DocumentOfRef(RecordDword(r.bytes + 6)));
+        if (!position) return kErrReqDocument;
+        PutRecordWord(r.bytes + 2, static_cast<WORD>(position - 1));
+        return 0;
     }
-    WORD position = Get16(r.bytes + 2);
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        if (d->closing) continue;
-        if (position-- == 0) return Put32(r.bytes + 6, DocumentRefOf(d)), 0;
-    }
+    WORD position = RecordWord(r.bytes + 2);
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d))
+        if (position-- == 0) return PutRecordDword(r.bytes + 6, DocumentRefOf(d)), 0;
     return kErrReqDocument;
 }
 
@@ -91,14 +85,14 @@ WORD SessionTarget(WORD phase, Record r) {
         RequestTarget t;
         bool own = c->target.object != 0;
         bool any = ContextTarget(c, &t);
-        Put32(r.bytes + 6, own ? 1 : 0);
+        PutRecordDword(r.bytes + 6, own ? 1 : 0);
         InitObjectRef(r.bytes + 10, any ? DocumentRefOf(t.document) : 0, any ? t.kind : WORD{0},
                       any ? t.index : WORD{0xFFFF});
-        Put16(r.bytes + 26, any ? t.shapeIndex : WORD{0xFFFF});
+        PutRecordWord(r.bytes + 26, any ? t.shapeIndex : WORD{0xFFFF});
         return 0;
     }
-    DWORD ref = Get32(r.bytes + 16);
-    WORD kind = Get16(r.bytes + 20), index = Get16(r.bytes + 22), shape = Get16(r.bytes + 26);
+    DWORD ref = RecordDword(r.bytes + 16);
+    WORD kind = RecordWord(r.bytes + 20), index = RecordWord(r.bytes + 22), shape = RecordWord(r.bytes + 26);
     RequestTarget t;
     if (!ref && ContextTarget(c, &t)) {  // fill from the target
         ref = DocumentRefOf(t.document);
@@ -123,12 +117,12 @@ WORD TargetWindow(WORD phase, Record r) {
         WORD type = 0;
         for (const auto& k : kTypes)
             if (k[0] == kind) type = k[1];
-        Put32(r.bytes + 6, c->window ? 1 : 0);
-        Put16(r.bytes + 10, type);
-        Put32(r.bytes + 12, static_cast<DWORD>(window));
+        PutRecordDword(r.bytes + 6, c->window ? 1 : 0);
+        PutRecordWord(r.bytes + 10, type);
+        PutRecordDword(r.bytes + 12, static_cast<DWORD>(window));
         return 0;
     }
-    HWND window = static_cast<HWND>(Get32(r.bytes + 12));
+    HWND window = static_cast<HWND>(RecordDword(r.bytes + 12));
     DWORD record[10] = {};
     if (!window) return kErrReqNoTarget;
     if (WORD e = SendObjectMessage(window, kMsgGetTargetRecord, record)) return e;
@@ -160,8 +154,8 @@ WORD CopyTarget(RequestContext* to, const RequestTarget& t) {
 WORD TakeSelection(WORD phase, Record r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
-    const WORD other = Get16(r.bytes + 6);
-    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    const WORD other = RecordWord(r.bytes + 6);
+    if (phase == kPhaseOperand) return PutRecordWord(r.bytes + 6, 0xFFFF), 0;
     RequestTarget t;
     if (other == 0xFFFF) {
         RequestContext window;
@@ -180,8 +174,8 @@ WORD TakeSelection(WORD phase, Record r) {
 WORD GiveSelection(WORD phase, Record r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
-    const WORD other = Get16(r.bytes + 6);
-    if (phase == kPhaseOperand) return Put16(r.bytes + 6, 0xFFFF), 0;
+    const WORD other = RecordWord(r.bytes + 6);
+    if (phase == kPhaseOperand) return PutRecordWord(r.bytes + 6, 0xFFFF), 0;
     if (!c->target.object) return kErrReqNoTarget;
     if (other == 0xFFFF) {
         RequestContext window;
@@ -200,10 +194,10 @@ WORD GiveSelection(WORD phase, Record r) {
 
 // 1000: an open document by name.
 WORD DocumentByName(WORD, Record r) {
-    const char* text = static_cast<const char*>(TypedHandle32ToAddress(Get32(r.bytes + 2), AddressKind::CallerText));
+    const char* text = static_cast<const char*>(TypedHandle32ToAddress(RecordDword(r.bytes + 2), AddressKind::CallerText));
     DocumentRecord* found = nullptr;
     WORD e = FindDocumentByName(text, &found);
-    Put32(r.bytes + 8, DocumentRefOf(found));
+    PutRecordDword(r.bytes + 8, DocumentRefOf(found));
     return e;
 }
 
@@ -214,8 +208,8 @@ WORD LastError(WORD, Record r) {
     WORD status = kErrReqNoneKept;
     const AutomationHostServices* h = AutomationHost();
     if (!h || !h->GetSessionLastStatus || h->GetSessionLastStatus(c->sessionId, &status)) status = kErrReqNoneKept;
-    Put16(r.bytes + 6, status);
-    Put32(r.bytes + 8, c->stringsHandle);
+    PutRecordWord(r.bytes + 6, status);
+    PutRecordDword(r.bytes + 8, c->stringsHandle);
     return 0;
 }
 
@@ -224,11 +218,14 @@ WORD NumberText(WORD, Record r) {
     ValueRecord v{};
     v.tag = r.bytes[2];
     std::memcpy(&v.number, r.bytes + 3, 8);
-    const WORD size = Get16(r.bytes + 11);
-    char* out = static_cast<char*>(TypedHandle32ToAddress(Get32(r.bytes + 13), AddressKind::CallerText));
+    const WORD size = RecordWord(r.bytes + 11);
+    char* out = static_cast<char*>(TypedHandle32ToAddress(RecordDword(r.bytes + 13), AddressKind::CallerText));
     if (!out || size == 0) return kErrReqBadPacket;
     out[0] = 0;
     if (size < 32) return kErrReqBadPacket;
+    // The code names a unit of a number: the tags of strings, points,
+    // errors and the like would read the number's bytes as an address.
+    if (v.tag >= kTagError) return kErrReqBadPacket;
     char text[kValueTextMax] = {};
     TokenToText(&v, text, sizeof text, rsvd_appcb.MeasurementDigits_SheetVal, v.tag,
                 rsvd_appcb.MeasurementFlags_SheetVal, true);
@@ -239,11 +236,13 @@ WORD NumberText(WORD, Record r) {
 }
 
 const PropertyHandler kHandlers[] = {
-    {293, 18, NotBuilt},  {702, 10, DocumentPosition}, {712, 18, NotBuilt},   {713, 26, NotBuilt},
-    {734, 22, NotBuilt},  {735, 22, NotBuilt},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
-    {738, 30, NotBuilt},  {739, 36, NotBuilt},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
-    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, NotBuilt}, {1002, 32, NotBuilt},
-    {1010, 303, NotBuilt}, {1020, 56, NotBuilt}, {1030, 76, NotBuilt}, {1031, 46, NotBuilt},
+    {293, 18, NotBuilt},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
+    {713, 26, Bytes<ItemPositionRequest>},  {734, 22, Bytes<ShapeTargetRequest>},
+    {735, 22, Bytes<SelectedShapeRequest>},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
+    {738, 30, Bytes<ShapePositionRequest>},  {739, 36, Bytes<TextSelectionRequest>},  {750, 32, SessionTarget},  {751, 16, TargetWindow},
+    {760, 8, ClearTarget},  {1000, 12, DocumentByName},  {1001, 28, Bytes<ItemByNameRequest>}, {1002, 32, Bytes<ShapeByNameRequest>},
+    {1010, 303, Bytes<DocumentNamesRequest>}, {1020, 56, Bytes<SheetNameRequest>},
+    {1030, 76, Bytes<ShapeDescriptionRequest>}, {1031, 46, Bytes<ShapeTextRequest>},
     {1040, 12, LastError}, {1050, 17, NumberText},
 };
 static_assert(std::size(kHandlers) == 22);
@@ -316,14 +315,6 @@ void UninstallPropertyHandler(WORD command, const RequestTableEntry* entry) {
 }
 
 namespace {
-// A document's path in Windows form (a Linux path is on the default drive).
-std::string WindowsPath(const char* path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
 
 // The path with its file-name part mapped by the file-name pairs; unchanged when no pair maps it.
 std::string MapNamePart(const std::string& path, bool shortToLong) {
@@ -359,30 +350,17 @@ WORD FindDocumentByName(const char* text, DocumentRecord** found) {
     const std::string wanted = Upper(std::string(text, length));
     const bool fullPath = !wanted.empty() && (wanted[0] == '\\' || (wanted.size() >= 2 &&
                                               std::isalpha(static_cast<unsigned char>(wanted[0])) && wanted[1] == ':'));
-    const DocumentShellServices* shell = DocumentShell();
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        if (d->closing) continue;
-        std::string candidate;
-        const char* path = d->root ? StoreFileName(d->root) : nullptr;
-        if (d->embedded) {
-            candidate = kEmbeddedName;
-        } else if (path && *path) {
-            const std::string p = WindowsPath(path);
-            candidate = fullPath ? p : FileNamePart(p);
-        } else {
-            char name[kNameMax] = {};
-            if (!shell || !shell->GetDocumentTitle || shell->GetDocumentTitle(d, name, sizeof name) <= 0)
-                return kErrReqDocument;
-            candidate = name;
-        }
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d)) {
+        char candidate[kNameMax] = {};
+        if (WORD e = DocumentNameText(d, fullPath, candidate, sizeof candidate, nullptr)) return e;
         if (Upper(candidate) == wanted) {
             *found = d;
             return 0;
         }
     }
-    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument()) {
-        const char* path = d->root && !d->closing && !d->embedded ? StoreFileName(d->root) : nullptr;
-        if (path && *path && MatchesMapped(wanted, fullPath, WindowsPath(path))) {
+    for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d)) {
+        const char* path = d->root && !d->embedded ? StoreFileName(d->root) : nullptr;
+        if (path && *path && MatchesMapped(wanted, fullPath, WindowsPathOf(path))) {
             *found = d;
             return 0;
         }

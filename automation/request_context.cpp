@@ -3,9 +3,12 @@
 #include <cstring>
 #include <map>
 
+#include "automation/document_walks.h"
 #include "automation/request_records.h"
 #include "core/base/service_tables.h"
+#include "document/document_table.h"
 #include "document/documents/document_record.h"
+#include "model/shapes/selection_blocks.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/typed_handles.h"
 #include "shell/actions/handler_chain.h"
@@ -40,7 +43,8 @@ bool WindowTarget(HWND window, RequestTarget* out) {
     WORD type = 0, index = 0xFFFF;
     if (d && d->GetObjectTypeAndIndex && d->GetObjectTypeAndIndex(t.object, &type, &index) == 0) {
         if (KindFromBlockType(type, &t.kind)) {
-            t.index = t.kind == kContainerDocument ? 0 : index;
+            // Requests name pages and masters by id; the window's object answers its order.
+            t.index = t.kind == kContainerDocument ? 0 : ItemIdOfIndex(t.document, t.kind, index);
             t.shapeIndex = static_cast<WORD>(record[1] & 0xFFFF);
         } else if (KindFromContainerType(type, &t.kind)) {
             t.index = 0xFFFF;
@@ -103,9 +107,32 @@ bool ContextTarget(const RequestContext* context, RequestTarget* out) {
 
 void ClearContextTarget(RequestContext* context) {
     if (!context || !context->target.object) return;
+    if (BlockRef* selection = ContextSelection(context, false)) {
+        ReleaseHandle32(context->target.selection);
+        DeleteSelection(&selection);
+    }
     const DocumentServices* d = Documents();
     if (d && d->ReleaseObject) d->ReleaseObject(context->target.object);
     context->target = RequestTarget{};
+}
+
+BlockRef* ContextSelection(RequestContext* context, bool make) {
+    if (!context || !context->target.object) return nullptr;
+    RequestTarget& t = context->target;
+    if (t.selection) return static_cast<BlockRef*>(Handle32ToAddress(t.selection));
+    // Only over a page's or master's store of a document kept in a store.
+    if (!make || !t.document || !t.document->pageList || (t.kind != kContainerPage && t.kind != kContainerMaster) ||
+        t.index == 0xFFFF)
+        return nullptr;
+    BlockRef* store = ObjectOfHandle(t.object);
+    BlockRef* selection = nullptr;
+    if (!store || CreateSelection(nullptr, &selection, store, 0) || !selection) return nullptr;
+    t.selection = AddressToHandle32(selection);
+    if (!t.selection) {
+        DeleteSelection(&selection);
+        return nullptr;
+    }
+    return selection;
 }
 
 WORD SetContextTarget(RequestContext* context, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex) {
@@ -121,7 +148,8 @@ WORD SetContextTarget(RequestContext* context, DocumentRecord* document, WORD ki
     if (WORD e = ContainerOrSheetType(kind, index, &type)) return e;
     const DocumentServices* d = Documents();
     ObjectHandle object = 0;
-    WORD open = kind == kContainerDocument ? 0xFFFF : index;
+    // The document's services open pages and masters by their order.
+    WORD open = kind == kContainerDocument ? 0xFFFF : index == 0xFFFF ? index : ItemIndexOfId(document, kind, index);
     if (!d || !d->OpenDocumentObject || d->OpenDocumentObject(document, type, open, &object) || !object)
         return index == 0xFFFF ? kErrReqContainer : kErrReqContainerIndex;
     ClearContextTarget(context);

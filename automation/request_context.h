@@ -18,6 +18,9 @@ struct RequestTarget {
     WORD kind = 0;
     WORD index = 0xFFFF;       // the sheet's index, 0xFFFF a container
     WORD shapeIndex = 0xFFFF;  // the selected shape, 0xFFFF none
+    // The shapes the target's selection actions chose: a selection block
+    // over the sheet (a handle of its reference), 0 none yet.
+    ObjectHandle selection = 0;
 };
 
 struct RequestContext {
@@ -53,6 +56,10 @@ bool ContextTarget(const RequestContext* context, RequestTarget* out);
 // sheet or container; a null document clears it.
 WORD SetContextTarget(RequestContext* context, DocumentRecord* document, WORD kind, WORD index, WORD shapeIndex);
 void ClearContextTarget(RequestContext* context);
+// The selection of the context's own target on a page or master of a
+// document in a store, made when asked; null when there is none.
+struct BlockRef;
+BlockRef* ContextSelection(RequestContext* context, bool make);
 
 // Whether every condition the mask's bits choose holds; context 0 is the
 // program's current state.

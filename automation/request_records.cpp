@@ -3,8 +3,6 @@
 #include <cstring>
 
 namespace {
-void Put16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
-void Put32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
 struct KindRow {
     WORD kind, sheet, container;
@@ -15,19 +13,19 @@ bool Uses0xFFFF(WORD kind) { return kind == kContainerNone || kind == kContainer
 }  // namespace
 
 void InitObjectRef(BYTE* record, DWORD document, WORD kind, WORD index) {
-    Put32(record + kRefDocument, document);
-    Put16(record + kRefKind, kind);
-    Put16(record + kRefIndex, index);
-    Put16(record + kRefSubIndex, 0);
-    Put16(record + kRefShape, 0);
+    PutRecordDword(record + kRefDocument, document);
+    PutRecordWord(record + kRefKind, kind);
+    PutRecordWord(record + kRefIndex, index);
+    PutRecordWord(record + kRefSubIndex, 0);
+    PutRecordWord(record + kRefShape, 0);
 }
 
 void InitShapeObjectRef(BYTE* record, DWORD document, WORD kind, WORD index, WORD shapeId) {
     InitObjectRef(record, document, kind, index);
-    Put16(record + kRefSubIndex, 0xFFFF);
-    Put16(record + kRefShape, shapeId);
-    Put16(record + kRefClear, 0);
-    Put16(record + kRefAction, 0);
+    PutRecordWord(record + kRefSubIndex, 0xFFFF);
+    PutRecordWord(record + kRefShape, shapeId);
+    PutRecordWord(record + kRefClear, 0);
+    PutRecordWord(record + kRefAction, 0);
 }
 
 WORD NormalizeObjectIndex(WORD kind, WORD index) { return index == 0 && Uses0xFFFF(kind) ? 0xFFFF : index; }

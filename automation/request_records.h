@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/types.h"
 
@@ -83,3 +84,17 @@ WORD BlockTypeFromKind(WORD kind, WORD* sheetType);
 bool KindFromContainerType(WORD containerType, WORD* kind);
 WORD ContainerTypeFromKind(WORD kind, WORD* containerType);
 bool ShapeTypeFromBlockType(WORD shapeType, WORD* value);
+
+// Fields of records, read and written in place (records are packed).
+inline WORD RecordWord(const BYTE* p) {
+    WORD v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline DWORD RecordDword(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void PutRecordWord(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
+inline void PutRecordDword(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }

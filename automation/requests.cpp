@@ -45,13 +45,15 @@ WORD Begin(RequestContext* c, WORD command, CommandProperties* props, ActionCont
     DWORD target[10] = {};
     const DWORD* targetRecord = nullptr;
     DocumentRecord* document = nullptr;
+    ObjectHandle operand = 0;
     if (c && c->target.object) {
         target[0] = c->target.object;
         target[1] = c->target.shapeIndex;
         targetRecord = target;
         document = c->target.document;
+        operand = c->target.selection;  // the shapes the target's actions chose
     }
-    return BeginAction(command, kSourceAutomation, 0, targetRecord, document, window, window, nullptr, props, action);
+    return BeginAction(command, kSourceAutomation, operand, targetRecord, document, window, window, nullptr, props, action);
 }
 
 // The size a request's record needs under a kind: 0 for none, the command's

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "document/idle_ring.h"
+#include "ole/modal_state.h"
 #include "platform/kernel/locale.h"
 #include "platform/kernel/replacing_file.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -32,7 +33,8 @@ bool HelpModeFilter(MSG* msg) { return TranslateHelpModeMessage(msg); }
 // accelerator table in force, before the key is dispatched.
 bool MdiSystemKeys(HWND client, MSG* msg) { return client && TranslateMDISysAccel(client, msg); }
 bool Accelerators(HWND frame, HACCEL table, MSG* msg) { return frame && table && TranslateAcceleratorA(frame, table, msg); }
-bool NoInPlaceAccelerator(MSG*) { return false; }
+// Export 16: the container of an in-place session may take the key.
+bool InPlaceAccelerator(MSG* msg) { return TranslateInPlaceAccelerator(msg) != 0; }
 
 bool IsComboBox(HWND hwnd) {
     char name[16] = {};
@@ -60,7 +62,7 @@ void RestoreSavedCursor() {
     App().savedCursor = 0;
 }
 
-const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &MdiSystemKeys, &Accelerators, &NoInPlaceAccelerator,
+const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &MdiSystemKeys, &Accelerators, &InPlaceAccelerator,
                                             &RunIdleStep,    &RestoreSavedCursor, &RemoveSplashNow};
 const MessageLoopFilters* g_filters = &kProgramFilters;
 

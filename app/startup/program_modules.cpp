@@ -13,6 +13,7 @@
 #include "app/startup/ole_server_seams.h"
 #include "app/startup/windows/control_bar_seams.h"
 #include "app/startup/addons/addon_seams.h"
+#include "app/startup/automation/event_seams.h"
 
 #include "app/startup/documents/docinfo_seams.h"
 #include "document/commands/file_save_links.h"
@@ -107,6 +108,7 @@ OpenDocumentServices MakeDocumentOpens() {
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = ShowWaitCursor;
+    s.FireDocumentEvents = FireDocumentEventSlot;
     return s;
 }
 const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
@@ -115,6 +117,7 @@ DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
     // The application object's list of document objects.
     s.NextDocument = NextObjectDocument;
+    s.FireWindowEvent = FireWindowEventSlot;
     s.CreateDocumentRecord = CreateObjectDocument;
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target
@@ -228,6 +231,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterCharacterCommands();  // the style toggles and the font, size and alignment choices
     RegisterObjectItemCommand();
     RegisterStencilModule();  // the stencil window's commands
+    JoinAutomationEventSlots();  // the save links' document events
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -260,6 +264,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallRenderCommands();
     RegisterPointListCommands(&kPointListCommands);
     JoinDrawingWindowSlots();  // the drawing windows' slots of the renderer's and the geometry's tables
+    JoinAutomationEventSlots();  // the event slots of the modules' tables
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -310,6 +315,7 @@ void RegisterProgramModules() {
     InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
     InstallAutomationSeams();  // the Automation module, its settings and the copies' active object
+    InstallAutomationEventSeams();  // the events' own tables, the modal state
     InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
     InstallWindowListSeams();  // the window list's stencil records and their windows
 }

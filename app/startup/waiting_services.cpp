@@ -14,6 +14,8 @@ const WaitingSlot kWaiting[] = {
     {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
+    // The subjects of events: the object types of the document model.
+    {"EventSubjectServices", 0, "MakeSubject", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
     {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
@@ -30,11 +32,9 @@ const WaitingSlot kWaiting[] = {
     {"DocumentObjectLinks", 6, "CopyNotesNote", "Notes fields"},
     {"DocumentOleServices", 0, "CloseSheetObjects", "OLE"},
     {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
-    {"DocumentOleServices", 3, "FireWindowEvent", "Automation"},
     // Which of an opened stencil's master views are made ready is not
     // given; the stencil windows make theirs when they open.
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
-    {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
@@ -44,7 +44,6 @@ const WaitingSlot kWaiting[] = {
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
     {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
-    {"FileSaveServices", 21, "FireDocumentEvent", "Automation"},
     {"PictureExchangeServices", 1, "ExportOtherKind", "data exchange"},
     {"PictureExchangeServices", 2, "ExportThroughMetafile", "data exchange"},
     {"PictureExchangeServices", 3, "ImportPicture", "data exchange"},
@@ -53,15 +52,11 @@ const WaitingSlot kWaiting[] = {
     {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
     {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
     {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},
-    {"FormulaActionServices", 2, "BuildAddonCommandLine", "Automation"},
-    {"GeometryModelServices", 17, "SuspendEvents", "Automation"},
-    {"GeometryModelServices", 18, "ResumeEvents", "Automation"},
-    {"GeometryModelServices", 19, "FireShapeAdded", "Automation"},
-    {"HelpModeServices", 2, "TellInPlaceContainer", "OLE"},
-    {"InPlaceBorderServices", 0, "ContainerClipRect", "OLE"},
     {"ItemMonikerServices", 0, "BuildPartMoniker", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
+    // The container frames that in-place activation keeps.
+    {"ModalStateServices", 1, "EnableContainerModeless", "OLE"},
     {"MailSender", 0, "SendDocuments", "mail"},
     {"MailSender", 1, "CmcSendDocuments", "mail"},
     {"MasterServices", 1, "DropSheetCache", "OLE"},
@@ -69,15 +64,10 @@ const WaitingSlot kWaiting[] = {
     {"NotesTransferServices", 1, "GetNote", "Notes fields"},
     {"NotesTransferServices", 2, "GetDocAction", "Notes fields"},
     {"NotesTransferServices", 3, "SetDocInfo", "Notes fields"},
-    {"MasterServices", 4, "SuspendAutomationEvents", "Automation"},
     {"MergeServices", 8, "SaveShapeOleObject", "OLE"},
     {"MergeServices", 9, "CloseOleObjectsUnder", "OLE"},
     {"MergeServices", 11, "MergeDocumentLinks", "OLE"},
     {"MergeServices", 12, "WriteClipboardFormats", "data exchange"},  // the pictures' clipboard formats
-    {"MergeServices", 13, "HasEvents", "Automation"},
-    {"MergeServices", 14, "FireEvent", "Automation"},
-    {"MergeServices", 15, "SuspendEvents", "Automation"},
-    {"MergeServices", 16, "ResumeEvents", "Automation"},
     // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
@@ -105,35 +95,25 @@ const WaitingSlot kWaiting[] = {
     {"OleDialogServices", 5, "DescribeObject", "OLE"},
     {"OleDialogServices", 6, "ReleaseObject", "OLE"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
-    {"OpenDocumentServices", 20, "FireDocumentEvents", "Automation"},
-    {"PageEditingServices", 6, "FirePageEvent", "Automation"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
-    {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditServices", 8, "CopyShapePicture", "data exchange"},  // the pictures of shapes
     {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
-    {"SheetModelServices", 6, "AreDocumentEventsOff", "Automation"},
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},
-    {"SheetModelServices", 11, "AreAutomationEventsRegistered", "Automation"},
-    {"SheetModelServices", 12, "DeliverAutomationEvent", "Automation"},
-    {"StatusBarServices", 20, "SetContainerStatusText", "OLE"},
     {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
     {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
-    {"ShapeDeleteEventServices", 0, "HasEventListeners", "Automation"},
-    {"ShapeDeleteEventServices", 1, "FireSelectionEvent", "Automation"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
     // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
-    {"WindowEventServices", 0, "FireWindowEvent", "Automation"},
 };
 
 // By id.

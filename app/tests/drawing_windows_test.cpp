@@ -548,10 +548,12 @@ TEST_F(DrawingWindow, ACellRunsAnAddOnProgramOfTheAddOnFolders) {
         return text;
     };
     const std::string plexa = "[/plexa=" + std::to_string(rsvd_appcb.ProgramInstance) + "]\n";
+    // The switches that name the cell's shape come first, the argument text after them.
+    const std::string shape = "/doc=1 /page=2 /shape=Sheet." + std::to_string(boxes[0]);
     runFrom("RUNADDONWARGS(\"RECORD\", \"from a cell\")");
-    EXPECT_EQ(output(), plexa + "[from a cell]\n");
+    EXPECT_EQ(output(), plexa + "[" + shape + " from a cell]\n");
     runFrom("RUNADDONWARGS(\"record\", 1/0)");
-    EXPECT_EQ(output(), plexa);
+    EXPECT_EQ(output(), plexa + "[" + shape + "]\n");
     ShutDownAddonManager();
     rsvd_appcb.AddonsPath = saved;
     ClearErrorTrace();

@@ -18,6 +18,7 @@
 #include "platform/oleaut/bstr.h"
 #include "platform/oleaut/type_library.h"
 #include "platform/registry/registry.h"
+#include "platform/user/messages/messages.h"
 #include "tests/support/test_env.h"
 
 TEST(MainLibrary, ExportsByOrdinal) {
@@ -40,7 +41,16 @@ TEST(MainLibrary, ExportsByOrdinal) {
     auto raise = reinterpret_cast<RaiseFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(14))));
     ASSERT_NE(raise, nullptr);
     EXPECT_EQ(raise(6), 6);
-    for (WORD ordinal : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 20, 21, 22, 23, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    for (WORD ordinal : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    // Export 16: a key offered to the container of an in-place session; not in place, none takes it.
+    using TranslateFn = BOOL (*)(MSG*);
+    auto translate =
+        reinterpret_cast<TranslateFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(16))));
+    ASSERT_NE(translate, nullptr);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    key.wParam = 'S';
+    EXPECT_EQ(translate(&key), FALSE);
     EXPECT_NE(GetProcAddress(lib, "DSPCleanDocument"), nullptr) << "exported by name";
     EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);

@@ -5,8 +5,8 @@
 //
 // Addresses are not outside bytes (an add-on shares the process): the buffer
 // pointer of mode 1 is made to name the input's own copy. The text handles of
-// requests 1000 and 1050 (record offsets 2 and 13) are made to name the
-// input's text, unless the first byte's bit 2 is set: then they stay as the
+// requests 1000, 1050 and 1001 (record offsets 2, 13 and 6) are made to name
+// the input's text, unless the first byte's bit 2 is set: then they stay as the
 // input gives them, forged handles that must be refused unless they name a
 // live caller's text.
 #pragma once
@@ -38,8 +38,10 @@ inline void RunRequestInput(const uint8_t* data, size_t size) {
     char text[64] = {};
     if (!record.empty()) std::memcpy(text, record.data(), std::min(record.size(), sizeof text - 1));
     const DWORD textHandle = AddressToTypedHandle32(text, AddressKind::CallerText);
-    for (size_t at : {size_t{2}, size_t{13}})
-        if (!rawHandles && record.size() >= at + 4) {
+    WORD code;
+    std::memcpy(&code, bytes.data(), 2);
+    for (size_t at : {size_t{2}, size_t{13}, size_t{6}})
+        if (!rawHandles && record.size() >= at + 4 && (at != 6 || code == 1001)) {
             std::memcpy(record.data() + at, &textHandle, 4);
             std::memcpy(header.data() + kRequestHeadSize + at, &textHandle, 4);  // the inline record
         }

@@ -1,12 +1,15 @@
 // Reads one input as the bytes of a shape's stored text reach the search
 // (fields, no NUL, anything): its characters and their bytes, the starts of
-// words at every position for find and for spelling, and its plain form.
+// words at every position for find and for spelling, its plain form, and
+// its shown positions with fields of the length their bytes say.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "automation/text_ranges.h"
 #include "automation/text_units.h"
 #include "find/plain_text.h"
 
@@ -40,6 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 chars.UnitStart(start, unit, true) != (u < count ? bounds[2 * u + 1] : n))
                 std::abort();
         }
+    }
+    // Shown positions: a field shows as many characters as its code byte says.
+    ShownText shown;
+    if (shown.Walk(text, [](const BYTE* f) { return std::string(f[2] % 12, 'x'); }) == 0) {
+        const LONG end = shown.ShownCount();
+        for (LONG a = 0; a <= end; a += 1 + end / 64)
+            for (LONG b : {a, a + 1, end}) {
+                LONG first = a, last = b, storedFirst = -1, storedLast = -1, check = -1;
+                shown.MapShown(&first, &last, &storedFirst, &storedLast);
+                if (first > last || last > end || storedFirst > storedLast || storedLast > shown.StoredCount())
+                    std::abort();
+                if (shown.StoredToShown(storedFirst, &check) || check != first) std::abort();
+                if (shown.StoredToShown(storedLast, &check) || check != last) std::abort();
+                if (static_cast<LONG>(shown.VisibleText(storedFirst, storedLast).size()) != last - first) std::abort();
+                for (WORD unit : {kUnitField, kUnitWord, kUnitSentence})
+                    for (bool forward : {false, true})
+                        if (shown.Move(a, unit, forward, &check) == 0 && (check < 0 || check > end)) std::abort();
+            }
     }
     std::vector<char> plain(size + 1);
     DWORD length = 0;

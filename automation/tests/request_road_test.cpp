@@ -293,17 +293,21 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
 
     const WORD savedDigits = rsvd_appcb.MeasurementDigits_SheetVal;
     rsvd_appcb.MeasurementDigits_SheetVal = 2;  // the program's number settings
-    for (WORD room : {31, 32}) {
+    // Inches into 31 and 32 bytes; a string's tag as the unit (its number's
+    // bytes would be read as an address) is refused.
+    const std::pair<WORD, BYTE> cases[] = {{31, 65}, {32, 65}, {32, 231}};
+    for (auto [room, unit] : cases) {
         std::vector<char> text(room, 'x');
         DWORD handle = AddressToTypedHandle32(text.data(), AddressKind::CallerText);
         BYTE body[17] = {};
-        body[2] = 65;  // inches
+        body[2] = unit;
         double value = 2.5;
         std::memcpy(body + 3, &value, 8);
         std::memcpy(body + 11, &room, 2);
         std::memcpy(body + 13, &handle, 4);
-        EXPECT_EQ(ExecutePropertyRequest(context, body, sizeof body), room < 32 ? 3143 : 0);
-        if (room < 32)
+        const bool refused = room < 32 || unit != 65;
+        EXPECT_EQ(ExecutePropertyRequest(context, body, sizeof body), refused ? 3143 : 0) << room << " " << int(unit);
+        if (refused)
             EXPECT_EQ(text[0], 0);
         else
             EXPECT_EQ(std::string(text.data()).substr(0, 3), "2.5") << text.data();

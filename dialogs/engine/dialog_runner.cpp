@@ -64,6 +64,7 @@ CacheEntry g_cache[kDialogCacheSize];
 
 int g_alertResponse = 0;
 int g_modalDepth = 0;
+void (*g_modalHook)(bool modal) = nullptr;
 int g_open = 0;  // dialogs open now (nested)
 int g_screenWidth = 1024, g_screenHeight = 768;
 
@@ -204,10 +205,13 @@ bool HasQueuedDialogInput() {
 void SetAlertResponse(int value) { g_alertResponse = value; }
 int GetAlertResponse() { return g_alertResponse; }
 bool IsModalDialogRunning() { return g_modalDepth > 0; }
-void EnterModalState() { ++g_modalDepth; }
-void LeaveModalState() {
-    if (g_modalDepth > 0) --g_modalDepth;
+void EnterModalState() {
+    if (g_modalDepth++ == 0 && g_modalHook) g_modalHook(true);
 }
+void LeaveModalState() {
+    if (g_modalDepth > 0 && --g_modalDepth == 0 && g_modalHook) g_modalHook(false);
+}
+void SetModalStateHook(void (*hook)(bool modal)) { g_modalHook = hook; }
 void SetDialogScreenSize(int width, int height) {
     g_screenWidth = width;
     g_screenHeight = height;

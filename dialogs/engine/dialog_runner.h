@@ -85,6 +85,9 @@ int GetAlertResponse();
 bool IsModalDialogRunning();
 void EnterModalState();
 void LeaveModalState();
+// Told when the modal state begins (true) and ends (false); nested dialogs
+// and message boxes tell nothing more.
+void SetModalStateHook(void (*hook)(bool modal));
 
 // Headless, whether input is queued that could answer a dialog (else
 // nobody can, and it is answered as cancelled).

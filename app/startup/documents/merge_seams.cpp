@@ -6,6 +6,7 @@
 // merge runs inside its own action. Stencils, OLE, data
 // exchange and Automation come with their subsystems.
 #include "app/startup/documents/merge_seams.h"
+#include "app/startup/automation/event_seams.h"
 
 #include <cstring>
 
@@ -97,6 +98,7 @@ const MergeServices kMerge = [] {
     s.GetTransferFormatSet = TransferFormatSet;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
+    FillMergeEventSlots(&s);
     return s;
 }();
 

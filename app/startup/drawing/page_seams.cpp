@@ -1,7 +1,9 @@
 // Fills the page editing table (PageEditingServices) with the page cells of
 // the document commands (document/commands/page_cells) and the shell's
-// exclamation box. Automation is not there: no page event is fired.
+// exclamation box, and the page events of Automation.
 #include "app/startup/drawing/page_seams.h"
+
+#include "app/startup/automation/event_seams.h"
 
 #include "document/commands/page_cells.h"
 #include "document/commands/page_editing.h"
@@ -12,6 +14,7 @@ namespace {
 PageEditingServices MakePageEditing() {
     PageEditingServices s{};
     s.ShowExclamation = ShowAlertText;
+    s.FirePageEvent = FirePageEventSlot;
     FillPageCells(&s);
     return s;
 }

@@ -1,4 +1,5 @@
 #include "app/startup/drawing/style_seams.h"
+#include "app/startup/automation/event_seams.h"
 #include "document/documents/document_root.h"
 
 #include "document/commands/document_settings.h"
@@ -13,7 +14,7 @@ bool AreStylesProtected(DocumentRecord* document) {
 }
 
 // Events of style sheets wait on Automation.
-const StyleCommandServices kStyleCommandServices = {nullptr, GetDefaultStyles, SetDefaultStyles, AreStylesProtected};
+const StyleCommandServices kStyleCommandServices = {FireStyleEventSlot, GetDefaultStyles, SetDefaultStyles, AreStylesProtected};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "dialogs/engine/about_dialogs.h"
 #include "drawwin/commands/shape_actions.h"
 #include "model/shapes/shape_help.h"
+#include "ole/modal_state.h"
 #include "shell/help/help_calls.h"
 #include "shell/help/help_commands.h"
 #include "shell/help/help_mode.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
+const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, NotifyContainerHelpMode};
 const TourServices kTour = {ShowWelcomeDialog};
 const ProgramPaletteServices kPalette = {CreateAppPalette, DeleteAppPalette};
 const MenuHelpServices kMenuHelp = {ShapeActionMenuText, ShowMenuHelp};
