@@ -30,7 +30,8 @@
 #include "model/shapes/shape_protection.h"
 #include "model/structure/model_undo.h"
 #include "model/services/shape_services.h"
-#include "model/tests/box_extents_fake.h"
+#include "model/services/drawn_extent_services.h"
+#include "render/render_links.h"
 #include "model/tests/selection_command_fixture.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "shell/actions/undo.h"
@@ -39,7 +40,7 @@ namespace model_test {
 namespace {
 
 std::set<WORD> g_oneD;
-std::set<WORD>& g_guides = g_extentGuides;
+std::set<WORD> g_guides;
 WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? 3 : g_oneD.count(c->sheet) ? 4 : 5; }
 
 std::vector<std::pair<WORD, WORD>> g_drops, g_glues;
@@ -471,13 +472,13 @@ protected:
     void SetUp() override {
         ShapeFlipTest::SetUp();
         g_guides.clear();
-        RegisterDrawnExtentServices(&kBoxExtents);
+        InstallRenderLinks();  // the drawn extents the commands measure
     }
     void TearDown() override {
-        RegisterDrawnExtentServices(nullptr);
+        RemoveRenderLinks();
         ShapeFlipTest::TearDown();
     }
-    // A selected box of the width whose left edge is at x.
+    // A selected box of the width whose left edge is at x, drawn as a rectangle.
     WORD BoxAt(double left, double width) {
         const WORD s = Shape();
         AddRowTo(store, s, kS1, 5);  // the events row the glue formulas depend on
@@ -485,6 +486,7 @@ protected:
         InitSheetCursor(&t, store, 0);
         EXPECT_EQ(SetXFormCells(&t, s, left + width / 2, 1, width, 1, 0.5, 0.5, 0), 0);
         ReleaseSheetCursor(&t);
+        AddRectangleGeometry(s, 0, 0, width, 1);
         Select(s);
         return s;
     }
