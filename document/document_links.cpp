@@ -8,6 +8,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "formula/eval/cell_entries.h"
 #include "formula/events/action_functions.h"
 #include "formula/events/event_cells.h"
@@ -16,6 +17,7 @@
 #include "geometry/shapes/frame_fit.h"
 #include "model/masters/master_replay.h"
 #include "model/masters/master_services.h"
+#include "model/commands/style_commands.h"
 #include "model/masters/sheet_styles.h"
 #include "model/services/model_services.h"
 #include "model/shapes/group_refit.h"
@@ -219,6 +221,10 @@ MasterServices MakeMasterServices() {
 }
 const MasterServices kMasterServices = MakeMasterServices();
 
+// The style commands' defaults and protection are the document root's;
+// events of style sheets wait on Automation.
+const StyleCommandServices kStyleCommands = {nullptr, GetDefaultStyles, SetDefaultStyles, AreDocumentStylesProtected};
+
 }  // namespace
 
 void InstallDocumentLinks() {
@@ -227,10 +233,12 @@ void InstallDocumentLinks() {
     RegisterSheetStoreServices(&kSheetStores);
     RegisterEventCellServices(&kEventCells);
     RegisterActionFunctionServices(&kActionFunctions);
+    RegisterStyleCommandServices(&kStyleCommands);
     RegisterDocumentUndoEntries();
 }
 
 void RemoveDocumentLinks() {
+    RegisterStyleCommandServices(nullptr);
     RegisterActionFunctionServices(nullptr);
     RegisterEventCellServices(nullptr);
     RegisterSheetStoreServices(nullptr);

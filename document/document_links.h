@@ -2,9 +2,10 @@
 // engine and the shape model reach documents: a document's style store for
 // the sheet cursors, the event cells' walks of a document's sheet stores
 // with the propagation of recorded style and master changes, the shape
-// model's open documents, change lists, parts and windows, and the masters'
-// walks of a document's stores. Filled at the documents module's start-up
-// and emptied at its shut-down.
+// model's open documents, change lists, parts and windows, the masters'
+// walks of a document's stores, and the style commands' defaults and
+// protection. Filled at the documents module's start-up and emptied at its
+// shut-down.
 #pragma once
 
 #include "core/base/errors.h"

@@ -18,6 +18,7 @@
 #include "core/names/user_names.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "model/structure/change_notices.h"
@@ -178,6 +179,14 @@ inline std::vector<BYTE> StoreImage(BlockRef* block) {
     return out;
 }
 
+// The documents' root block type alone: the test store stands for a page,
+// whose type code the engine's fixtures register in their own way.
+inline ErrorCode RegisterDocumentRootType() {
+    for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
+        if (t->typeCode == kDocumentRootType) return RegisterBlockTypes(t, 1);
+    return kErrNullRef;
+}
+
 class ModelTest : public recalc_test::RecalcTest {
 protected:
     void SetUp() override {
@@ -186,8 +195,10 @@ protected:
         ASSERT_EQ(RegisterSheetModel(), 0);
         g_later = &later;
         later.store = store;
+        ASSERT_EQ(RegisterDocumentRootType(), 0);
         for (ModelDocument& d : later.docs) {
-            ASSERT_EQ(CreateBlock(nullptr, &d.root, recalc_test::kStoreType, kNoId, kNoIndex), 0);
+            // Each document's root is a document root block, whose words and bytes the documents read.
+            ASSERT_EQ(CreateBlock(nullptr, &d.root, kDocumentRootType, kNoId, kNoIndex), 0);
             ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
         }
         RegisterSheetModelServices(&kFakeLater);

@@ -1,23 +1,6 @@
 #include "app/startup/drawing/style_seams.h"
-#include "document/documents/document_root.h"
 
-#include "document/commands/document_settings.h"
-#include "document/documents/document_record.h"
-#include "drawwin/view/view_window.h"
 #include "model/commands/style_commands.h"
 
-namespace {
-
-bool AreStylesProtected(DocumentRecord* document) {
-    return DocumentRootByte(document, kRootProtectStyles) != 0;
-}
-
-// Events of style sheets wait on Automation.
-const StyleCommandServices kStyleCommandServices = {nullptr, GetDefaultStyles, SetDefaultStyles, AreStylesProtected};
-
-}  // namespace
-
-void InstallStyleSeams() {
-    RegisterStyleCommandServices(&kStyleCommandServices);
-    RegisterStyleCommands();
-}
+// Their defaults and protection are the documents' (InstallDocumentLinks).
+void InstallStyleSeams() { RegisterStyleCommands(); }
