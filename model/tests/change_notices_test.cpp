@@ -79,8 +79,8 @@ TEST_F(ChangeNoticesTest, RecordsStaySortedByStoreCodeAndSheet) {
     auto r = Pending();
     ASSERT_EQ(r.size(), 5u);
     for (size_t i = 1; i < r.size(); ++i) EXPECT_LT(CompareChangeRecords(r[i - 1], r[i]), 0) << i;
-    EXPECT_EQ(r[0].storeId, 9);  // the store of this test is entry 0xFFFF
-    EXPECT_EQ(r[1].code + 0, kChangeText);
+    EXPECT_EQ(r[4].storeId, 9);  // the store of this test is the document's page 0
+    EXPECT_EQ(r[0].code + 0, kChangeText);
     ReleaseBlock(&other, nullptr, 0);
 }
 

@@ -1,9 +1,11 @@
 // Shared set-up of the shape model tests: the recalculation fixture (a sheet
 // store, the engine, hand-built token streams) with the shape model
-// registered, the name tables, and fakes of the later subsystems: two open
-// documents (the first owns the store, its user names under a root block of
-// their own), each with a change list, windows that record what they are
-// sent, the OLE side, Automation's events and the event cells.
+// registered, the name tables, and two documents on document root blocks
+// (the store is the first one's page, under its page list; the second's
+// user names are under a root of their own), each with a change list, and
+// fakes of the later subsystems: the list of open documents, windows that
+// record what they are sent, the OLE side, Automation's events and the
+// event cells.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
+#include "platform/kernel/handles.h"
 #include "document/documents/document_record.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "model/structure/change_notices.h"
@@ -179,12 +182,14 @@ inline std::vector<BYTE> StoreImage(BlockRef* block) {
     return out;
 }
 
-// The documents' root block type alone: the test store stands for a page,
-// whose type code the engine's fixtures register in their own way.
-inline ErrorCode RegisterDocumentRootType() {
+// The documents' root and page list block types alone: the test store
+// stands for a page, whose type code the engine's fixtures register in their
+// own way.
+inline ErrorCode RegisterDocumentRootTypes() {
     for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
-        if (t->typeCode == kDocumentRootType) return RegisterBlockTypes(t, 1);
-    return kErrNullRef;
+        if (t->typeCode == kDocumentRootType || t->typeCode == kPageListType)
+            if (ErrorCode e = RegisterBlockTypes(t, 1)) return e;
+    return 0;
 }
 
 class ModelTest : public recalc_test::RecalcTest {
@@ -194,13 +199,26 @@ protected:
         ASSERT_EQ(LoadNameTables(), 0);
         ASSERT_EQ(RegisterSheetModel(), 0);
         g_later = &later;
+        ASSERT_EQ(RegisterDocumentRootTypes(), 0);
+        // The store is the first page of the first document, as a document
+        // holds its pages: a store root, the document root (which names its
+        // record), the page list, the page.
+        ModelDocument& first = later.docs[0];
+        ReleaseSheetCursor(&c);
+        ASSERT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
+        ASSERT_EQ(CreateBlock(nullptr, &storeRoot, recalc_test::kStoreType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(storeRoot, &first.root, kDocumentRootType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(first.root, &first.pageList, kPageListType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(first.pageList, &store, recalc_test::kStoreType, kNoId, 0), 0);
+        above = {storeRoot, first.root, first.pageList};  // the record's references, released after the page's
+        world.styleStore = store;
+        InitSheetCursor(&c, store, 0);
+        firstHandle = AddressToHandle32(&first);
+        std::memcpy(first.root->address + kRootRecordHandle, &firstHandle, sizeof firstHandle);
         later.store = store;
-        ASSERT_EQ(RegisterDocumentRootType(), 0);
-        for (ModelDocument& d : later.docs) {
-            // Each document's root is a document root block, whose words and bytes the documents read.
-            ASSERT_EQ(CreateBlock(nullptr, &d.root, kDocumentRootType, kNoId, kNoIndex), 0);
-            ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
-        }
+        // The second document's root is a document root block of its own.
+        ASSERT_EQ(CreateBlock(nullptr, &later.docs[1].root, kDocumentRootType, kNoId, kNoIndex), 0);
+        for (ModelDocument& d : later.docs) ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
         RegisterSheetModelServices(&kFakeLater);
         RegisterNameDocumentServices(&kFakeNames);
         RegisterRecalcServices(&kFakeRecalc);
@@ -212,11 +230,12 @@ protected:
         RegisterRecalcServices(nullptr);
         RegisterNameDocumentServices(nullptr);
         RegisterSheetModelServices(nullptr);
-        for (ModelDocument& d : later.docs) {
-            ReleaseBlock(&d.changes, nullptr, 0);
-            DeleteBlock(d.root);
-            ReleaseBlock(&d.root, nullptr, 0);
-        }
+        for (ModelDocument& d : later.docs) ReleaseBlock(&d.changes, nullptr, 0);
+        ModelDocument& first = later.docs[0];
+        ReleaseHandle32(firstHandle);
+        first.pageList = first.root = storeRoot = nullptr;  // released by the recalculation fixture after the page
+        DeleteBlock(later.docs[1].root);
+        ReleaseBlock(&later.docs[1].root, nullptr, 0);
         g_later = nullptr;
         FreeNameTables();
         RecalcTest::TearDown();
@@ -243,6 +262,8 @@ protected:
     }
 
     FakeLater later;
+    BlockRef* storeRoot = nullptr;  // the store the first document's root is in
+    DWORD firstHandle = 0;
 };
 
 }  // namespace model_test

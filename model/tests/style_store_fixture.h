@@ -5,7 +5,6 @@
 #pragma once
 
 #include "document/document_links.h"
-#include "model/masters/master_services.h"
 #include "model/tests/model_fixture.h"
 #include "sheet/sheet_cursor.h"
 
@@ -31,29 +30,8 @@ private:
     DocumentRecord* document_;
 };
 
-// The documents' tables with the page store, which also holds the styles, as
-// the one store a document walk passes.
-class PageHoldsStyles : public DocumentStylesInStore {
-public:
-    PageHoldsStyles(DocumentRecord* document, BlockRef* store) : DocumentStylesInStore(document, store) {
-        Store() = store;
-        RegisterMasterServices(&kPages);
-    }
-    ~PageHoldsStyles() {
-        RegisterMasterServices(nullptr);
-        Store() = nullptr;
-    }
-
-private:
-    static BlockRef*& Store() {
-        static BlockRef* store = nullptr;
-        return store;
-    }
-    // A bare test store is no document root, so the documents' own walk finds no page in it: the walk stays a fake.
-    static ErrorCode PagesOnly(DocumentRecord*, WORD mask, DocumentStoreCallback callback, void* context) {
-        return mask & kStorePassPages ? callback(Store(), kStorePassPages, context) : 0;
-    }
-    static constexpr MasterServices kPages = {PagesOnly, nullptr, nullptr, nullptr, nullptr};
-};
+// The documents' tables with the page store, which also holds the styles:
+// the documents' own walk of the first document passes its page.
+using PageHoldsStyles = DocumentStylesInStore;
 
 }  // namespace model_test
