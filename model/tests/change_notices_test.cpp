@@ -62,7 +62,7 @@ TEST_F(ChangeNoticesTest, TransformAndForeignSizeFlags) {
     };
     WORD sheet = 1;
     for (const Case& k : cases) {
-        ResetChangeList(later.docs[0].changes);
+        ResetChangeList(Changes());
         NotifyChangeAt(kChangeCell, store, k.sheetType, sheet++, &k.address, 0);
         EXPECT_EQ(Pending()[0].flags, k.flags) << sheet;
     }
@@ -105,7 +105,7 @@ TEST_F(ChangeNoticesTest, TheNoticeAfter1255RecordsIsEverythingChanged) {
 
 TEST_F(ChangeNoticesTest, ANoticeThatCannotBeInsertedCollapsesTheListToEverythingChanged) {
     // A list at the block limit (filled directly): the next record does not fit.
-    BlockRef* list = later.docs[0].changes;
+    BlockRef* list = Changes();
     const WORD full = (kArrayBlockLimit - sizeof(ChangeListHeader)) / sizeof(ChangeRecord);
     ASSERT_EQ(SetElementCount(list, full), 0);
     for (WORD i = 0; i < full; ++i) {
@@ -120,7 +120,7 @@ TEST_F(ChangeNoticesTest, ANoticeThatCannotBeInsertedCollapsesTheListToEverythin
     auto r = Pending();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code + 0, kChangeEverything);
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     FlushAllChanges();
     ASSERT_EQ(later.deliveries.size(), 1u);
     EXPECT_EQ(later.deliveries[0].records[0].code + 0, kChangeEverything);
@@ -141,8 +141,8 @@ TEST_F(ChangeNoticesTest, ANoticeWithoutStoreReachesEveryDocumentAndRaisesNoEven
 }
 
 TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
-    later.docs[0].windows = 3;
-    later.docs[1].windows = 1;
+    OpenWindows(0, 3);
+    OpenWindows(1, 1);
     ChangeAddress a = Cell(6, 0, 2);
     NotifyChangeAt(kChangeCell, store, kSheetShape, 4, &a, 0);
     NotifyChange(kChangeSaved, nullptr, 0xFFFF, 0xFFFF, 0);
@@ -173,7 +173,7 @@ TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
 }
 
 TEST_F(ChangeNoticesTest, AHandlerRaisingANoticePerDeliveryStopsAfterTenRoundsWithOneNoticeLeft) {
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     int rounds = 0;
     later.onDelivery = [&](const Delivery&) {
         ++rounds;
@@ -195,10 +195,10 @@ TEST_F(ChangeNoticesTest, AHandlerRaisingANoticePerDeliveryStopsAfterTenRoundsWi
 }
 
 TEST_F(ChangeNoticesTest, WhileScreenUpdatingIsOffListsBelow61440BytesAreHeldBack) {
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     later.screenUpdatingOff = true;
     NotifyChange(kChangeCell, store, kSheetShape, 1, 0);
-    BlockRef* list = later.docs[0].changes;
+    BlockRef* list = Changes();
     ASSERT_EQ(ResizeBlock(list, kHoldBackLimit - 1), 0);
     FlushAllChangesChecked();
     EXPECT_TRUE(later.deliveries.empty());
@@ -253,7 +253,8 @@ TEST_F(ChangeNoticesTest, AutomationEventsOfCellPageAndMasterNotices) {
     ASSERT_EQ(later.events.size(), 2u);
     const ChangeEventBlock& cell = later.events[0];
     EXPECT_EQ(cell.event, 0x2800);
-    EXPECT_EQ(cell.object.document, 0x101u);
+    EXPECT_EQ(cell.object.document, DocumentHandleOf(&later.docs[0]));  // the handle the record keeps in its root
+    EXPECT_NE(cell.object.document, 0u);
     EXPECT_EQ(cell.object.kind, 3);
     EXPECT_EQ(cell.object.shapeId, 7);
     EXPECT_EQ(cell.address.row, 1);

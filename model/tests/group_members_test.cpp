@@ -22,7 +22,7 @@ protected:
         MakeSheet(store, 2, kSheetGroup);
         for (WORD s : {3, 4, 5, 6}) MakeSheet(store, s);
         for (WORD s : {3, 4, 5}) ASSERT_EQ(AddSheetToGroup(store, 1, s, kAtEnd, nullptr), 0);
-        ResetChangeList(later.docs[0].changes);
+        ResetChangeList(Changes());
     }
     std::vector<WORD> Members(WORD group) {
         std::vector<WORD> out;

@@ -409,7 +409,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              ASSERT_EQ(Drop(nullptr, &root), 0);
              const auto [row, entry] = UserRowOf(master, m, "More");
              const auto [mine, mineEntry] = UserRowOf(store, root, "Mine");  // the instance's own stays
-             ResetChangeList(later.docs[0].changes);
+             ResetChangeList(Changes());
              ASSERT_EQ(Replay(9, m, nullptr, kSectionUser), 0) << Trace();
              EXPECT_EQ(ListedRow(root, row), entry);
              EXPECT_EQ(ListedRow(root, mine), mineEntry);
@@ -420,7 +420,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
              for (WORD kind : {10, 11}) {
-                 ResetChangeList(later.docs[0].changes);
+                 ResetChangeList(Changes());
                  const std::vector<BYTE> before = StoreImage(store);
                  ASSERT_EQ(Replay(kind, m, nullptr), 0) << kind;
                  EXPECT_EQ(StoreImage(store), before) << kind;
@@ -453,7 +453,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              const WORD m = MasterShape(2, 1, 4, 5);
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
-             ResetChangeList(later.docs[0].changes);
+             ResetChangeList(Changes());
              const std::vector<BYTE> before = StoreImage(store);
              UndoLog log;
              ASSERT_EQ(Replay(19, m, &log), 0) << Trace();

@@ -1,7 +1,7 @@
-// The documents' tables installed as the program installs them, over the
-// fixture's fake documents: the first document's style store is the page
-// store, so the sheet cursors find a document's styles among its shapes.
-// Registered while the object lives.
+// The documents' tables installed as the program installs them, with the
+// first document's style store the page store, so the sheet cursors find a
+// document's styles among its shapes. Registered while the object lives; the
+// model's table stays the fixture's, on the documents' own.
 #pragma once
 
 #include "document/document_links.h"
@@ -14,14 +14,13 @@ class DocumentStylesInStore {
 public:
     DocumentStylesInStore(DocumentRecord* document, BlockRef* store) : document_(document) {
         InstallDocumentLinks();
-        // The fixture's documents are not in the program's document list: their fakes stay.
-        RegisterSheetModelServices(&kFakeLater);
+        RegisterSheetModelServices(&g_later->services);
         document_->styleList = store;
     }
     ~DocumentStylesInStore() {
         document_->styleList = nullptr;  // the fixture's store, not the document's to release
         RemoveDocumentLinks();
-        RegisterSheetModelServices(&kFakeLater);
+        RegisterSheetModelServices(&g_later->services);
     }
     DocumentStylesInStore(const DocumentStylesInStore&) = delete;
     DocumentStylesInStore& operator=(const DocumentStylesInStore&) = delete;
