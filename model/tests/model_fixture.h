@@ -34,10 +34,14 @@
 #include "model/structure/sheet_tree_walk.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/handler_chain.h"
-#include "shell/windows/program_windows.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "shell/shell_services.h"
+
+// Of the program windows (their header and the renderer's both name kErrNoContext).
+ErrorCode RegisterProgramWindowClasses();
+void UnregisterProgramWindowClasses();
+HWND CreateDrawingPaneWindowH(HWND parent, HandlerNode* node, void* object);
 
 // The program's document record, with what the fakes of OLE and Automation
 // keep of each document: the result of its delivery test (the served
