@@ -6,7 +6,7 @@
 // lists, parts, handles, windows) and program windows attached to them that
 // record the change lists they are sent. Fakes stand for the list of open
 // documents (the OLE application object's, not started here), OLE's views and
-// objects, Automation's events, and the event cells and layers' answers.
+// objects, Automation's events, and the event cells.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -77,8 +77,6 @@ struct FakeLater {
     bool automation = false;
     std::vector<ChangeEventBlock> events;
     bool screenUpdatingOff = false;
-    BYTE layerState = 0x33;
-    int takenOffLayers = 0;
 };
 inline FakeLater* g_later = nullptr;
 
@@ -134,16 +132,11 @@ inline WORD SheetEvents(BlockRef*, const WORD* sheets, WORD count, WORD event) {
     g_later->sheetEvents.emplace_back(sheets, sheets + count);
     return 0;
 }
-inline BYTE LayerState(SheetCursor*) { return g_later->layerState; }
-inline WORD TakeOffLayers(SheetCursor*, UndoLog*) {
-    ++g_later->takenOffLayers;
-    return 0;
-}
 // The documents' own table, as their links fill it, with the fixture's list
 // of open documents, and fakes where it waits on OLE and Automation (the
 // served document's delivery test, the documents' event marks, the OLE views
-// and objects, Automation's events); the event cells and layers of the
-// later subsystems are recorded.
+// and objects, Automation's events); the event cells the notices run are
+// recorded.
 inline SheetModelServices MakeModelServices(const SheetModelServices& documents) {
     SheetModelServices s = documents;
     s.NextOpenDocument = NextDocument;
@@ -154,8 +147,6 @@ inline SheetModelServices MakeModelServices(const SheetModelServices& documents)
     s.AreAutomationEventsRegistered = AutomationOn;
     s.DeliverAutomationEvent = DeliverEvent;
     s.FireSheetEvents = SheetEvents;
-    s.GetLayerState = LayerState;
-    s.TakeOffAllLayers = TakeOffLayers;
     return s;
 }
 

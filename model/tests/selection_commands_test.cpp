@@ -25,7 +25,9 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/group_members.h"
+#include "formula/recalc/store_formula.h"
 #include "model/shapes/layers.h"
+#include "model/shapes/shape_cells.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/model_undo.h"
@@ -283,7 +285,18 @@ TEST_F(SelectionCommandTest, ConnectShapesDropsBetweenShapesAndGluesConnectors) 
     g_drops.clear();
     Select(a);
     Select(b);
-    later.layerState = kLayerStateVisible;
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, page), 0);
+    WORD layer = kNoLayerRow;
+    ASSERT_EQ(AddLayer(&t, "No glue", &layer, nullptr), 0);
+    ASSERT_EQ(SetLayerProperties(&t, layer, nullptr, LayerProperties{1, 1, 0, 0, 1, 0, 255, 0}, nullptr), 0);
+    for (WORD s : {a, b}) {
+        ASSERT_EQ(SeekSheet(&t, s), 0);
+        ASSERT_EQ(EnsureSingleRow(&t, kLayerMemberRow, kLayerMemberRowType, nullptr), 0);
+        ASSERT_EQ(SetCellString(&t, kSectionSingleRows, kLayerMemberRow, 0, std::to_string(layer).c_str(), nullptr), 0);
+    }
+    ReleaseSheetCursor(&t);
     ASSERT_EQ(Run(kCmdConnectShapes, kPhaseDo, nullptr), 0);
     EXPECT_TRUE(g_drops.empty());
 }
