@@ -58,14 +58,18 @@ const MasterServices kFakeMasterServices = {nullptr, nullptr, FakeRefit, FakeLoc
 const FormulaSheetServices kMasterFormulaServices = {recalc_test::FakeMasterList, MakeRowLocal, MapSheetOfInstance,
                                                      nullptr, InsertRows};
 
-// The master and the page belong to one document: their names are its names.
+// The master and the page belong to one document: their names are its names
+// (the test's master store is not under the document's root).
 DocumentRecord* DocumentOfBoth(BlockRef* object) {
-    if (!object || !g_later->store) return nullptr;
-    return object->root == g_later->store->root || object->root == recalc_test::g_world->masterList->root
-               ? &g_later->docs[0]
-               : nullptr;
+    if (object && object->root == recalc_test::g_world->masterList->root) return &g_later->docs[0];
+    return DocumentNameServices()->DocumentOfObject(object);
 }
-const NameDocumentServices kBothNames = {DocumentRootOf, DocumentOfBoth, MessageArgument};
+NameDocumentServices BothNames() {
+    NameDocumentServices s = *DocumentNameServices();
+    s.DocumentOfObject = DocumentOfBoth;
+    return s;
+}
+const NameDocumentServices kBothNames = BothNames();
 
 class MastersTest : public ShapeTest {
 protected:

@@ -27,6 +27,7 @@
 #include "document/documents/document_block_types.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/document_record.h"
+#include "document/documents/summary_services.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "model/structure/change_notices.h"
 #include "model/services/model_services.h"
@@ -150,13 +151,6 @@ inline SheetModelServices MakeModelServices(const SheetModelServices& documents)
     return s;
 }
 
-inline BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
-inline DocumentRecord* DocumentOf(BlockRef* object) {
-    return object && g_later->store && object->root == g_later->store->root ? &g_later->docs[0] : nullptr;
-}
-inline void MessageArgument(ErrorCode, const char*) {}
-inline const NameDocumentServices kFakeNames = {DocumentRootOf, DocumentOf, MessageArgument};
-
 inline bool ScreenUpdatingOff() { return g_later->screenUpdatingOff; }
 inline const RecalcServices kFakeRecalc = {nullptr, nullptr, ScreenUpdatingOff, nullptr, nullptr};
 
@@ -244,7 +238,7 @@ protected:
         RemoveDocumentLinks();
         RegisterSheetModelServices(&later.services);
         ASSERT_EQ(RegisterProgramWindowClasses(), 0);
-        RegisterNameDocumentServices(&kFakeNames);
+        RegisterNameDocumentServices(DocumentNameServices());  // the user names reach the documents as the program's do
         RegisterRecalcServices(&kFakeRecalc);
         ASSERT_EQ(CreateActionQueue(), 0);
         SetChangesPending(false);
