@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "formula/compile/compiler.h"
+#include "formula/events/action_functions.h"
+#include "formula/events/event_cells.h"
+#include "formula/functions/builtin_functions.h"
 #include "model/tests/model_fixture.h"
+#include "shell/commands/command_table.h"
 
 namespace model_test {
 namespace {
@@ -216,11 +223,31 @@ TEST_F(ChangeNoticesTest, WhileScreenUpdatingIsOffListsBelow61440BytesAreHeldBac
     EXPECT_EQ(later.deliveries.size(), 2u);
 }
 
+// Each sheet's EventXFMod asks for a command of its own (DOCMD(1000 + id)),
+// which the engine's event cells queue in the order the sheets are run.
+BlockRef* g_eventStore = nullptr;
+WORD FlushInAMenuCommand(ActionContext*, void*) {
+    FlushAllChanges();
+    return 0;
+}
+
 TEST_F(ChangeNoticesTest, TransformChangesRunTheEventCellsOfTheSheetsAndTheirMembers) {
+    RegisterBuiltinFunctions();
+    RegisterActionFunctions();
     MakeSheet(store, 2, kSheetGroup);
     MakeSheet(store, 3);
     MakeSheet(store, 4, kSheetGroup);
     MakeSheet(store, 5);
+    for (WORD s : {2, 3, 4, 5}) {
+        AddRow(store, s, kEventSection, kEventsRow, 132);
+        BYTE f[64];
+        WORD a, b;
+        const std::string formula = "DOCMD(" + std::to_string(1000 + s) + ")";
+        ASSERT_EQ(CompileFormula(formula.c_str(), f, sizeof f, store, s, &a, &b), 0);
+        ASSERT_EQ(SeekSheet(&c, s), 0);
+        ASSERT_EQ(SetCellFormula(&c, kEventSection, kEventsRow, kCellEventXFMod, f, nullptr), 0);
+    }
+    while (CountQueueEntries()) RunDeferredActions();
     AddMember(2, 3);
     AddMember(2, 4);
     AddMember(4, 5);
@@ -229,11 +256,20 @@ TEST_F(ChangeNoticesTest, TransformChangesRunTheEventCellsOfTheSheetsAndTheirMem
     NotifyChangeAt(kChangeCell, store, kSheetGroup, 4, &transform, 0);
     NotifyChangeAt(kChangeCell, store, kSheetGroup, 2, &transform, 0);
     NotifyChangeAt(kChangeCell, store, kSheetShape, 3, &other, 0);
-    FlushAllChanges();
-    ASSERT_EQ(later.sheetEvents.size(), 1u);
-    EXPECT_EQ(later.sheetEvents[0], (std::vector<WORD>{2, 4, 5, 3}));
+    SetCommandHandler(1150, &FlushInAMenuCommand);
+    ActionContext ctx{};
+    ctx.source = kSourceMenu;  // a command of the user's: the event cells' commands are queued
+    ASSERT_EQ(CallCommandHandler(&ctx, 1150, kPhaseDo, nullptr), 0);
+    SetCommandHandler(1150, nullptr);
+    std::vector<WORD> commands;
+    for (size_t i = 0; i < CountQueueEntries(); ++i) {
+        const std::vector<BYTE>& p = LiveQueueEntry(i)->params;
+        if (p.size() == 2) commands.push_back(static_cast<WORD>(p[0] | p[1] << 8));
+    }
+    EXPECT_EQ(commands, (std::vector<WORD>{1002, 1004, 1005, 1003}));  // the groups' members after them, once each
     ASSERT_EQ(later.oleObjects.size(), 1u);
     EXPECT_EQ(later.oleObjects[0], (std::vector<WORD>{2, 4}));
+    FreeQueuedTexts();
 }
 
 TEST_F(ChangeNoticesTest, AutomationEventsOfCellPageAndMasterNotices) {

@@ -6,7 +6,7 @@
 // lists, parts, handles, windows) and program windows attached to them that
 // record the change lists they are sent. Fakes stand for the list of open
 // documents (the OLE application object's, not started here), OLE's views and
-// objects, Automation's events, and the event cells.
+// objects and Automation's events.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,7 +74,6 @@ struct FakeLater {
     std::function<void(const Delivery&)> onDelivery;  // a window reacting to a list
     int oleViews = 0;
     std::vector<std::vector<WORD>> oleObjects;
-    std::vector<std::vector<WORD>> sheetEvents;
     bool automation = false;
     std::vector<ChangeEventBlock> events;
     bool screenUpdatingOff = false;
@@ -128,16 +127,10 @@ inline WORD DeliverEvent(DWORD, QueueEntry* entry) {
     g_later->events.push_back(b);
     return 0;
 }
-inline WORD SheetEvents(BlockRef*, const WORD* sheets, WORD count, WORD event) {
-    EXPECT_EQ(event, 1);
-    g_later->sheetEvents.emplace_back(sheets, sheets + count);
-    return 0;
-}
 // The documents' own table, as their links fill it, with the fixture's list
 // of open documents, and fakes where it waits on OLE and Automation (the
 // served document's delivery test, the documents' event marks, the OLE views
-// and objects, Automation's events); the event cells the notices run are
-// recorded.
+// and objects, Automation's events).
 inline SheetModelServices MakeModelServices(const SheetModelServices& documents) {
     SheetModelServices s = documents;
     s.NextOpenDocument = NextDocument;
@@ -147,7 +140,6 @@ inline SheetModelServices MakeModelServices(const SheetModelServices& documents)
     s.UpdateOleObjects = OleObjects;
     s.AreAutomationEventsRegistered = AutomationOn;
     s.DeliverAutomationEvent = DeliverEvent;
-    s.FireSheetEvents = SheetEvents;
     return s;
 }
 
