@@ -6,7 +6,7 @@
 // lists, parts, handles, windows) and program windows attached to them that
 // record the change lists they are sent. Fakes stand for the list of open
 // documents (the OLE application object's, not started here), OLE's views and
-// objects and Automation's events.
+// objects, Automation's events and its screen-updating switch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -143,6 +143,7 @@ inline SheetModelServices MakeModelServices(const SheetModelServices& documents)
     return s;
 }
 
+// Screen updating is Automation's switch, which waits on it.
 inline bool ScreenUpdatingOff() { return g_later->screenUpdatingOff; }
 inline const RecalcServices kFakeRecalc = {nullptr, nullptr, ScreenUpdatingOff, nullptr, nullptr};
 
