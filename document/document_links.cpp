@@ -8,6 +8,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "formula/eval/cell_entries.h"
 #include "formula/events/action_functions.h"
 #include "formula/events/event_cells.h"
@@ -16,6 +17,7 @@
 #include "geometry/shapes/frame_fit.h"
 #include "model/masters/master_replay.h"
 #include "model/masters/master_services.h"
+#include "model/commands/style_commands.h"
 #include "model/masters/sheet_styles.h"
 #include "model/services/model_services.h"
 #include "model/shapes/group_refit.h"
@@ -219,7 +221,13 @@ MasterServices MakeMasterServices() {
 }
 const MasterServices kMasterServices = MakeMasterServices();
 
+// The style commands' defaults and protection are the document root's;
+// start-up adds the style sheets' events (InstallStyleSeams).
+const StyleCommandServices kStyleCommands = {nullptr, GetDefaultStyles, SetDefaultStyles, AreDocumentStylesProtected};
+
 }  // namespace
+
+const StyleCommandServices& DocumentStyleCommandServices() { return kStyleCommands; }
 
 void InstallDocumentLinks() {
     RegisterSheetModelServices(&kSheetModel);
@@ -227,10 +235,12 @@ void InstallDocumentLinks() {
     RegisterSheetStoreServices(&kSheetStores);
     RegisterEventCellServices(&kEventCells);
     RegisterActionFunctionServices(&kActionFunctions);
+    RegisterStyleCommandServices(&kStyleCommands);
     RegisterDocumentUndoEntries();
 }
 
 void RemoveDocumentLinks() {
+    RegisterStyleCommandServices(nullptr);
     RegisterActionFunctionServices(nullptr);
     RegisterEventCellServices(nullptr);
     RegisterSheetStoreServices(nullptr);

@@ -2,9 +2,10 @@
 // engine and the shape model reach documents: a document's style store for
 // the sheet cursors, the event cells' walks of a document's sheet stores
 // with the propagation of recorded style and master changes, the shape
-// model's open documents, change lists, parts and windows, and the masters'
-// walks of a document's stores. Filled at the documents module's start-up
-// and emptied at its shut-down.
+// model's open documents, change lists, parts and windows, the masters'
+// walks of a document's stores, and the style commands' defaults and
+// protection. Filled at the documents module's start-up and emptied at its
+// shut-down.
 #pragma once
 
 #include "core/base/errors.h"
@@ -12,9 +13,13 @@
 #include "platform/types.h"
 
 struct DocumentRecord;
+struct StyleCommandServices;
 
 void InstallDocumentLinks();
 void RemoveDocumentLinks();
+// The style commands' table as the documents fill it (defaults and
+// protection from the document root); start-up adds the style events.
+const StyleCommandServices& DocumentStyleCommandServices();
 
 // What the shape model asks of the documents (its masters' and notices'
 // tables): the stores of a document by pass (pages, masters, the document's

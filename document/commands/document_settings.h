@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "document/documents/document_root.h"  // the protections' root bytes
 #include "platform/types.h"
 
 struct ActionContext;
@@ -29,11 +30,6 @@ constexpr UINT kIdsUnprotectItem = 5062;
 constexpr WORD kPaletteColours = 24;
 constexpr WORD kColourTableVersion = 0x0300;
 constexpr DWORD kPasswordBytes = 32;
-// Root bytes of the four protections.
-constexpr DWORD kRootProtectStyles = 29;
-constexpr DWORD kRootProtectShapes = 30;
-constexpr DWORD kRootProtectMasterShapes = 31;
-constexpr DWORD kRootProtectBackgrounds = 32;
 
 #pragma pack(push, 1)
 struct ColourTableRecord {

@@ -56,6 +56,8 @@ void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill)
     if (changed) MarkDocumentDirty(document);
 }
 
+bool AreDocumentStylesProtected(DocumentRecord* document) { return DocumentRootByte(document, kRootProtectStyles) != 0; }
+
 ErrorCode DefaultStylesOfStore(BlockRef* store, WORD* line, WORD* fill, WORD* text) {
     *line = *fill = *text = 0xFFFF;
     const BlockRef* root = DocumentRootOfRef(store);

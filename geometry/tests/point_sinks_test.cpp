@@ -15,6 +15,10 @@
 #include "geometry/base/point_sinks.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/geom_path.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "render/render_links.h"
 
 namespace {
 
@@ -288,78 +292,90 @@ TEST(OutlineSink, FeedsTheDragOutline) {
     RegisterDragOutlineServices(nullptr);
 }
 
-// The device, faked: each Polyline call and the raster mode it ran under.
-struct Drawn {
-    HDC dc;
-    int mode;
-    std::vector<POINT> points;
-};
-std::vector<Drawn> g_drawn;
-int g_mode = 13;
-BOOL FakePolyline(HDC dc, const POINT* p, int n) {
-    g_drawn.push_back(Drawn{dc, g_mode, std::vector<POINT>(p, p + n)});
-    return 1;
-}
-int FakeSetROP2(HDC, int mode) {
-    int old = g_mode;
-    g_mode = mode;
-    return old;
-}
-const TrailDrawServices kFakeDraw = {FakePolyline, FakeSetROP2};
+// The trail drawn on a white bitmap through the render module's links, as
+// the program joins them: an inverting pen shows a trail in black and takes
+// it off again by drawing it once more.
+class InkTrailSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = SelectObject(dc, bitmap);
+        PatBlt(dc, 0, 0, 64, 64, WHITENESS);
+    }
+    void TearDown() override {
+        RemoveRenderLinks();
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    bool Black(int x, int y) { return GetPixel(dc, x, y) == RGB(0, 0, 0); }
+    int BlackAnywhere() {
+        int n = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) n += Black(x, y);
+        return n;
+    }
 
-TEST(InkTrailSink, GrowsDrawsAndErasesByRedrawing) {
-    g_drawn.clear();
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateBitmap(64, 64, 1, 32, nullptr);
+    HGDIOBJ old = 0;
+};
+
+TEST_F(InkTrailSinkTest, GrowsDrawsAndErasesByRedrawing) {
     CInkTrailSink trail;
-    trail.Init(42);
+    trail.Init(dc);
     trail.SwapAndErasePrevious();  // a fresh trail: nothing to erase
     EXPECT_EQ(trail.buffers[0].count, 0);
     EXPECT_EQ(trail.buffers[1].count, 0);
     trail.AddPoint(CGeomPoint(0, 0), 0);
+    trail.AddPoint(CGeomPoint(30, 0), 0);
     // With nothing registered nothing is drawn.
+    EXPECT_EQ(TrailSetROP2(dc, R2_NOT), 0);
     trail.DrawCurrent();
+    EXPECT_EQ(BlackAnywhere(), 0);
+    trail.ClearCurrent();
 
-    RegisterTrailDrawServices(&kFakeDraw);
-    EXPECT_EQ(TrailSetROP2(42, 6), 13);  // the stroke draws by inverting
+    InstallRenderLinks();
+    EXPECT_EQ(TrailSetROP2(dc, R2_NOT), R2_COPYPEN);  // the stroke draws by inverting
+    trail.AddPoint(CGeomPoint(5, 5), 0);
     trail.DrawCurrent();
-    EXPECT_TRUE(g_drawn.empty());  // one point draws nothing
-    for (int i = 1; i < 21; ++i) trail.AddPoint(CGeomPoint(i + 0.4, -i), 0);
+    EXPECT_EQ(BlackAnywhere(), 0);  // one point draws nothing
+    for (int i = 1; i < 21; ++i) trail.AddPoint(CGeomPoint(5 + i + 0.4, 5 + i), 0);
     const CInkTrailSink::Buffer& b = trail.buffers[trail.current];
     EXPECT_EQ(b.count, 21);
     EXPECT_EQ(b.capacity, 40);
-    EXPECT_EQ(b.points[20].x, 20);
-    EXPECT_EQ(b.points[19].y, -19);
+    EXPECT_EQ(b.points[20].x, 25);
+    EXPECT_EQ(b.points[19].y, 24);
     trail.DrawCurrent();
-    ASSERT_EQ(g_drawn.size(), 1u);
-    EXPECT_EQ(g_drawn[0].points.size(), 21u);
-    EXPECT_EQ(g_drawn[0].mode, 6);
-    EXPECT_EQ(g_drawn[0].dc, 42u);
+    for (int i = 1; i < 19; ++i) EXPECT_TRUE(Black(5 + i, 5 + i)) << i;
+    const int first = BlackAnywhere();
+    EXPECT_LE(first, 21);  // the line and nothing else
 
     // The next update: the previous trail is drawn again from its mark on.
     trail.SetEraseMark();          // the points before the last stay on the screen
     trail.SwapAndErasePrevious();  // the other buffer is empty: nothing drawn
-    EXPECT_EQ(g_drawn.size(), 1u);
-    for (int i = 0; i < 5; ++i) trail.AddPoint(CGeomPoint(i, 2 * i), 0);
+    EXPECT_EQ(BlackAnywhere(), first);
+    for (int i = 0; i < 5; ++i) trail.AddPoint(CGeomPoint(40 + i, 2 * i), 0);
     trail.DrawCurrent();
-    ASSERT_EQ(g_drawn.size(), 2u);
+    EXPECT_TRUE(Black(41, 2) && Black(42, 4) && Black(43, 6));
+    const int both = BlackAnywhere();
+    EXPECT_GT(both, first);
     trail.SwapAndErasePrevious();  // the marked trail: one point from its mark, nothing drawn
-    EXPECT_EQ(g_drawn.size(), 2u);
+    EXPECT_EQ(BlackAnywhere(), both);
     EXPECT_EQ(trail.buffers[trail.current].count, 0);
     EXPECT_EQ(trail.buffers[trail.current].capacity, 40);  // kept for reuse
-    trail.SwapAndErasePrevious();  // the unmarked trail is drawn over itself
-    ASSERT_EQ(g_drawn.size(), 3u);
-    ASSERT_EQ(g_drawn[2].points.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(g_drawn[2].points[i].y, g_drawn[1].points[i].y);
+    trail.SwapAndErasePrevious();  // the unmarked trail is drawn over itself: taken off
+    EXPECT_FALSE(Black(41, 2) || Black(42, 4) || Black(43, 6));
+    EXPECT_EQ(BlackAnywhere(), first);
+    EXPECT_TRUE(Black(15, 15));  // the first trail stays
     EXPECT_EQ(trail.buffers[trail.current].count, 0);
     trail.AddPoint(CGeomPoint(1, 1), 0);
     trail.ClearCurrent();
     EXPECT_EQ(trail.buffers[trail.current].count, 0);
     // A new stroke on the same sink starts from empty buffers.
-    trail.Init(43);
+    trail.Init(dc);
     EXPECT_EQ(trail.buffers[0].points, nullptr);
     EXPECT_EQ(trail.buffers[1].capacity, 0);
     EXPECT_EQ(trail.current, 0);
-    TrailSetROP2(42, 13);
-    RegisterTrailDrawServices(nullptr);
 }
 
 TEST(PolylineHitTest, Cases) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "formula/compile/compiler.h"
+#include "formula/events/action_functions.h"
+#include "formula/events/event_cells.h"
+#include "formula/functions/builtin_functions.h"
 #include "model/tests/model_fixture.h"
+#include "shell/commands/command_table.h"
 
 namespace model_test {
 namespace {
@@ -62,7 +69,7 @@ TEST_F(ChangeNoticesTest, TransformAndForeignSizeFlags) {
     };
     WORD sheet = 1;
     for (const Case& k : cases) {
-        ResetChangeList(later.docs[0].changes);
+        ResetChangeList(Changes());
         NotifyChangeAt(kChangeCell, store, k.sheetType, sheet++, &k.address, 0);
         EXPECT_EQ(Pending()[0].flags, k.flags) << sheet;
     }
@@ -79,8 +86,8 @@ TEST_F(ChangeNoticesTest, RecordsStaySortedByStoreCodeAndSheet) {
     auto r = Pending();
     ASSERT_EQ(r.size(), 5u);
     for (size_t i = 1; i < r.size(); ++i) EXPECT_LT(CompareChangeRecords(r[i - 1], r[i]), 0) << i;
-    EXPECT_EQ(r[0].storeId, 9);  // the store of this test is entry 0xFFFF
-    EXPECT_EQ(r[1].code + 0, kChangeText);
+    EXPECT_EQ(r[4].storeId, 9);  // the store of this test is the document's page 0
+    EXPECT_EQ(r[0].code + 0, kChangeText);
     ReleaseBlock(&other, nullptr, 0);
 }
 
@@ -105,7 +112,7 @@ TEST_F(ChangeNoticesTest, TheNoticeAfter1255RecordsIsEverythingChanged) {
 
 TEST_F(ChangeNoticesTest, ANoticeThatCannotBeInsertedCollapsesTheListToEverythingChanged) {
     // A list at the block limit (filled directly): the next record does not fit.
-    BlockRef* list = later.docs[0].changes;
+    BlockRef* list = Changes();
     const WORD full = (kArrayBlockLimit - sizeof(ChangeListHeader)) / sizeof(ChangeRecord);
     ASSERT_EQ(SetElementCount(list, full), 0);
     for (WORD i = 0; i < full; ++i) {
@@ -120,7 +127,7 @@ TEST_F(ChangeNoticesTest, ANoticeThatCannotBeInsertedCollapsesTheListToEverythin
     auto r = Pending();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code + 0, kChangeEverything);
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     FlushAllChanges();
     ASSERT_EQ(later.deliveries.size(), 1u);
     EXPECT_EQ(later.deliveries[0].records[0].code + 0, kChangeEverything);
@@ -141,8 +148,8 @@ TEST_F(ChangeNoticesTest, ANoticeWithoutStoreReachesEveryDocumentAndRaisesNoEven
 }
 
 TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
-    later.docs[0].windows = 3;
-    later.docs[1].windows = 1;
+    OpenWindows(0, 3);
+    OpenWindows(1, 1);
     ChangeAddress a = Cell(6, 0, 2);
     NotifyChangeAt(kChangeCell, store, kSheetShape, 4, &a, 0);
     NotifyChange(kChangeSaved, nullptr, 0xFFFF, 0xFFFF, 0);
@@ -173,7 +180,7 @@ TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
 }
 
 TEST_F(ChangeNoticesTest, AHandlerRaisingANoticePerDeliveryStopsAfterTenRoundsWithOneNoticeLeft) {
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     int rounds = 0;
     later.onDelivery = [&](const Delivery&) {
         ++rounds;
@@ -195,10 +202,10 @@ TEST_F(ChangeNoticesTest, AHandlerRaisingANoticePerDeliveryStopsAfterTenRoundsWi
 }
 
 TEST_F(ChangeNoticesTest, WhileScreenUpdatingIsOffListsBelow61440BytesAreHeldBack) {
-    later.docs[0].windows = 1;
+    OpenWindows(0, 1);
     later.screenUpdatingOff = true;
     NotifyChange(kChangeCell, store, kSheetShape, 1, 0);
-    BlockRef* list = later.docs[0].changes;
+    BlockRef* list = Changes();
     ASSERT_EQ(ResizeBlock(list, kHoldBackLimit - 1), 0);
     FlushAllChangesChecked();
     EXPECT_TRUE(later.deliveries.empty());
@@ -216,11 +223,31 @@ TEST_F(ChangeNoticesTest, WhileScreenUpdatingIsOffListsBelow61440BytesAreHeldBac
     EXPECT_EQ(later.deliveries.size(), 2u);
 }
 
+// Each sheet's EventXFMod asks for a command of its own (DOCMD(1000 + id)),
+// which the engine's event cells queue in the order the sheets are run.
+BlockRef* g_eventStore = nullptr;
+WORD FlushInAMenuCommand(ActionContext*, void*) {
+    FlushAllChanges();
+    return 0;
+}
+
 TEST_F(ChangeNoticesTest, TransformChangesRunTheEventCellsOfTheSheetsAndTheirMembers) {
+    RegisterBuiltinFunctions();
+    RegisterActionFunctions();
     MakeSheet(store, 2, kSheetGroup);
     MakeSheet(store, 3);
     MakeSheet(store, 4, kSheetGroup);
     MakeSheet(store, 5);
+    for (WORD s : {2, 3, 4, 5}) {
+        AddRow(store, s, kEventSection, kEventsRow, 132);
+        BYTE f[64];
+        WORD a, b;
+        const std::string formula = "DOCMD(" + std::to_string(1000 + s) + ")";
+        ASSERT_EQ(CompileFormula(formula.c_str(), f, sizeof f, store, s, &a, &b), 0);
+        ASSERT_EQ(SeekSheet(&c, s), 0);
+        ASSERT_EQ(SetCellFormula(&c, kEventSection, kEventsRow, kCellEventXFMod, f, nullptr), 0);
+    }
+    while (CountQueueEntries()) RunDeferredActions();
     AddMember(2, 3);
     AddMember(2, 4);
     AddMember(4, 5);
@@ -229,11 +256,20 @@ TEST_F(ChangeNoticesTest, TransformChangesRunTheEventCellsOfTheSheetsAndTheirMem
     NotifyChangeAt(kChangeCell, store, kSheetGroup, 4, &transform, 0);
     NotifyChangeAt(kChangeCell, store, kSheetGroup, 2, &transform, 0);
     NotifyChangeAt(kChangeCell, store, kSheetShape, 3, &other, 0);
-    FlushAllChanges();
-    ASSERT_EQ(later.sheetEvents.size(), 1u);
-    EXPECT_EQ(later.sheetEvents[0], (std::vector<WORD>{2, 4, 5, 3}));
+    SetCommandHandler(1150, &FlushInAMenuCommand);
+    ActionContext ctx{};
+    ctx.source = kSourceMenu;  // a command of the user's: the event cells' commands are queued
+    ASSERT_EQ(CallCommandHandler(&ctx, 1150, kPhaseDo, nullptr), 0);
+    SetCommandHandler(1150, nullptr);
+    std::vector<WORD> commands;
+    for (size_t i = 0; i < CountQueueEntries(); ++i) {
+        const std::vector<BYTE>& p = LiveQueueEntry(i)->params;
+        if (p.size() == 2) commands.push_back(static_cast<WORD>(p[0] | p[1] << 8));
+    }
+    EXPECT_EQ(commands, (std::vector<WORD>{1002, 1004, 1005, 1003}));  // the groups' members after them, once each
     ASSERT_EQ(later.oleObjects.size(), 1u);
     EXPECT_EQ(later.oleObjects[0], (std::vector<WORD>{2, 4}));
+    FreeQueuedTexts();
 }
 
 TEST_F(ChangeNoticesTest, AutomationEventsOfCellPageAndMasterNotices) {
@@ -253,7 +289,8 @@ TEST_F(ChangeNoticesTest, AutomationEventsOfCellPageAndMasterNotices) {
     ASSERT_EQ(later.events.size(), 2u);
     const ChangeEventBlock& cell = later.events[0];
     EXPECT_EQ(cell.event, 0x2800);
-    EXPECT_EQ(cell.object.document, 0x101u);
+    EXPECT_EQ(cell.object.document, DocumentHandleOf(&later.docs[0]));  // the handle the record keeps in its root
+    EXPECT_NE(cell.object.document, 0u);
     EXPECT_EQ(cell.object.kind, 3);
     EXPECT_EQ(cell.object.shapeId, 7);
     EXPECT_EQ(cell.address.row, 1);

@@ -18,7 +18,7 @@ protected:
         ModelTest::SetUp();
         RegisterBuiltinFunctions();
         RegisterActionFunctions();
-        services = kFakeLater;
+        services = later.services;
         services.FireSheetEvents = &FireStoreSheetEvents;
         RegisterSheetModelServices(&services);
     }

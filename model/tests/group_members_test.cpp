@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formula/eval/formula_sheet_links.h"
+#include "formula/recalc/cell_values_read.h"
+#include "formula/recalc/store_formula.h"
+#include "model/shapes/layers.h"
+#include "model/shapes/shape_cells.h"
 #include "model/structure/model_undo.h"
 #include "model/structure/sheet_names.h"
 #include "model/tests/model_fixture.h"
@@ -22,7 +27,7 @@ protected:
         MakeSheet(store, 2, kSheetGroup);
         for (WORD s : {3, 4, 5, 6}) MakeSheet(store, s);
         for (WORD s : {3, 4, 5}) ASSERT_EQ(AddSheetToGroup(store, 1, s, kAtEnd, nullptr), 0);
-        ResetChangeList(later.docs[0].changes);
+        ResetChangeList(Changes());
     }
     std::vector<WORD> Members(WORD group) {
         std::vector<WORD> out;
@@ -38,6 +43,34 @@ protected:
         ReleaseSheetCursor(&t);
         return out;
     }
+    // A layer of the page's layer rows (sheet 0 holds them) with the properties.
+    void Layer(const char* name, LayerProperties p) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        if (SeekSheet(&t, 0) != 0) MakeSheet(store, 0, kSheetPage);
+        ASSERT_EQ(SeekSheet(&t, 0), 0);
+        WORD row = kNoLayerRow;
+        ASSERT_EQ(AddLayer(&t, name, &row, nullptr), 0);
+        ASSERT_EQ(SetLayerProperties(&t, row, nullptr, p, nullptr), 0);
+        ReleaseSheetCursor(&t);
+        ClearErrorTrace();
+    }
+    // The sheet's list of layers (its LayerMember cell); "(none)" without one.
+    void SetLayers(WORD sheet, const char* list) {
+        ASSERT_EQ(SeekSheet(&c, sheet), 0);
+        ASSERT_EQ(EnsureSingleRow(&c, kLayerMemberRow, kLayerMemberRowType, nullptr), 0);
+        ASSERT_EQ(SetCellString(&c, kSectionSingleRows, kLayerMemberRow, 0, list, nullptr), 0);
+    }
+    std::string Layers(WORD sheet) {
+        ValueRecord v;
+        InitValue(&v);
+        std::string s = "(none)";
+        EXPECT_EQ(SeekSheet(&c, sheet), 0);
+        if (ReadCellValue(&c, kSectionSingleRows, kLayerMemberRow, 0, &v) == 0 && ValueStringText(&v))
+            s = ValueStringText(&v);
+        FreeValue(&v);
+        return s;
+    }
     WORD Parent(WORD sheet) {
         SheetCursor t;
         InitSheetCursor(&t, store, 0);
@@ -51,8 +84,11 @@ protected:
 TEST_F(GroupMembersTest, MembersJoinInStackingOrderAndMoveBetweenGroups) {
     EXPECT_EQ(Members(1), (std::vector<WORD>{3, 4, 5}));
     EXPECT_EQ(Parent(4), 1);
-    EXPECT_EQ(later.takenOffLayers, 3);
+    // A shape joining a group leaves its layers: the group's are its own.
+    Layer("Seen", {1, 1, 0, 0, 1, 1, 255, 0});
+    SetLayers(6, "0");
     ASSERT_EQ(AddSheetToGroup(store, 1, 6, 1, nullptr), 0);
+    EXPECT_EQ(Layers(6), "");
     EXPECT_EQ(Members(1), (std::vector<WORD>{3, 6, 4, 5}));
     EXPECT_EQ(GetMemberSlot(store, 1, 4), 2);
     EXPECT_EQ(GetMemberSlot(store, 1, 2), 0xFFFF);
@@ -76,10 +112,13 @@ TEST_F(GroupMembersTest, MembersJoinInStackingOrderAndMoveBetweenGroups) {
 }
 
 TEST_F(GroupMembersTest, HiddenAndLockedLayersRefuseTheShape) {
-    later.layerState = 0x32;
+    Layer("Hidden", {0, 1, 0, 0, 1, 1, 255, 0});
+    Layer("Locked", {1, 1, 0, 1, 1, 1, 255, 0});
+    SetLayers(6, "0");
     EXPECT_EQ(AddSheetToGroup(store, 1, 6, kAtEnd, nullptr), kErrHiddenLayer);
-    later.layerState = 0x3B;
+    SetLayers(6, "1");
     EXPECT_EQ(AddSheetToGroup(store, 1, 6, kAtEnd, nullptr), kErrLockedLayer);
+    EXPECT_EQ(Layers(6), "1");  // a refused shape keeps its layers
     EXPECT_EQ(Members(1), (std::vector<WORD>{3, 4, 5}));
     EXPECT_EQ(Parent(6), kNoSheetId);
     ClearErrorTrace();

@@ -2,10 +2,9 @@
 // only has no extent, a broken member row is reported, members of a moved
 // or rotated group keep their places on the page (shapes, lines and
 // guides), a one-dimensional group runs across its members, a group of
-// size zero takes its members' size, and the renderer's measure is used
-// when registered.
+// size zero takes its members' size, and the drawing's measure is used
+// when it is installed.
 #include "model/shapes/group_refit.h"
-#include "model/services/drawn_extent_services.h"
 
 #include <cmath>
 
@@ -16,6 +15,7 @@
 #include "model/structure/group_members.h"
 #include "model/structure/model_undo.h"
 #include "model/tests/shape_fixture.h"
+#include "render/render_links.h"
 
 namespace model_test {
 namespace {
@@ -27,7 +27,7 @@ constexpr BYTE kCellGuideFlags = 2;
 class GroupRefitTest : public ShapeTest {
 protected:
     void TearDown() override {
-        RegisterDrawnExtentServices(nullptr);
+        RemoveRenderLinks();
         ShapeTest::TearDown();
     }
     // A sheet of the type in the parent, placed at the pin with the size.
@@ -207,22 +207,18 @@ TEST_F(GroupRefitTest, AGroupOfSizeZeroTakesItsMembersSize) {
     ExpectNear(Corners({a}), before);
 }
 
-ErrorCode WideExtents(BlockRef*, WORD, WORD, double* l, double* b, double* r, double* t) {
-    *l = -1;
-    *b = 0;
-    *r = 9;
-    *t = 2;
-    return 0;
-}
-const DrawnExtentServices kWide = {WideExtents};
-
 TEST_F(GroupRefitTest, TheRegisteredMeasureGivesTheMembersRectangles) {
+    // A member turned by 45 degrees whose path covers the left half of its
+    // box: the drawing measures the path, not the box's corners.
     const WORD group = Placed(page, 5, 5, 4, 2);
-    Placed(group, 2, 1, 4, 2);
-    RegisterDrawnExtentServices(&kWide);
+    const WORD member = Placed(group, 2, 1, 4, 2, std::atan(1.0));
+    AddRectangleGeometry(member, 0, 0, 2, 2);
+    InstallRenderLinks();
     ASSERT_EQ(UpdateGroupShape(store, group, nullptr), 0);
-    EXPECT_NEAR(XForm(group).Width.value, 10, 1e-9);
-    EXPECT_NEAR(XForm(group).PinX.value, 5 - 2 - 1 + 5, 1e-9);  // left edge moved out by 1
+    const double r = std::sqrt(0.5);
+    EXPECT_NEAR(XForm(group).Width.value, 4 * r, 1e-9);  // the box's corners would span 6 * r
+    EXPECT_NEAR(XForm(group).Height.value, 4 * r, 1e-9);
+    EXPECT_NEAR(XForm(group).PinX.value, 5 - 2 + (2 - 3 * r) + 2 * r, 1e-9);  // the path's left edge, then half the width
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(LayersTest, CopyingToAnotherPageBringsTheLayersAlong) {
 
 TEST_F(LayersTest, AShapeJoiningAGroupLeavesItsLayersUnlessTheyRefuse) {
     // Without a later subsystem's answer the model reads the layers itself.
-    SheetModelServices own = kFakeLater;
+    SheetModelServices own = later.services;
     own.GetLayerState = nullptr;
     own.TakeOffAllLayers = nullptr;
     RegisterSheetModelServices(&own);

@@ -58,14 +58,18 @@ const MasterServices kFakeMasterServices = {nullptr, nullptr, FakeRefit, FakeLoc
 const FormulaSheetServices kMasterFormulaServices = {recalc_test::FakeMasterList, MakeRowLocal, MapSheetOfInstance,
                                                      nullptr, InsertRows};
 
-// The master and the page belong to one document: their names are its names.
+// The master and the page belong to one document: their names are its names
+// (the test's master store is not under the document's root).
 DocumentRecord* DocumentOfBoth(BlockRef* object) {
-    if (!object || !g_later->store) return nullptr;
-    return object->root == g_later->store->root || object->root == recalc_test::g_world->masterList->root
-               ? &g_later->docs[0]
-               : nullptr;
+    if (object && object->root == recalc_test::g_world->masterList->root) return &g_later->docs[0];
+    return DocumentNameServices()->DocumentOfObject(object);
 }
-const NameDocumentServices kBothNames = {DocumentRootOf, DocumentOfBoth, MessageArgument};
+NameDocumentServices BothNames() {
+    NameDocumentServices s = *DocumentNameServices();
+    s.DocumentOfObject = DocumentOfBoth;
+    return s;
+}
+const NameDocumentServices kBothNames = BothNames();
 
 class MastersTest : public ShapeTest {
 protected:
@@ -409,7 +413,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              ASSERT_EQ(Drop(nullptr, &root), 0);
              const auto [row, entry] = UserRowOf(master, m, "More");
              const auto [mine, mineEntry] = UserRowOf(store, root, "Mine");  // the instance's own stays
-             ResetChangeList(later.docs[0].changes);
+             ResetChangeList(Changes());
              ASSERT_EQ(Replay(9, m, nullptr, kSectionUser), 0) << Trace();
              EXPECT_EQ(ListedRow(root, row), entry);
              EXPECT_EQ(ListedRow(root, mine), mineEntry);
@@ -420,7 +424,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
              for (WORD kind : {10, 11}) {
-                 ResetChangeList(later.docs[0].changes);
+                 ResetChangeList(Changes());
                  const std::vector<BYTE> before = StoreImage(store);
                  ASSERT_EQ(Replay(kind, m, nullptr), 0) << kind;
                  EXPECT_EQ(StoreImage(store), before) << kind;
@@ -453,7 +457,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              const WORD m = MasterShape(2, 1, 4, 5);
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
-             ResetChangeList(later.docs[0].changes);
+             ResetChangeList(Changes());
              const std::vector<BYTE> before = StoreImage(store);
              UndoLog log;
              ASSERT_EQ(Replay(19, m, &log), 0) << Trace();

@@ -1,9 +1,12 @@
 // Shared set-up of the shape model tests: the recalculation fixture (a sheet
 // store, the engine, hand-built token streams) with the shape model
-// registered, the name tables, and fakes of the later subsystems: two open
-// documents (the first owns the store, its user names under a root block of
-// their own), each with a change list, windows that record what they are
-// sent, the OLE side, Automation's events and the event cells.
+// registered, the name tables, and two documents: program document records
+// on document root blocks (the store is the first one's page, under its page
+// list), with the documents' own table of what the model asks of them (change
+// lists, parts, handles, windows) and program windows attached to them that
+// record the change lists they are sent. Fakes stand for the list of open
+// documents (the OLE application object's, not started here), OLE's views and
+// objects, Automation's events and its screen-updating switch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/names/name_lists.h"
@@ -18,23 +22,34 @@
 #include "core/names/user_names.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "document/document_links.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
+#include "platform/kernel/handles.h"
 #include "document/documents/document_record.h"
+#include "document/documents/summary_services.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "model/structure/change_notices.h"
 #include "model/services/model_services.h"
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_tree_walk.h"
 #include "shell/actions/action_queue.h"
+#include "shell/actions/handler_chain.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/shell_services.h"
 
-// The program's document record with what the fakes keep of each document:
-// its change list, the result of its delivery test, its windows and whether
-// its events are held back.
+// Of the program windows (their header and the renderer's both name kErrNoContext).
+ErrorCode RegisterProgramWindowClasses();
+void UnregisterProgramWindowClasses();
+HWND CreateDrawingPaneWindowH(HWND parent, HandlerNode* node, void* object);
+
+// The program's document record, with what the fakes of OLE and Automation
+// keep of each document: the result of its delivery test (the served
+// document's) and whether its events are held back.
 struct ModelDocument : DocumentRecord {
     ~ModelDocument() override = default;
-    BlockRef* changes = nullptr;  // the change list
     int deliverTest = 0;
-    int windows = 0;
     bool eventsOff = false;
 };
 
@@ -42,7 +57,8 @@ namespace model_test {
 
 using recalc_test::F;
 
-// What a fake window was sent: the records of the change list.
+// What a document's window was sent: the records of the change list, with
+// the window's place in its document's ring.
 struct Delivery {
     DocumentRecord* document;
     int window;
@@ -51,60 +67,50 @@ struct Delivery {
 
 struct FakeLater {
     ModelDocument docs[2];
+    SheetModelServices services{};
+    std::vector<std::unique_ptr<DocWindowRecord>> windows;  // of both documents, as they were opened
     BlockRef* store = nullptr;
     std::vector<Delivery> deliveries;
     std::function<void(const Delivery&)> onDelivery;  // a window reacting to a list
     int oleViews = 0;
     std::vector<std::vector<WORD>> oleObjects;
-    std::vector<std::vector<WORD>> sheetEvents;
     bool automation = false;
     std::vector<ChangeEventBlock> events;
     bool screenUpdatingOff = false;
-    BYTE layerState = 0x33;
-    int takenOffLayers = 0;
 };
 inline FakeLater* g_later = nullptr;
 
+// The program's list of open documents is the OLE application object's,
+// which these tests do not start: the fixture's two documents are the list.
 inline DocumentRecord* NextDocument(DocumentRecord* previous) {
     if (!previous) return &g_later->docs[0];
     return previous == &g_later->docs[0] ? &g_later->docs[1] : nullptr;
 }
 inline ModelDocument* Fake(DocumentRecord* d) { return static_cast<ModelDocument*>(d); }
-inline BlockRef* ChangeList(DocumentRecord* d) { return Fake(d)->changes; }
 inline int DeliverTest(DocumentRecord* d) { return Fake(d)->deliverTest; }
-// The one store of the first document, lent out as it is.
-inline WORD OpenObject(DocumentRecord* d, WORD type, WORD id, BlockRef** out) {
-    BlockRef* s = g_later->store;
-    if (d != &g_later->docs[0] || type != s->type || id != s->id) return 1;
-    *out = s;
-    return 0;
-}
-inline void ReleaseObject(BlockRef*) {}
-inline DWORD Handle(DocumentRecord* d) { return d == &g_later->docs[0] ? 0x101 : 0x102; }
 inline bool EventsOff(DocumentRecord* d) { return Fake(d)->eventsOff; }
-// Windows are numbered 1 to n, handed out as pointers into a table.
-inline void* NextWindow(DocumentRecord* d, void* previous) {
-    static char windows[2][8];
-    int doc = d == &g_later->docs[0] ? 0 : 1;
-    int next = previous ? static_cast<int>(static_cast<char*>(previous) - windows[doc]) + 1 : 0;
-    return next < Fake(d)->windows ? windows[doc] + next : nullptr;
-}
-inline WORD SendMessage(void* window, UINT message, BlockRef* copy) {
-    if (message != kChangeMessage) return 1;
-    Delivery d{nullptr, 0, {}};
-    for (int doc = 0; doc < 2; ++doc)
-        for (void* w = NextWindow(&g_later->docs[doc], nullptr); w; w = NextWindow(&g_later->docs[doc], w))
-            if (w == window) {
-                d.document = &g_later->docs[doc];
-                for (void* v = nullptr; (v = NextWindow(d.document, v)) != window;) ++d.window;
-            }
+
+// A document window's own handler of the change list: it records what it
+// is sent, lets the test react, and the second window of a document fails.
+inline WORD WindowTakesChanges(HandlerNode*, MessageRecord* record, void* parameter) {
+    DocWindowRecord* window = GetDocWindowRecord(record->target);
+    if (!window) return 1;
+    Delivery d{window->document, 0, {}};
+    for (DocWindowRecord* w = FirstWindowOfDocument(d.document); w && w != window; w = NextWindowOfDocument(w)) ++d.window;
+    BlockRef* copy = static_cast<BlockRef*>(parameter);
     DWORD n = GetElementCount(copy);
     d.records.resize(n);
     if (n) ReadElements(copy, d.records.data(), 0, static_cast<WORD>(n));
     g_later->deliveries.push_back(d);
     if (g_later->onDelivery) g_later->onDelivery(d);
-    return d.window == 1 ? 77 : 0;  // the second window of a document fails
+    return d.window == 1 ? 77 : 0;
 }
+inline const MessageMapEntry kDocumentWindowMap[] = {
+    MapNode(kChangeMessage, kChangeMessage, &WindowTakesChanges),
+    MapNode(0, kMsgDestroyChain - 1, &PassToNextHandler),  // the pane's own handling
+    MapEnd(),
+};
+
 inline WORD OleViews(DocumentRecord*) {
     ++g_later->oleViews;
     return 0;
@@ -121,29 +127,23 @@ inline WORD DeliverEvent(DWORD, QueueEntry* entry) {
     g_later->events.push_back(b);
     return 0;
 }
-inline WORD SheetEvents(BlockRef*, const WORD* sheets, WORD count, WORD event) {
-    EXPECT_EQ(event, 1);
-    g_later->sheetEvents.emplace_back(sheets, sheets + count);
-    return 0;
+// The documents' own table, as their links fill it, with the fixture's list
+// of open documents, and fakes where it waits on OLE and Automation (the
+// served document's delivery test, the documents' event marks, the OLE views
+// and objects, Automation's events).
+inline SheetModelServices MakeModelServices(const SheetModelServices& documents) {
+    SheetModelServices s = documents;
+    s.NextOpenDocument = NextDocument;
+    s.DeliverToWindowsTest = DeliverTest;
+    s.AreDocumentEventsOff = EventsOff;
+    s.UpdateOleViews = OleViews;
+    s.UpdateOleObjects = OleObjects;
+    s.AreAutomationEventsRegistered = AutomationOn;
+    s.DeliverAutomationEvent = DeliverEvent;
+    return s;
 }
-inline BYTE LayerState(SheetCursor*) { return g_later->layerState; }
-inline WORD TakeOffLayers(SheetCursor*, UndoLog*) {
-    ++g_later->takenOffLayers;
-    return 0;
-}
-// The documents' own table walks the program's document list and windows, which a bare recalculation store is not in: it stays a fake.
-inline const SheetModelServices kFakeLater = {NextDocument, ChangeList,   DeliverTest, OpenObject,  ReleaseObject,
-                                              Handle,       EventsOff,    NextWindow,  SendMessage, OleViews,
-                                              OleObjects,   AutomationOn, DeliverEvent, SheetEvents, LayerState,
-                                              TakeOffLayers};
 
-inline BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
-inline DocumentRecord* DocumentOf(BlockRef* object) {
-    return object && g_later->store && object->root == g_later->store->root ? &g_later->docs[0] : nullptr;
-}
-inline void MessageArgument(ErrorCode, const char*) {}
-inline const NameDocumentServices kFakeNames = {DocumentRootOf, DocumentOf, MessageArgument};
-
+// Screen updating is Automation's switch, which waits on it.
 inline bool ScreenUpdatingOff() { return g_later->screenUpdatingOff; }
 inline const RecalcServices kFakeRecalc = {nullptr, nullptr, ScreenUpdatingOff, nullptr, nullptr};
 
@@ -178,6 +178,16 @@ inline std::vector<BYTE> StoreImage(BlockRef* block) {
     return out;
 }
 
+// The documents' root and page list block types alone: the test store
+// stands for a page, whose type code the engine's fixtures register in their
+// own way.
+inline ErrorCode RegisterDocumentRootTypes() {
+    for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
+        if (t->typeCode == kDocumentRootType || t->typeCode == kPageListType)
+            if (ErrorCode e = RegisterBlockTypes(t, 1)) return e;
+    return 0;
+}
+
 class ModelTest : public recalc_test::RecalcTest {
 protected:
     void SetUp() override {
@@ -185,33 +195,111 @@ protected:
         ASSERT_EQ(LoadNameTables(), 0);
         ASSERT_EQ(RegisterSheetModel(), 0);
         g_later = &later;
+        ASSERT_EQ(RegisterDocumentRootTypes(), 0);
+        // The store is the first page of the first document, as a document
+        // holds its pages: a store root, the document root (which names its
+        // record), the page list, the page.
+        ModelDocument& first = later.docs[0];
+        ReleaseSheetCursor(&c);
+        ASSERT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
+        BlockRef *firstRoot = nullptr, *pages = nullptr, *secondRoot = nullptr;
+        ASSERT_EQ(CreateBlock(nullptr, &storeRoot, recalc_test::kStoreType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(storeRoot, &firstRoot, kDocumentRootType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(firstRoot, &pages, kPageListType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(pages, &store, recalc_test::kStoreType, kNoId, 0), 0);
+        above = {storeRoot, firstRoot, pages};  // released after the page
+        world.styleStore = store;
+        InitSheetCursor(&c, store, 0);
         later.store = store;
-        for (ModelDocument& d : later.docs) {
-            ASSERT_EQ(CreateBlock(nullptr, &d.root, recalc_test::kStoreType, kNoId, kNoIndex), 0);
-            ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
+        // Each record holds its root and page list and is named in its root,
+        // as the documents attach a store (without the reference device, a
+        // printer's, which these tests do not measure on); the second
+        // document's root is a block of its own.
+        ASSERT_EQ(CreateBlock(nullptr, &secondRoot, kDocumentRootType, kNoId, kNoIndex), 0);
+        first.root = firstRoot;
+        first.pageList = pages;
+        later.docs[1].root = secondRoot;
+        for (int d = 0; d < 2; ++d) {
+            handles[d] = AddressToHandle32(&later.docs[d]);
+            std::memcpy(later.docs[d].root->address + kRootRecordHandle, &handles[d], sizeof handles[d]);
         }
-        RegisterSheetModelServices(&kFakeLater);
-        RegisterNameDocumentServices(&kFakeNames);
+        // The model's table on the documents' own (as their links fill it),
+        // with the fixture's list of documents; the links' other tables are
+        // installed by the tests that use them.
+        InstallDocumentLinks();
+        later.services = MakeModelServices(*SheetModel());
+        RemoveDocumentLinks();
+        RegisterSheetModelServices(&later.services);
+        ASSERT_EQ(RegisterProgramWindowClasses(), 0);
+        RegisterNameDocumentServices(DocumentNameServices());  // the user names reach the documents as the program's do
         RegisterRecalcServices(&kFakeRecalc);
         ASSERT_EQ(CreateActionQueue(), 0);
         SetChangesPending(false);
     }
     void TearDown() override {
         DestroyActionQueue();
+        for (auto& w : later.windows) {
+            const HWND window = w->window;
+            DetachWindowFromDocument(w.get());
+            DestroyWindow(window);
+        }
+        later.windows.clear();
+        if (host) {
+            DestroyWindow(host);
+            UnregisterClassA("ModelWindowHost", 0);
+            host = 0;
+        }
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        }
+        UnregisterProgramWindowClasses();
         RegisterRecalcServices(nullptr);
         RegisterNameDocumentServices(nullptr);
         RegisterSheetModelServices(nullptr);
-        for (ModelDocument& d : later.docs) {
-            ReleaseBlock(&d.changes, nullptr, 0);
-            DeleteBlock(d.root);
-            ReleaseBlock(&d.root, nullptr, 0);
+        // The records give their change lists back; the first root and its
+        // page list go after the page.
+        for (int d = 0; d < 2; ++d) {
+            if (BlockRef*& list = later.docs[d].changeList) {
+                DeleteBlock(list);
+                ReleaseBlock(&list, nullptr, 0);
+            }
+            ReleaseHandle32(handles[d]);
         }
+        later.docs[0].root = later.docs[0].pageList = nullptr;
+        DeleteBlock(later.docs[1].root);
+        ReleaseBlock(&later.docs[1].root, nullptr, 0);
         g_later = nullptr;
         FreeNameTables();
         RecalcTest::TearDown();
     }
+    // The document's change list, made on first use as the documents make it.
+    BlockRef* Changes(int doc = 0) { return ChangeListOfDocument(&later.docs[doc]); }
+    // Opens n windows of the document (program panes in a host window, with
+    // the document window's handler of change lists first in their chains),
+    // each attached to the document as the documents attach a window: the
+    // newest first in its ring.
+    void OpenWindows(int doc, int n) {
+        if (!host) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &DefWindowProcA;
+            wc.lpszClassName = "ModelWindowHost";
+            RegisterClassA(&wc);
+            host = CreateWindowExA(0, "ModelWindowHost", "", 0, 0, 0, 100, 100, 0, 0, 0, nullptr);
+            ASSERT_NE(host, 0u);
+        }
+        for (int i = 0; i < n; ++i) {
+            const HWND window =
+                CreateDrawingPaneWindowH(host, CreateHandlerNode(sizeof(HandlerNode), kDocumentWindowMap), nullptr);
+            ASSERT_NE(window, 0u);
+            auto record = std::make_unique<DocWindowRecord>();
+            DocumentRecord* document = &later.docs[doc];
+            ASSERT_EQ(AttachWindowToDocument(&document, record.get(), nullptr, 0), 0);
+            SetDocWindowHandle(record.get(), window);
+            later.windows.push_back(std::move(record));
+        }
+    }
     std::vector<ChangeRecord> Pending(int doc = 0) {
-        BlockRef* list = later.docs[doc].changes;
+        BlockRef* list = Changes(doc);
         std::vector<ChangeRecord> r(GetElementCount(list));
         if (!r.empty()) ReadElements(list, r.data(), 0, static_cast<WORD>(r.size()));
         return r;
@@ -228,10 +316,13 @@ protected:
         ReleaseSheetCursor(&t);
     }
     const ChangeListHeader& Header(int doc = 0) {
-        return *reinterpret_cast<const ChangeListHeader*>(later.docs[doc].changes->address);
+        return *reinterpret_cast<const ChangeListHeader*>(Changes(doc)->address);
     }
 
     FakeLater later;
+    BlockRef* storeRoot = nullptr;  // the store the first document's root is in
+    HWND host = 0;                  // the parent of the documents' windows
+    DWORD handles[2] = {};          // the records' handles, kept in their roots
 };
 
 }  // namespace model_test

@@ -25,12 +25,15 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/group_members.h"
+#include "formula/recalc/store_formula.h"
 #include "model/shapes/layers.h"
+#include "model/shapes/shape_cells.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/model_undo.h"
 #include "model/services/shape_services.h"
-#include "model/tests/box_extents_fake.h"
+#include "model/services/drawn_extent_services.h"
+#include "render/render_links.h"
 #include "model/tests/selection_command_fixture.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "shell/actions/undo.h"
@@ -39,7 +42,7 @@ namespace model_test {
 namespace {
 
 std::set<WORD> g_oneD;
-std::set<WORD>& g_guides = g_extentGuides;
+std::set<WORD> g_guides;
 WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? 3 : g_oneD.count(c->sheet) ? 4 : 5; }
 
 std::vector<std::pair<WORD, WORD>> g_drops, g_glues;
@@ -282,7 +285,18 @@ TEST_F(SelectionCommandTest, ConnectShapesDropsBetweenShapesAndGluesConnectors) 
     g_drops.clear();
     Select(a);
     Select(b);
-    later.layerState = kLayerStateVisible;
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, page), 0);
+    WORD layer = kNoLayerRow;
+    ASSERT_EQ(AddLayer(&t, "No glue", &layer, nullptr), 0);
+    ASSERT_EQ(SetLayerProperties(&t, layer, nullptr, LayerProperties{1, 1, 0, 0, 1, 0, 255, 0}, nullptr), 0);
+    for (WORD s : {a, b}) {
+        ASSERT_EQ(SeekSheet(&t, s), 0);
+        ASSERT_EQ(EnsureSingleRow(&t, kLayerMemberRow, kLayerMemberRowType, nullptr), 0);
+        ASSERT_EQ(SetCellString(&t, kSectionSingleRows, kLayerMemberRow, 0, std::to_string(layer).c_str(), nullptr), 0);
+    }
+    ReleaseSheetCursor(&t);
     ASSERT_EQ(Run(kCmdConnectShapes, kPhaseDo, nullptr), 0);
     EXPECT_TRUE(g_drops.empty());
 }
@@ -471,13 +485,13 @@ protected:
     void SetUp() override {
         ShapeFlipTest::SetUp();
         g_guides.clear();
-        RegisterDrawnExtentServices(&kBoxExtents);
+        InstallRenderLinks();  // the drawn extents the commands measure
     }
     void TearDown() override {
-        RegisterDrawnExtentServices(nullptr);
+        RemoveRenderLinks();
         ShapeFlipTest::TearDown();
     }
-    // A selected box of the width whose left edge is at x.
+    // A selected box of the width whose left edge is at x, drawn as a rectangle.
     WORD BoxAt(double left, double width) {
         const WORD s = Shape();
         AddRowTo(store, s, kS1, 5);  // the events row the glue formulas depend on
@@ -485,6 +499,7 @@ protected:
         InitSheetCursor(&t, store, 0);
         EXPECT_EQ(SetXFormCells(&t, s, left + width / 2, 1, width, 1, 0.5, 0.5, 0), 0);
         ReleaseSheetCursor(&t);
+        AddRectangleGeometry(s, 0, 0, width, 1);
         Select(s);
         return s;
     }

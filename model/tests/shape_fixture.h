@@ -15,6 +15,7 @@
 #include "sheet/cell_parts.h"
 #include "model/structure/section_row_ops.h"
 #include "model/services/shape_edit_services.h"
+#include "model/shapes/shape_creation.h"
 #include "model/shapes/shape_text.h"
 #include "model/structure/sheet_structure.h"
 #include "model/tests/model_fixture.h"
@@ -176,6 +177,30 @@ protected:
         ASSERT_EQ(SeekSheet(&t, sheet), 0);
         ASSERT_EQ(ReplaceTextRange(&t, 0, kTextEnd, reinterpret_cast<const BYTE*>(s.data()),
                                    static_cast<WORD>(s.size()), log), 0);
+        ReleaseSheetCursor(&t);
+    }
+    // A closed Geometry section of the store's sheet through the corners
+    // (x0, y0) and (x1, y1) of its own coordinates, in inches.
+    void AddRectangleGeometry(WORD sheet, double x0, double y0, double x1, double y1) {
+        constexpr WORD kStart = 138, kLineTo = 139;
+        const double corners[][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, sheet), 0);
+        ASSERT_EQ(AppendGeometry(&t, false, nullptr), 0);
+        const BYTE section = t.section;
+        for (WORD i = 0; i < 5; ++i) {
+            GeometryRowRecord r{};
+            r.rowType = i ? kLineTo : kStart;
+            for (int k = 0; k < 2; ++k) {
+                r.cells[k].kind = 2;  // a number with its unit
+                r.cells[k].unit = 65;
+                r.cells[k].n = corners[i][k];
+                r.cells[k].sheet = kNoSheetId;
+            }
+            ASSERT_EQ(AppendGeometryRow(&t, r, static_cast<WORD>(i + 1), nullptr), 0);
+            ASSERT_EQ(SeekSheetCell(&t, sheet, section, kNoRow, kNoCell), 0);
+        }
         ReleaseSheetCursor(&t);
     }
     int SheetCount(BlockRef* in) {

@@ -45,11 +45,10 @@ TEST_F(SheetNamesTest, DefaultNamesByStyle) {
                  {6, "Master.12"}, {42, "Sheet.12"}};
     for (const Case& k : cases) EXPECT_EQ(Format(store, 12, k.style), k.name) << k.style;
     EXPECT_EQ(Format(store, 12, 6, 5), "Mast");
-    // A page that has no place in its store's order is a background page.
-    static const TypeDescriptor kPages[] = {{39, 0, 0, kKindOrderedContainer, 2, nullptr, nullptr}};
-    ASSERT_EQ(RegisterBlockTypes(kPages, 1), 0);
+    // A page that has no place in its store's order is a background page
+    // (a page list of the documents' own type, which the fixture registers).
     BlockRef* pages = nullptr;
-    ASSERT_EQ(CreateBlock(store, &pages, 39, 40, kNoIndex), 0);
+    ASSERT_EQ(CreateBlock(store, &pages, kPageListType, 40, kNoIndex), 0);
     held.push_back(pages);
     BlockRef* page = nullptr;
     ASSERT_EQ(CreateBlock(pages, &page, kSheetPage, 12, 0), 0);

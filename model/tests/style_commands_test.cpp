@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/documents/document_root.h"
 #include "formula/eval/cell_entries.h"
 #include "model/masters/sheet_styles.h"
 #include "model/structure/sheet_names.h"
@@ -17,31 +18,16 @@
 namespace model_test {
 namespace {
 
-// The program's defaults are kept in a document root (its start-up joins them), which a bare test store has not: they stay a fake.
-WORD g_defaults[3] = {};  // text, line, fill
-bool g_locked = false;
-void GetDefaults(DocumentRecord*, WORD* t, WORD* l, WORD* f) { *t = g_defaults[0], *l = g_defaults[1], *f = g_defaults[2]; }
-void SetDefaults(DocumentRecord*, WORD t, WORD l, WORD f) {
-    const WORD in[3] = {t, l, f};
-    for (int i = 0; i < 3; ++i)
-        if (in[i] != 0xFFFF) g_defaults[i] = in[i];
-}
-bool Locked(DocumentRecord*) { return g_locked; }
-const StyleCommandServices kServices = {nullptr, GetDefaults, SetDefaults, Locked};
-
 class StyleCommandsTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);
-        RegisterStyleCommandServices(&kServices);
+        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);  // with the document root's defaults and protection
         RegisterStyleCommands();
         RegisterBlockTypes(CellEntryListTypeDescriptor(), 1);  // the sheets a style change recalculates
         context.document = doc;
-        g_locked = false;
     }
     void TearDown() override {
-        RegisterStyleCommandServices(nullptr);
         styles.reset();
         SelectionCommandFixture::TearDown();
     }
@@ -193,15 +179,18 @@ TEST_F(StyleCommandsTest, DeletingTheDefaultFillStyleMakesItsBaseTheDefault) {
     const WORD base = Style("Base"), gone = Style("Gone");
     const WORD user = Shape();
     RecordOf(store, user)->fillStyle = gone;
-    g_defaults[0] = 1, g_defaults[1] = 1, g_defaults[2] = gone;
+    SetDefaultStyles(doc, 1, 1, gone);  // text, line, fill
     StyleRecord r = Definition(gone);
     r.mode = kStyleOpDelete;
     r.lineBasedOn = r.fillBasedOn = r.textBasedOn = {1, base};
     ASSERT_EQ(Run(kCmdDefineStyle, kPhaseDo, &r), 0);
     EXPECT_EQ(FindStyleByName(doc, "Gone"), kStyleNoStyle);
     EXPECT_EQ(Styles(user, 1), base);
-    EXPECT_EQ(g_defaults[2], base);
-    EXPECT_EQ(g_defaults[0], 1) << "a default naming another style stays";
+    WORD text, line, fill;
+    GetDefaultStyles(doc, &text, &line, &fill);
+    EXPECT_EQ(fill, base);
+    EXPECT_EQ(text, 1) << "a default naming another style stays";
+    EXPECT_EQ(DocumentRootWord(doc, kRootDefaultFill), base);
 }
 
 TEST_F(StyleCommandsTest, EnabledStates) {
@@ -212,7 +201,7 @@ TEST_F(StyleCommandsTest, EnabledStates) {
     };
     for (const Case& c : {Case{kCmdDefineStyle, false, kStateEnabled}, Case{kCmdDefineStyle, true, 0},
                           Case{kCmdApplyStyles, false, 0}}) {
-        g_locked = c.locked;
+        SetDocumentRootByte(doc, kRootProtectStyles, c.locked);
         PhaseStateRecord state{};
         ASSERT_EQ(Run(c.command, kPhaseEnable, &state), 0);
         EXPECT_EQ(state.state & kStateEnabled, c.enabled) << c.command << " " << c.locked;

@@ -1,11 +1,10 @@
-// The documents' tables installed as the program installs them, over the
-// fixture's fake documents: the first document's style store is the page
-// store, so the sheet cursors find a document's styles among its shapes.
-// Registered while the object lives.
+// The documents' tables installed as the program installs them, with the
+// first document's style store the page store, so the sheet cursors find a
+// document's styles among its shapes. Registered while the object lives; the
+// model's table stays the fixture's, on the documents' own.
 #pragma once
 
 #include "document/document_links.h"
-#include "model/masters/master_services.h"
 #include "model/tests/model_fixture.h"
 #include "sheet/sheet_cursor.h"
 
@@ -15,14 +14,13 @@ class DocumentStylesInStore {
 public:
     DocumentStylesInStore(DocumentRecord* document, BlockRef* store) : document_(document) {
         InstallDocumentLinks();
-        // The fixture's documents are not in the program's document list: their fakes stay.
-        RegisterSheetModelServices(&kFakeLater);
+        RegisterSheetModelServices(&g_later->services);
         document_->styleList = store;
     }
     ~DocumentStylesInStore() {
         document_->styleList = nullptr;  // the fixture's store, not the document's to release
         RemoveDocumentLinks();
-        RegisterSheetModelServices(&kFakeLater);
+        RegisterSheetModelServices(&g_later->services);
     }
     DocumentStylesInStore(const DocumentStylesInStore&) = delete;
     DocumentStylesInStore& operator=(const DocumentStylesInStore&) = delete;
@@ -31,29 +29,8 @@ private:
     DocumentRecord* document_;
 };
 
-// The documents' tables with the page store, which also holds the styles, as
-// the one store a document walk passes.
-class PageHoldsStyles : public DocumentStylesInStore {
-public:
-    PageHoldsStyles(DocumentRecord* document, BlockRef* store) : DocumentStylesInStore(document, store) {
-        Store() = store;
-        RegisterMasterServices(&kPages);
-    }
-    ~PageHoldsStyles() {
-        RegisterMasterServices(nullptr);
-        Store() = nullptr;
-    }
-
-private:
-    static BlockRef*& Store() {
-        static BlockRef* store = nullptr;
-        return store;
-    }
-    // A bare test store is no document root, so the documents' own walk finds no page in it: the walk stays a fake.
-    static ErrorCode PagesOnly(DocumentRecord*, WORD mask, DocumentStoreCallback callback, void* context) {
-        return mask & kStorePassPages ? callback(Store(), kStorePassPages, context) : 0;
-    }
-    static constexpr MasterServices kPages = {PagesOnly, nullptr, nullptr, nullptr, nullptr};
-};
+// The documents' tables with the page store, which also holds the styles:
+// the documents' own walk of the first document passes its page.
+using PageHoldsStyles = DocumentStylesInStore;
 
 }  // namespace model_test

@@ -122,7 +122,7 @@ TEST_F(TextEditTest, AnEditTellsTheWindowsAndAutomation) {
     const WORD s = TextShape("abcd");
     SelectEditRange(s, 1, 3);
     SetChangesPending(false);
-    ResetChangeList(later.docs[0].changes);
+    ResetChangeList(Changes());
     ASSERT_EQ(Type("XYZ"), 0);
     bool cell = false, text = false;
     for (const ChangeRecord& r : Pending()) {

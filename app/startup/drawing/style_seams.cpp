@@ -1,20 +1,19 @@
 #include "app/startup/drawing/style_seams.h"
 #include "app/startup/automation/event_seams.h"
-#include "document/documents/document_root.h"
+#include "document/document_links.h"
 
-#include "document/commands/document_settings.h"
-#include "document/documents/document_record.h"
-#include "drawwin/view/view_window.h"
 #include "model/commands/style_commands.h"
 
 namespace {
 
-bool AreStylesProtected(DocumentRecord* document) {
-    return DocumentRootByte(document, kRootProtectStyles) != 0;
+// The documents' defaults and protection (InstallDocumentLinks), with the
+// style sheets' events.
+StyleCommandServices MakeStyleCommandServices() {
+    StyleCommandServices s = DocumentStyleCommandServices();
+    s.FireStyleEvent = FireStyleEventSlot;
+    return s;
 }
-
-// Events of style sheets wait on Automation.
-const StyleCommandServices kStyleCommandServices = {FireStyleEventSlot, GetDefaultStyles, SetDefaultStyles, AreStylesProtected};
+const StyleCommandServices kStyleCommandServices = MakeStyleCommandServices();
 
 }  // namespace
 

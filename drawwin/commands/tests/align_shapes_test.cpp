@@ -17,8 +17,8 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_cells.h"
 #include "model/shapes/shape_creation.h"
-#include "model/tests/box_extents_fake.h"
 #include "model/tests/selection_command_fixture.h"
+#include "render/render_links.h"
 
 namespace model_test {
 namespace {
@@ -27,7 +27,7 @@ constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kGuideRow = 7;
 
 std::set<WORD> g_lines;
-std::set<WORD>& g_guides = g_extentGuides;
+std::set<WORD> g_guides;
 WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? kGuideVertical : g_lines.count(c->sheet) ? 4 : 5; }
 
 
@@ -41,14 +41,14 @@ protected:
         g_guides.clear();
         editing.GetShapeKindCode = KindCode;
         RegisterShapeEditingServices(&editing);
-        RegisterDrawnExtentServices(&kBoxExtents);
+        InstallRenderLinks();  // the drawn extents the commands measure
     }
     void TearDown() override {
-        RegisterDrawnExtentServices(nullptr);
+        RemoveRenderLinks();
         RegisterShapeEditingServices(nullptr);
         SelectionCommandFixture::TearDown();
     }
-    // A selected box: left edge, bottom edge, width and height.
+    // A selected box drawn as a rectangle: left edge, bottom edge, width and height.
     WORD BoxAt(double left, double bottom, double width, double height) {
         const WORD s = Shape();
         AddRowTo(store, s, kS1, 5);  // the events row the glue formulas depend on
@@ -56,6 +56,7 @@ protected:
         InitSheetCursor(&t, store, 0);
         EXPECT_EQ(SetXFormCells(&t, s, left + width / 2, bottom + height / 2, width, height, 0.5, 0.5, 0), 0);
         ReleaseSheetCursor(&t);
+        AddRectangleGeometry(s, 0, 0, width, height);
         Select(s);
         return s;
     }

@@ -174,6 +174,7 @@ protected:
         for (auto it = held.rbegin(); it != held.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
         if (world.masterList) ReleaseBlock(&world.masterList, nullptr, 0);
         EXPECT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
+        for (auto it = above.rbegin(); it != above.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
         ValueTest::TearDown();
     }
     // A sheet block under the parent store with a new record.
@@ -242,6 +243,7 @@ protected:
 
     BlockRef* store = nullptr;
     std::vector<BlockRef*> held;
+    std::vector<BlockRef*> above;  // what a derived fixture put the store under, released after it (outermost first)
     FakeWorld world;
     SheetCursor c;
 };
