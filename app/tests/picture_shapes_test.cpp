@@ -265,6 +265,31 @@ TEST_F(PictureShapes, MetafilePictureBlocksSuggestTheirSize) {
     DeleteMetaFile(mf);
 }
 
+// The image row of an OLE object as stored, and what reads it.
+TEST_F(PictureShapes, OleImageRowsHoldTheirFlagsIconAndSize) {
+    WORD shape = 0;
+    ASSERT_EQ(ImportBitmapFile(&context, File("o.bmp", BitmapFile(8, 8, 0, 0)).c_str(), kBuiltInBitmap, &shape), 0);
+    for (const bool linked : {false, true}) {
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(WriteOleImageRow(&c, 2.5, 1.25, linked, true), 0);
+        std::vector<BYTE> want = {2, 0, BYTE(linked ? 1 : 2), 0x80, 0, 0, 1};
+        const double sizes[2] = {2.5, 1.25};
+        want.resize(23);
+        std::memcpy(&want[7], sizes, 16);
+        EXPECT_EQ(PicturePart(shape), want);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_TRUE(IsOleObjectShape(&c));
+        EXPECT_EQ(TestSheetFlagBit(&c), linked);
+        WORD kind = 0;
+        ASSERT_EQ(SeekSheet(&c, 0), 0);
+        EXPECT_EQ(ReadShapeFlagCell(&c, shape, &kind), 0);
+        EXPECT_EQ(kind, kForeignOleObject);
+        EXPECT_EQ(c.sheet, 0) << "the cursor stays where it was";
+    }
+    ASSERT_EQ(SetImageRowIconFlag(store, shape, 0), 0);
+    EXPECT_EQ(PicturePart(shape)[6], 0);
+}
+
 // A drawing with a red bitmap and a blue metafile picture, saved and printed
 // with /p: each shows in its place, the paper around them white.
 TEST_F(PictureShapes, PrintedBitmapAndMetafileShowInThePdf) {
