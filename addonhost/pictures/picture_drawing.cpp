@@ -267,6 +267,7 @@ const ForeignPictureServices kForeignPictures = {DrawForRenderer, CanCache, Draw
 
 ShapeEditServices g_shapeEdit{};
 EventCellServices g_eventCells{};
+ShapeInfoServices g_shapeInfo{};
 
 }  // namespace
 
@@ -283,5 +284,10 @@ void InstallPictureServices() {
         g_eventCells = *s;
         g_eventCells.ReadShapeFlagCell = ReadShapeFlagCell;
         RegisterEventCellServices(&g_eventCells);
+    }
+    if (const ShapeInfoServices* s = RegisteredShapeInfoServices()) {
+        g_shapeInfo = *s;
+        g_shapeInfo.IsLinkedObject = TestSheetFlagBit;
+        RegisterShapeInfoServices(&g_shapeInfo);
     }
 }
