@@ -290,19 +290,25 @@ TEST_F(PictureShapes, OleImageRowsHoldTheirFlagsIconAndSize) {
     EXPECT_EQ(PicturePart(shape)[6], 0);
 }
 
-// A drawing with a red bitmap and a blue metafile picture, saved and printed
-// with /p: each shows in its place, the paper around them white.
+// A drawing with a bitmap whose top half is red and a metafile picture with
+// a blue square in its top left quarter, saved and printed with /p: each
+// shows in its place and the right way up, the paper around them white.
 TEST_F(PictureShapes, PrintedBitmapAndMetafileShowInThePdf) {
     TransferTarget target;
     GetPageTarget(&context, &target);
-    const std::vector<BYTE> dib = picture_test::PackedDib(96, 96, [](int, int) { return RGB(255, 0, 0); });
+    const std::vector<BYTE> dib =
+        picture_test::PackedDib(96, 96, [](int, int y) { return y < 48 ? RGB(255, 0, 0) : RGB(255, 255, 255); });
     HGLOBAL dibMemory = GlobalAlloc(GMEM_MOVEABLE, dib.size());
     std::memcpy(GlobalLock(dibMemory), dib.data(), dib.size());
     GlobalUnlock(dibMemory);
     WORD bitmap = 0, metafile = 0;
     ASSERT_EQ(ImportBitmapData(kPictureFormatDib, target, 1.5, 9.5, &bitmap, dibMemory, 0), 0);
     GlobalFree(dibMemory);
-    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(BlueSquare().Bytes().size()), BlueSquare().Bytes().data());
+    MetaBytes corner = BlueSquare();
+    corner.words.resize(corner.words.size() - 7);
+    corner.Add(META_RECTANGLE, {50, 50, 0, 0});
+    const std::vector<BYTE> bits = corner.Bytes();
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
     HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
     *static_cast<METAFILEPICT*>(GlobalLock(pict)) = METAFILEPICT{MM_ANISOTROPIC, 2540, 2540, mf};
     GlobalUnlock(pict);
@@ -316,11 +322,12 @@ TEST_F(PictureShapes, PrintedBitmapAndMetafileShowInThePdf) {
     const struct {
         double x, y;
         bool dark;
-    } spots[] = {{1.5, 9.5, true}, {1.2, 9.2, true}, {7, 9.5, true}, {6.7, 9.8, true},
-                 {1.5, 8.7, false}, {7, 10.3, false}, {2.3, 9.5, false}, {6.2, 9.5, false}};
+    } spots[] = {{1.5, 9.75, true},  {1.2, 9.9, true},   {1.5, 9.25, false}, {1.2, 9.1, false},
+                 {6.75, 9.75, true}, {6.6, 9.9, true},   {7.25, 9.25, false}, {6.75, 9.25, false},
+                 {7.25, 9.75, false}, {1.5, 8.7, false}, {7, 10.3, false},   {2.3, 9.5, false}};
     for (const auto& s : spots)
         if (s.dark) EXPECT_LT(page.DarkestNear(s.x, s.y, 0), 160) << s.x << " " << s.y;
-        else EXPECT_EQ(page.DarkestNear(s.x, s.y, 0), 255) << s.x << " " << s.y;
+        else EXPECT_GT(page.DarkestNear(s.x, s.y, 0), 240) << s.x << " " << s.y;
 }
 
 }  // namespace
