@@ -29,9 +29,7 @@ const std::vector<BYTE>& Picture() {
 void BM_PlayPicture(benchmark::State& state) {
     static bool started = [] {
         StartObjectStore();
-        DWORD count = 0;
-        const TypeDescriptor* types = PictureBlockTypes(&count);
-        RegisterBlockTypes(types, count);
+        RegisterPictureBlockTypes();
         return true;
     }();
     (void)started;

@@ -272,9 +272,7 @@ ShapeInfoServices g_shapeInfo{};
 }  // namespace
 
 void InstallPictureServices() {
-    DWORD count = 0;
-    const TypeDescriptor* types = PictureBlockTypes(&count);
-    RegisterBlockTypes(types, count);
+    RegisterPictureBlockTypes();
     RegisterForeignPictureServices(&kForeignPictures);
     if (const ShapeEditServices* s = ShapeEdit()) g_shapeEdit = *s;
     g_shapeEdit.CopyShapePicture = CopyShapePicture;

@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     static bool started = [] {
         StartObjectStore();
-        DWORD count = 0;
-        const TypeDescriptor* types = PictureBlockTypes(&count);
-        RegisterBlockTypes(types, count);
+        RegisterPictureBlockTypes();
         return true;
     }();
     (void)started;
