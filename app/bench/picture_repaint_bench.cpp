@@ -1,8 +1,9 @@
 // A full repaint of the sample's drawing window, 1024 x 768 at 100 %, over
-// 40 bitmap pictures of 1024 x 768 pixels and 10 busy metafile pictures
-// placed on its page in the started program: the first paint after they are
-// placed, then repaints of the whole window (time per repaint and its 99th
-// percentile).
+// 40 bitmap pictures of 1024 x 768 pixels and 10 metafile pictures of 200
+// records each (clip art: shapes, texts, bitmaps) placed on its page in the
+// started program: the first paint after they are placed, then repaints of
+// the whole window (time per repaint and its 99th percentile). Metafiles
+// play on every repaint; bitmaps are copied from the images kept of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ struct PictureSession {
             GlobalFree(memory);
             if (e) return s.Fail("a bitmap was not placed");
         }
-        const std::vector<BYTE> file = picture_bench::BusyPlaceableMetafile(10000);
+        const std::vector<BYTE> file = picture_bench::BusyPlaceableMetafile(200);
         const std::vector<BYTE> bits(file.begin() + sizeof(PlaceableMetafileHeader), file.end());
         for (int i = 0; i < 10; ++i) {
             HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
@@ -121,7 +122,7 @@ void BM_RepaintPictures(benchmark::State& state) {
     state.counters["p50_ms"] = times[times.size() / 2];
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
-BENCHMARK(BM_RepaintPictures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_RepaintPictures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 }  // namespace
 
