@@ -16,7 +16,9 @@
 #include "addonhost/pictures/tests/picture_bytes.h"
 #include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
+#include "document/documents/document_block_types.h"
 #include "document/store/document_save.h"
+#include "model/structure/sheet_structure.h"
 #include "drawwin/view/view_messages.h"
 #include "geometry/editing/action_links.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -263,6 +265,72 @@ TEST_F(PictureShapes, MetafilePictureBlocksSuggestTheirSize) {
     EXPECT_EQ(part, std::vector<BYTE>({0, 0, 8, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     GlobalFree(pict);
     DeleteMetaFile(mf);
+}
+
+// An instance of a master whose sheet holds a picture shows the master's
+// picture until it gets its own; deleting its own brings the master's back.
+TEST_F(PictureShapes, AnInstanceSharesItsMastersPictureUntilItHasItsOwn) {
+    // A master of the document with a picture sheet, and a picture shape of
+    // the page linked to that sheet as its instances are.
+    BlockRef* masterStore = nullptr;
+    ASSERT_EQ(CreateBlock(doc->masterList, &masterStore, kMasterType, kNoId, kNoIndex), 0);
+    SheetCursor m;
+    InitSheetCursor(&m, masterStore, 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetPage, nullptr), 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetForeign, nullptr), 0);
+    const WORD masterSheet = m.sheet;
+    auto global = [](BYTE fill) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 64);
+        std::memset(GlobalLock(h), fill, 64);
+        GlobalUnlock(h);
+        return h;
+    };
+    HGLOBAL master = global(0x11);
+    ASSERT_EQ(SetShapePictureData(&m, master, 0), 0);  // copied: the handle stays ours
+    GlobalFree(master);
+    WORD instance = 0;
+    ASSERT_EQ(ImportBitmapFile(&context, File("i.bmp", BitmapFile(8, 8, 0, 0)).c_str(), kBuiltInBitmap, &instance), 0);
+    ASSERT_EQ(SeekSheet(&c, instance), 0);
+    ASSERT_EQ(DeleteShapePictureData(&c), 0);
+    EXPECT_EQ(DeleteShapePictureData(&c), kNoPictureData);
+    auto* link = reinterpret_cast<SheetRecord*>(c.sheetRef->address);
+    link->masterId = masterStore->id;
+    link->masterSheet = masterSheet;
+    auto seen = [&](bool* fromMaster) {
+        BlockRef *data = nullptr, *store2 = nullptr, *sheet = nullptr;
+        EXPECT_EQ(SeekSheet(&c, instance), 0);
+        EXPECT_EQ(GetShapePictureData(&c, &data, &store2, &sheet), 0);
+        const BYTE first = data && data->address ? data->address[0] : 0;
+        *fromMaster = store2 != nullptr && sheet != nullptr;
+        ReleaseShapePictureData(&data, &store2, &sheet);
+        EXPECT_EQ(data, nullptr);
+        return first;
+    };
+    bool fromMaster = false;
+    EXPECT_EQ(seen(&fromMaster), 0x11);
+    EXPECT_TRUE(fromMaster);
+    ASSERT_EQ(SeekSheet(&c, instance), 0);
+    ASSERT_EQ(SetShapePictureData(&c, global(0x22), 1), 0);
+    EXPECT_EQ(seen(&fromMaster), 0x22);
+    EXPECT_FALSE(fromMaster);
+    ASSERT_EQ(SeekSheet(&c, instance), 0);
+    EXPECT_EQ(DeleteShapePictureData(&c), 0);
+    EXPECT_EQ(seen(&fromMaster), 0x11);
+    EXPECT_TRUE(fromMaster);
+    // The master's copied into the instance, as detaching it does.
+    BlockRef *data = nullptr, *store2 = nullptr, *sheet = nullptr;
+    ASSERT_EQ(SeekSheet(&c, instance), 0);
+    ASSERT_EQ(GetShapePictureData(&c, &data, &store2, &sheet), 0);
+    EXPECT_EQ(CopyShapePicture(&c, data), 0);
+    ReleaseShapePictureData(&data, &store2, &sheet);
+    link = reinterpret_cast<SheetRecord*>(c.sheetRef->address);
+    link->masterId = link->masterSheet = 0xFFFF;
+    EXPECT_EQ(seen(&fromMaster), 0x11);
+    EXPECT_FALSE(fromMaster);
+    ReleaseSheetCursor(&m);
+    DeleteBlock(masterStore);
+    ReleaseBlock(&masterStore, nullptr, 0);
+    ClearErrorTrace();
 }
 
 // The image row of an OLE object as stored, and what reads it.
