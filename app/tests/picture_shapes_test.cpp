@@ -333,6 +333,38 @@ TEST_F(PictureShapes, AnInstanceSharesItsMastersPictureUntilItHasItsOwn) {
     ClearErrorTrace();
 }
 
+// An instance sees its master's image row; setting the show-as-icon byte
+// makes the row its own first, and the master's stays as it was.
+TEST_F(PictureShapes, TheIconByteOfAnInheritedImageRowIsSetOnALocalRow) {
+    BlockRef* masterStore = nullptr;
+    ASSERT_EQ(CreateBlock(doc->masterList, &masterStore, kMasterType, kNoId, kNoIndex), 0);
+    SheetCursor m;
+    InitSheetCursor(&m, masterStore, 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetPage, nullptr), 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetForeign, nullptr), 0);
+    const WORD masterSheet = m.sheet;
+    ASSERT_EQ(WriteOleImageRow(&m, 2, 1, false, false), 0);
+    ASSERT_EQ(CreateSheet(&c, kSheetShape, nullptr), 0);
+    const WORD instance = c.sheet;
+    auto* link = reinterpret_cast<SheetRecord*>(c.sheetRef->address);
+    link->masterId = masterStore->id;
+    link->masterSheet = masterSheet;
+    ASSERT_NE(SeekSheetCell(&c, instance, 1, kImageRow, kNoCell), 0) << "the instance has no image row of its own";
+    WORD kind = 0;
+    ASSERT_EQ(ReadShapeFlagCell(&c, instance, &kind), 0);
+    EXPECT_EQ(kind, kForeignOleObject);
+    ASSERT_EQ(SetImageRowIconFlag(store, instance, 1), 0);
+    EXPECT_EQ(PicturePart(instance)[6], 1);
+    EXPECT_EQ(PicturePart(instance)[0], kForeignOleObject);
+    ASSERT_EQ(SeekSheetCell(&m, masterSheet, 1, kImageRow, kNoCell), 0);
+    EXPECT_EQ(m.rowRef->address[42], 0) << "the master's row keeps its byte";
+    DeleteShape(store, instance, nullptr);
+    ReleaseSheetCursor(&m);
+    DeleteBlock(masterStore);
+    ReleaseBlock(&masterStore, nullptr, 0);
+    ClearErrorTrace();
+}
+
 // The image row of an OLE object as stored, and what reads it.
 TEST_F(PictureShapes, OleImageRowsHoldTheirFlagsIconAndSize) {
     WORD shape = 0;
