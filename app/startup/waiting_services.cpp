@@ -38,7 +38,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
-    {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
     {"EventCellServices", 1, "QueueOpenObject", "OLE"},
     {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
@@ -49,9 +48,6 @@ const WaitingSlot kWaiting[] = {
     {"PictureExchangeServices", 3, "ImportPicture", "data exchange"},
     {"PictureExchangeServices", 4, "RemoveImportedPicture", "data exchange"},
     {"PictureExchangeServices", 5, "RestoreImportedPicture", "data exchange"},
-    {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
-    {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
-    {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},
     {"ItemMonikerServices", 0, "BuildPartMoniker", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
@@ -101,10 +97,7 @@ const WaitingSlot kWaiting[] = {
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
-    {"ShapeEditServices", 8, "CopyShapePicture", "data exchange"},  // the pictures of shapes
-    {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
-    {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},
