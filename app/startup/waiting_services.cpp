@@ -113,6 +113,10 @@ const WaitingSlot kWaiting[] = {
     {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
+    // A copy started for embedding with a file: OpenEmbeddingFile fills it
+    // once the document objects answer IPersistFile (an embedded drawing
+    // served within one process).
+    {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 6, "AreDocumentEventsOff", "Automation"},
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},

@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
@@ -12,7 +11,6 @@
 namespace {
 
 DrawingLibraries g_table;
-std::atomic<bool> g_loaded{false};
 
 [[noreturn]] void Missing(const char* what) {
     std::fprintf(stderr, "PLEXA: the drawing library %s could not be loaded (%s)\n", what, dlerror());
@@ -49,7 +47,6 @@ bool Load() {
 #undef PLEXA_FIND_FREETYPE
 #undef PLEXA_FIND_FONTCONFIG
 #undef PLEXA_DRAWING_FIND
-    g_loaded.store(true, std::memory_order_release);
     return true;  // the libraries stay loaded for the rest of the process
 }
 
@@ -60,5 +57,3 @@ const DrawingLibraries& DrawingLib() {
     (void)loaded;
     return g_table;
 }
-
-bool DrawingLibrariesLoaded() { return g_loaded.load(std::memory_order_acquire); }

@@ -106,8 +106,6 @@ struct DrawingLibraries {
 // the process with a message, as the system's loader would have refused to
 // load the program without it.
 const DrawingLibraries& DrawingLib();
-// Whether the libraries have been loaded in this process.
-bool DrawingLibrariesLoaded();
 
 #ifndef PLEXA_DRAWING_LIBRARY_TABLE
 #define cairo_clip DrawingLib().cairo_clip
