@@ -94,7 +94,7 @@ Registry& Modules() {
     static Registry* r = [] {
         auto* reg = new Registry;  // lives to process exit: static registrations may come first
         Module exe;
-        exe.path = RealPath(ExecutablePath());
+        exe.path = ExecutablePath();  // the system's link names it by its real path already
         exe.name = Lower(Stem(BaseName(exe.path)));
         exe.pinned = true;
         reg->executable = reg->table.Add(std::move(exe));
