@@ -98,6 +98,10 @@ const WaitingSlot kWaiting[] = {
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
+    // A copy started for embedding with a file: OpenEmbeddingFile fills it
+    // once the document objects answer IPersistFile (an embedded drawing
+    // served within one process).
+    {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/com/class_objects.h"
 #include "platform/com/com_base.h"
 #include "platform/com/extract_icon.h"
+#include "platform/com/persist.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
@@ -89,10 +92,20 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     ASSERT_NE(get, nullptr);
     IClassFactory* factory = nullptr;
     ASSERT_EQ(get(CLSID_IconHandlerShellExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    IUnknown* handler = nullptr;
-    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IExtractIconA, reinterpret_cast<void**>(&handler)), S_OK);
-    if (handler) handler->Release();
+    IPersistFile* handler = nullptr;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPersistFile, reinterpret_cast<void**>(&handler)), S_OK);
     factory->Release();
+    ASSERT_NE(handler, nullptr);
+    const std::string sample = PLEXA_PROGRAM_DIR "/sample.pxd";
+    const std::u16string wide(sample.begin(), sample.end());
+    EXPECT_EQ(handler->Load(reinterpret_cast<LPCOLESTR>(wide.c_str()), 0), S_OK);
+    handler->Release();
+    // Nothing of it draws: the drawing libraries are not loaded with the
+    // library, nor for the handler.
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    for (const char* drawing : {"libcairo", "libfreetype", "libfontconfig", "libX11"})
+        EXPECT_EQ(mapped.find(drawing), std::string::npos) << drawing;
     CoUninitialize();
     FreeLibrary(lib);
 }

@@ -69,9 +69,9 @@ const CensusProbeServices* g_probe = nullptr;
 
 TEST_F(ServiceCensus, ATableThatNothingFillsFailsIt) {
     {
-        const ServiceTableRecord<CensusProbeServices> probe("CensusProbeServices", [] {
-            return static_cast<const void*>(g_probe);
-        });
+        const ServiceTableRecord probe(
+            "CensusProbeServices", [] { return static_cast<const void*>(g_probe); },
+            ServiceSlotsOf<CensusProbeServices>());
         const std::vector<std::string> missing = Unaccounted();
         EXPECT_EQ(missing, (std::vector<std::string>{"CensusProbeServices.0", "CensusProbeServices.1"}));
         // Half filled, half still fails.

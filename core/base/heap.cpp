@@ -31,7 +31,11 @@ DWORD g_pagesPeak = 0;
 // most pages the table commits need no system call.
 constexpr BYTE kPageSystemCommitted = 1;
 constexpr BYTE kPageKept = 2;
+// The runs grow from a few pages to kCommitRun: a short process (a shell's
+// icon handler) takes little memory it never uses, a long one few calls.
 constexpr DWORD kCommitRun = 64;
+constexpr DWORD kFirstCommitRun = 4;
+DWORD g_commitRun = kFirstCommitRun;
 BYTE* g_pageState = nullptr;  // pageCount bytes
 DWORD* g_keptAt = nullptr;    // a kept page's place in g_keptPages (pageCount words)
 // Bytes of each committed page carved out (blocks in use and blocks in the
@@ -108,7 +112,23 @@ DWORD PageOf(const void* p) {
     return static_cast<DWORD>(g_pageShift ? at >> g_pageShift : at / g_heap.pageSize);
 }
 
+// The page table is written as pages are first committed, not at the
+// start: the entries from g_tableFilled on are not written yet and stand for
+// uncommitted pages (their page size twice), so that a start writes none of
+// the megabyte a large region's table takes.
+DWORD g_tableFilled = 0;
+constexpr DWORD kTableFillStep = 1024;  // entries: one system page of the table
+
+void FillTableThrough(DWORD page) {
+    if (page < g_tableFilled || !g_heap.pageTable) return;
+    const DWORD end = std::min<DWORD>(g_heap.pageCount, std::max<DWORD>(page + 1, g_tableFilled + kTableFillStep));
+    const WORD ps = static_cast<WORD>(g_heap.pageSize);
+    for (DWORD i = g_tableFilled; i < end; ++i) g_heap.pageTable[i] = {ps, ps};
+    g_tableFilled = end;
+}
+
 bool IsCommitted(DWORD page) {
+    if (page >= g_tableFilled) return false;
     const HeapPageEntry& e = g_heap.pageTable[page];
     return !(e.largestRun == g_heap.pageSize && e.firstRun == g_heap.pageSize);
 }
@@ -217,7 +237,10 @@ bool IsPlausibleBlock(DWORD page, DWORD offset, DWORD size) {
 
 }  // namespace
 
-const LibraryHeap& GetLibraryHeap() { return g_heap; }
+const LibraryHeap& GetLibraryHeap() {
+    if (g_heap.pageCount) FillTableThrough(g_heap.pageCount - 1);
+    return g_heap;
+}
 
 void ReleaseLibraryHeap() {
     if (g_heap.regionStart) VirtualFree(g_heap.regionStart, 0, MEM_RELEASE);
@@ -232,6 +255,7 @@ void ReleaseLibraryHeap() {
     std::memset(g_sizeLists, 0, sizeof g_sizeLists);
     g_pageTree = nullptr;
     g_treeLeaves = 0;
+    g_tableFilled = 0;
     DWORD pageSize = g_heap.pageSize;
     DWORD large = g_heap.largeBlocks;
     g_heap = {};  // the kept pages went with the region
@@ -297,8 +321,8 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     g_heap.regionStart = static_cast<BYTE*>(region);
     g_heap.regionEnd = g_heap.regionStart + pages * ps;
     g_heap.pageTable = static_cast<HeapPageEntry*>(table);
-    for (size_t i = 0; i < pages; ++i)
-        g_heap.pageTable[i] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    g_tableFilled = 0;  // written as pages are committed
+    g_commitRun = kFirstCommitRun;
     return true;
 }
 
@@ -342,7 +366,8 @@ bool TakeKeptPage(DWORD page) {
 bool CommitSystemPages(DWORD page) {
     if (g_pageState[page] & kPageSystemCommitted) return true;
     DWORD end = page + 1;
-    while (end < g_heap.pageCount && end - page < kCommitRun && !(g_pageState[end] & kPageSystemCommitted)) ++end;
+    while (end < g_heap.pageCount && end - page < g_commitRun && !(g_pageState[end] & kPageSystemCommitted)) ++end;
+    if (g_commitRun < kCommitRun) g_commitRun *= 2;
     if (!VirtualAlloc(PageBase(page), static_cast<size_t>(end - page) * g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) {
         // Short of memory for the run: the page alone.
         if (end == page + 1 || !VirtualAlloc(PageBase(page), g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) return false;
@@ -472,6 +497,7 @@ bool HeapCommitPage(DWORD page) {
         g_heap.committedHigh = page + 1;
         if (g_heap.committedHigh > g_heap.peakHigh) g_heap.peakHigh = g_heap.committedHigh;
     }
+    FillTableThrough(page);
     g_heap.pageTable[page] = {static_cast<WORD>(ps), 0};
     *RunAt(page, 0) = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
     g_pageUsed[page] = 0;

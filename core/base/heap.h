@@ -77,6 +77,8 @@ struct LibraryHeap {
     HeapPageEntry* pageTable;  // pageCount entries
 };
 
+// The heap's state, its page table whole (entries not written yet, for pages
+// never committed, are written first).
 const LibraryHeap& GetLibraryHeap();
 
 // Reserves a region of at most maxRegion bytes (retrying 32 pages smaller

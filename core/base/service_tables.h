@@ -20,20 +20,27 @@ ServiceTableEntry* FirstServiceTable();
 // Whether slot i of the registered table holds a function.
 bool IsServiceSlotFilled(const ServiceTableEntry& entry, size_t slot);
 
-// Records a table of type Type whose registered pointer is kept in the
-// variable (a `const Type*` at namespace scope of the same file).
-template <class Type>
+// One recorded table (made by PLEXA_SERVICE_TABLE), recorded while it lives.
+// One class for every table type, so that the program's end runs one
+// function for all of them rather than one per type spread over its code.
 struct ServiceTableRecord {
-    static_assert(sizeof(Type) % sizeof(void (*)()) == 0, "a table holds only functions");
     ServiceTableEntry entry;
-    ServiceTableRecord(const char* name, const void* (*current)())
-        : entry{name, current, sizeof(Type) / sizeof(void (*)()), nullptr} {
+    ServiceTableRecord(const char* name, const void* (*current)(), size_t slots) : entry{name, current, slots, nullptr} {
         AddServiceTable(&entry);
     }
     ~ServiceTableRecord() { RemoveServiceTable(&entry); }
 };
 
-#define PLEXA_SERVICE_TABLE(Type, variable)                                                  \
-    static const ServiceTableRecord<Type> kServiceTableOf##Type(#Type, []() -> const void* { \
-        return static_cast<const void*>(variable);                                           \
-    })
+// The slots of a table type, which holds only functions.
+template <class Type>
+constexpr size_t ServiceSlotsOf() {
+    static_assert(sizeof(Type) % sizeof(void (*)()) == 0, "a table holds only functions");
+    return sizeof(Type) / sizeof(void (*)());
+}
+
+// Records a table of type Type whose registered pointer is kept in the
+// variable (a `const Type*` at namespace scope of the same file).
+#define PLEXA_SERVICE_TABLE(Type, variable)                                             \
+    static const ServiceTableRecord kServiceTableOf##Type(                                \
+        #Type, []() -> const void* { return static_cast<const void*>(variable); }, \
+        ServiceSlotsOf<Type>())

@@ -26,11 +26,24 @@ ULONG OwnAddRef(void* self) { return ObjectAddRef(AsHeader(self)); }
 ULONG OwnRelease(void* self) { return ObjectRelease(AsHeader(self)); }
 
 // Slots 0 to 2 of every other interface: the controlling unknown answers.
+// An object that is not part of an aggregate is its own controlling unknown:
+// its header's slots are called without the round through its vtable.
+bool ControlsItself(ObjectHeader* header) { return header->controlling == AsUnknown(header); }
 HRESULT ForwardQueryInterface(void* self, REFIID iid, void** out) {
-    return HeaderOfInterface(self)->controlling->QueryInterface(iid, out);
+    ObjectHeader* header = HeaderOfInterface(self);
+    if (ControlsItself(header)) return ObjectQueryInterface(header, iid, out);
+    return header->controlling->QueryInterface(iid, out);
 }
-ULONG ForwardAddRef(void* self) { return HeaderOfInterface(self)->controlling->AddRef(); }
-ULONG ForwardRelease(void* self) { return HeaderOfInterface(self)->controlling->Release(); }
+ULONG ForwardAddRef(void* self) {
+    ObjectHeader* header = HeaderOfInterface(self);
+    if (ControlsItself(header)) return ObjectAddRef(header);
+    return header->controlling->AddRef();
+}
+ULONG ForwardRelease(void* self) {
+    ObjectHeader* header = HeaderOfInterface(self);
+    if (ControlsItself(header)) return ObjectRelease(header);
+    return header->controlling->Release();
+}
 
 HRESULT PersistGetClassID(void* self, CLSID* out) {
     if (!out) return E_POINTER;
@@ -64,8 +77,13 @@ const InterfaceVtable<3> kOwnObjectTable = {
 
 void* PartOf(ObjectHeader* header, intptr_t distance) { return reinterpret_cast<BYTE*>(header) - distance; }
 
-HRESULT Give(void* itf, void** out) {
-    static_cast<IUnknown*>(itf)->AddRef();  // slot 1 of that interface
+// An interface of the object, with a reference through its slot 1: the
+// shared forwarder's work is done here, without the walk back to the header.
+HRESULT Give(ObjectHeader* header, void* itf, void** out) {
+    const void* const* vtable = *static_cast<const void* const* const*>(itf);
+    if (vtable[1] != Slot(&ForwardAddRef)) static_cast<IUnknown*>(itf)->AddRef();
+    else if (ControlsItself(header)) ObjectAddRef(header);
+    else header->controlling->AddRef();
     *out = itf;
     return S_OK;
 }
@@ -227,7 +245,7 @@ HRESULT ObjectQueryInterface(ObjectHeader* header, REFIID iid, void** out) {
     }
     const ObjectDescriptor* d = DescriptorOfHeader(header);
     for (const InterfaceRecord* const* r = d->nested; r && *r; ++r)
-        if (*(*r)->iid == iid) return Give(PartOf(header, (*r)->distance), out);
+        if (*(*r)->iid == iid) return Give(header, PartOf(header, (*r)->distance), out);
     for (const AggregateRecord* r = d->aggregates; r && r->ids; ++r) {
         for (const IID* const* id = r->ids; *id; ++id) {
             if (**id != iid) continue;
@@ -236,8 +254,8 @@ HRESULT ObjectQueryInterface(ObjectHeader* header, REFIID iid, void** out) {
             return hr;
         }
     }
-    if (iid == IID_IPersist) return Give(&header->persistVtable, out);
-    if (iid == IID_IOwnObject) return Give(&header->ownObjectVtable, out);
+    if (iid == IID_IPersist) return Give(header, &header->persistVtable, out);
+    if (iid == IID_IOwnObject) return Give(header, &header->ownObjectVtable, out);
     return E_NOINTERFACE;
 }
 
@@ -247,8 +265,10 @@ ULONG ObjectAddRef(ObjectHeader* header) {
 }
 
 ULONG ObjectRelease(ObjectHeader* header) {
-    const ObjectDescriptor* d = DescriptorOfHeader(header);
-    if (header->count <= 1 && d->finalRelease) d->finalRelease(ObjectStartOfHeader(header));
+    if (header->count <= 1) {
+        const ObjectDescriptor* d = DescriptorOfHeader(header);
+        if (d->finalRelease) d->finalRelease(ObjectStartOfHeader(header));
+    }
     --InterfaceObjectCount;
     const intptr_t left = --header->count;
     if (left <= 0) FreeInterfaceObject(header);

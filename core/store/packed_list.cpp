@@ -165,7 +165,7 @@ template <typename Words>
 // list walks hundreds of records per resize: eight words go in one vector
 // step (on x86-64 in one instruction where the processor has the wider
 // vectors), what is left over four, two and one at a time.
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(PLEXA_ONE_CODE_VERSION)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void ShiftRecordStarts(PL& p, DWORD from, long d) {

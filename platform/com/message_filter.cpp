@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
 
 namespace {
@@ -11,7 +12,16 @@ IMessageFilter* g_filter = nullptr;
 
 constexpr DWORD kRetryPeriod = 5000;  // ms a rejected call is retried before it is given up
 constexpr DWORD kRetryDelay = 100;
+constexpr DWORD kRetryAtOnce = 0;
 constexpr DWORD kCancelCall = 0xFFFFFFFF;
+constexpr DWORD kNotRespondingAfter = 8000;  // ms an outgoing call waits before the user is asked
+
+constexpr char kBusyText[] =
+    "This action cannot be completed because the other program is busy.\n"
+    "Choose Retry to try again, or Cancel to give up.";
+constexpr char kNotRespondingText[] =
+    "This action cannot be completed because the other program is not responding.\n"
+    "Choose Retry to go on waiting, or Cancel to give up.";
 
 bool IsInput(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
@@ -44,15 +54,25 @@ public:
     }
     STDMETHODIMP_(DWORD) RetryRejectedCall(DWORD, DWORD tickCount, DWORD rejectType) override {
         if (rejectType == SERVERCALL_REJECTED) return kCancelCall;
-        // The callee is busy: retried for a while, then given up (the busy
-        // dialog, when switched on, is where the user would choose).
-        return tickCount < kRetryPeriod ? kRetryDelay : kCancelCall;
+        // The callee is busy: retried for a while; then the busy dialog
+        // asks the user (Retry tries again at once), or without it the call
+        // is given up.
+        if (tickCount < kRetryPeriod) return kRetryDelay;
+        if (!busyDialog_) return kCancelCall;
+        return Ask(kBusyText) == IDRETRY ? kRetryAtOnce : kCancelCall;
     }
-    STDMETHODIMP_(DWORD) MessagePending(DWORD, DWORD, DWORD) override {
+    STDMETHODIMP_(DWORD) MessagePending(DWORD, DWORD tickCount, DWORD) override {
         MSG m;
         while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
             if (pending_ && pending_(&m)) continue;
             if (!IsInput(m.message)) DispatchMessageA(&m);
+        }
+        // A call that has waited long: the not-responding dialog asks once
+        // in its wait whether to go on.
+        if (tickCount < asked_) asked_ = 0;  // a new call's wait
+        if (notRespondingDialog_ && tickCount >= kNotRespondingAfter && !asked_) {
+            asked_ = tickCount;
+            if (Ask(kNotRespondingText) != IDRETRY) return PENDINGMSG_CANCELCALL;
         }
         return PENDINGMSG_WAITDEFPROCESS;
     }
@@ -64,6 +84,12 @@ public:
 private:
     ~StandardFilter() = default;
 
+    int Ask(const char* text) const {
+        return MessageBoxA(frame_, text, appName_.empty() ? nullptr : appName_.c_str(),
+                           MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    }
+
+    DWORD asked_ = 0;  // when the not-responding dialog was shown in this wait, else 0
     ULONG refs_ = 1;
     HWND frame_;
     std::string appName_;

@@ -2,9 +2,7 @@
 // DCs, and jobs whose pages go through a Cairo PDF surface.
 #include "platform/gdi/printer.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "platform/gdi/drawing_libraries.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // drawn on raster DCs, into metafiles and onto printer pages.
 #include "platform/gdi/text.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/gdi/drawing_libraries.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/gdi/font_cache.h"
-#include FT_TRUETYPE_TABLES_H
 #include "platform/gdi/metafile_records.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"

@@ -1,5 +1,6 @@
 #include "platform/kernel/memory.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -424,7 +425,10 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     info->dwPageSize = kPageSize;
     info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x10000));
     info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x7FFEFFFF));
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    // The processors this process may run on: one call, where counting the
+    // system's online processors reads a file (the heap asks at every start).
+    cpu_set_t cpus;
+    long n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : sysconf(_SC_NPROCESSORS_ONLN);
     info->dwNumberOfProcessors = n > 0 ? static_cast<DWORD>(n) : 1;
     info->dwActiveProcessorMask =
         info->dwNumberOfProcessors >= 32 ? 0xFFFFFFFFu : ((1u << info->dwNumberOfProcessors) - 1);

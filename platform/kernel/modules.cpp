@@ -94,7 +94,7 @@ Registry& Modules() {
     static Registry* r = [] {
         auto* reg = new Registry;  // lives to process exit: static registrations may come first
         Module exe;
-        exe.path = RealPath(ExecutablePath());
+        exe.path = ExecutablePath();  // the system's link names it by its real path already
         exe.name = Lower(Stem(BaseName(exe.path)));
         exe.pinned = true;
         reg->executable = reg->table.Add(std::move(exe));
@@ -218,6 +218,21 @@ Module* FindModule(Registry& r, HMODULE module) {
 
 namespace {
 
+// The real path of the image that holds anchor, or empty. Every module
+// record and resource directory of an image asks for it as the image starts:
+// its path is worked out once (a walk of its folders). Caller holds the lock.
+std::string ImagePathOf(const void* anchor) {
+    static const void* knownBase = nullptr;
+    static std::string knownPath;
+    Dl_info info;
+    if (!dladdr(anchor, &info) || !info.dli_fname || !info.dli_fname[0]) return std::string();
+    if (info.dli_fbase != knownBase || knownPath.empty()) {
+        knownPath = RealPath(info.dli_fname);
+        knownBase = info.dli_fbase;
+    }
+    return knownPath;
+}
+
 // The registered module of that name, made (pinned, with the path of the image
 // holding anchor) when there is none yet. Caller holds the lock.
 Module* RegisteredModule(Registry& r, const char* moduleName, const void* anchor) {
@@ -229,8 +244,7 @@ Module* RegisteredModule(Registry& r, const char* moduleName, const void* anchor
     if (!h) {
         Module m;
         m.name = name;
-        Dl_info info;
-        if (dladdr(anchor, &info) && info.dli_fname && info.dli_fname[0]) m.path = RealPath(info.dli_fname);
+        m.path = ImagePathOf(anchor);
         m.pinned = true;
         h = r.table.Add(std::move(m));
     }

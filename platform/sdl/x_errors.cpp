@@ -3,14 +3,20 @@
 #include "platform/sdl/x_errors.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
 namespace {
 
+// Xlib is reached through the copy the desktop library loaded, not linked,
+// so that the main library does not load it with itself.
+using GetErrorText = int (*)(Display*, int, char*, int);
+GetErrorText g_getErrorText = nullptr;
+
 int LogXError(Display* display, XErrorEvent* e) {
     char text[160] = {};
-    XGetErrorText(display, e->error_code, text, sizeof text);
+    if (g_getErrorText) g_getErrorText(display, e->error_code, text, sizeof text);
     std::fputs(DescribeXError(text, e->request_code, e->minor_code, e->resourceid).c_str(), stderr);
     return 0;
 }
@@ -24,4 +30,11 @@ std::string DescribeXError(const char* text, unsigned request, unsigned minor, u
     return line;
 }
 
-void InstallXErrorHandler() { XSetErrorHandler(&LogXError); }
+void InstallXErrorHandler() {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!xlib) return;  // no X library: no X server's errors to log
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    g_getErrorText = reinterpret_cast<GetErrorText>(dlsym(xlib, "XGetErrorText"));
+    if (set) set(&LogXError);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/user/messages/message_queue.h"
@@ -59,9 +61,44 @@ TEST(MessageFilter, TheStandardFilterPutsOffCallsWhileBusyAndRetriesForAWhile) {
         EXPECT_EQ(filter->HandleInComingCall(c.callType, 0, 0, nullptr), c.answer) << c.busy << " " << c.callType;
     }
     EXPECT_EQ(filter->RetryRejectedCall(0, 10, SERVERCALL_RETRYLATER), 100u);
-    EXPECT_EQ(filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER), 0xFFFFFFFFu);
     EXPECT_EQ(filter->RetryRejectedCall(0, 10, SERVERCALL_REJECTED), 0xFFFFFFFFu);
+    // Past the retry period the busy dialog asks; switched off, the call is
+    // given up.
+    EnableStandardFilterDialogs(filter, FALSE, FALSE);
+    EXPECT_EQ(filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER), 0xFFFFFFFFu);
     EXPECT_EQ(filter->Release(), 0u);
+}
+
+size_t Occurrences(const std::string& text, const char* what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The busy and not-responding dialogs, answered as a box with no display
+// answers (Retry, its default): a busy callee is tried again at once, a
+// long wait goes on, and the not-responding dialog comes once in a wait.
+TEST(MessageFilter, TheBusyAndNotRespondingDialogsAskPastTheirTimes) {
+    setenv("PLEXA_BACKEND", "headless", 1);
+    IMessageFilter* filter = CreateStandardMessageFilter(0, "PLEXA", nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER), 0u);
+    EXPECT_EQ(filter->MessagePending(0, 100, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EXPECT_EQ(filter->MessagePending(0, 9000, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EXPECT_EQ(filter->MessagePending(0, 9500, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the other program is busy"), std::string::npos) << told;
+    EXPECT_EQ(Occurrences(told, "not responding"), 1u) << told;
+    // A new wait asks again; switched off, nothing is asked.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(filter->MessagePending(0, 100, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EXPECT_EQ(filter->MessagePending(0, 9000, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EnableStandardFilterDialogs(filter, FALSE, FALSE);
+    EXPECT_EQ(filter->MessagePending(0, 100, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EXPECT_EQ(filter->MessagePending(0, 9000, PENDINGTYPE_TOPLEVEL), PENDINGMSG_WAITDEFPROCESS);
+    EXPECT_EQ(Occurrences(testing::internal::GetCapturedStderr(), "not responding"), 1u);
+    filter->Release();
+    unsetenv("PLEXA_BACKEND");
 }
 
 TEST(MessageFilter, WaitingMessagesGoToTheCallbackFirstAndInputIsDropped) {

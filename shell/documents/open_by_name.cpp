@@ -10,6 +10,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/base/service_tables.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/paths.h"
@@ -25,6 +26,13 @@
 #include "shell/documents/document_open.h"
 #include "shell/shell_services.h"
 #include "shell/commands/startup_alerts.h"
+
+namespace {
+const ServerDocumentServices* g_serverDocuments = nullptr;
+}  // namespace
+PLEXA_SERVICE_TABLE(ServerDocumentServices, g_serverDocuments);
+
+void RegisterServerDocumentServices(const ServerDocumentServices* services) { g_serverDocuments = services; }
 
 ErrorCode RequireCommand(WORD id) {
     if (IsCommandRegistered(id)) return 0;
@@ -154,6 +162,10 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
         }
         if (value || !writable) r.readOnly = 1;
         if (!SetRequestPath(&r, path)) return ReportError(kErrOutOfMemory, nullptr, 706);
+        if (App().switches.embedding && g_serverDocuments && g_serverDocuments->OpenServerDocument) {
+            if (ErrorCode e = g_serverDocuments->OpenServerDocument(path)) return ReportError(e, nullptr, 707);
+            return 0;
+        }
         if (ErrorCode e = RequireCommand(kCmdOpenByRecord)) return e;
         // A failure is shown as the command line's are: a damaged file as one.
         if (ErrorCode e = RunCommandUnreported(App().frameWindow, kCmdOpenByRecord, &r))

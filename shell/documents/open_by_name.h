@@ -39,6 +39,14 @@ static_assert(sizeof(CloseRequest) == 8);
 // Command 1010 takes a print request (383 bytes, as command 1290 does).
 constexpr WORD kPrintCommandRecordSize = 383;
 
+// The OLE server's open of a file as a linked document, which a copy
+// started for embedding uses in place of the open command. With none
+// registered such a copy opens the file as any other.
+struct ServerDocumentServices {
+    ErrorCode (*OpenServerDocument)(const char* path);
+};
+void RegisterServerDocumentServices(const ServerDocumentServices* services);
+
 ErrorCode OpenFileByName(const char* path, bool fromCommandLine);
 ErrorCode PrintFileAndQuit(const char* path);
 ErrorCode StartWithNewDocument();

@@ -233,6 +233,41 @@ TEST(HeapKeptPages, DecommittedPagesGoBackToTheSystemInBatches) {
     EXPECT_EQ(GetLibraryHeap().keptPages, 0u);
 }
 
+// The page table is written as pages are first committed: pages well past
+// its first written entries are committed, carved, freed and searched as the
+// first ones are. (The state is read only at the end: reading it writes the
+// whole table.)
+TEST(HeapPageTable, PagesPastTheFirstWrittenEntriesServeAsTheFirstDo) {
+    ASSERT_TRUE(InitLibraryHeap(4096 * kPage, 0));
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1500; ++i) {  // more than half a page each: a page each
+        void* b = MemAlloc(3000);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(IsZero(b, 3000)) << i;
+        std::memset(b, 0x5A, 3000);
+        blocks.push_back(b);
+    }
+    std::vector<DWORD> pages;
+    for (void* b : blocks) pages.push_back(PageOf(b));
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(std::unique(pages.begin(), pages.end()), pages.end()) << "two blocks on one page";
+    EXPECT_GE(pages.back(), 1499u);
+    // Freed and asked again, the same pages serve, cleared.
+    for (void* b : blocks) MemFree(b, 3000);
+    for (void*& b : blocks) {
+        b = MemAlloc(3000);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(IsZero(b, 3000));
+    }
+    std::vector<DWORD> again;
+    for (void* b : blocks) again.push_back(PageOf(b));
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, pages);
+    for (void* b : blocks) MemFree(b, 3000);
+    ExpectConsistent();
+    StartLibraryHeap();
+}
+
 TEST(HeapKeptPages, KeptAndUsedPagesStayWithinThePeakInUse) {
     ASSERT_TRUE(InitLibraryHeap(64 * kPage, 0));
     const LibraryHeap& h = GetLibraryHeap();

@@ -195,3 +195,50 @@ TEST_F(PrintAndQuit, OpeningByNameFillsTheOpenRecordByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy started for embedding hands a file named to it to the OLE
+// server's open, not to the open command; a failure there is the open's.
+std::vector<std::string> g_served;
+ErrorCode g_serveAnswer = 0;
+ErrorCode ServeDocument(const char* path) {
+    g_served.push_back(path);
+    return g_serveAnswer;
+}
+const ServerDocumentServices kServer = {&ServeDocument};
+
+TEST_F(PrintAndQuit, AnEmbeddingCopyOpensAFileAsTheServersDocument) {
+    RegisterDocumentOpenServices(&kKinds);
+    SetCommandHandler(kCmdOpenFile, &RecordOpen);
+    g_kind = 1;
+    struct Case {
+        bool embedding;
+        const ServerDocumentServices* server;
+        ErrorCode answer, result;
+        size_t served;
+        std::vector<WORD> run;
+    } cases[] = {
+        {true, &kServer, 0, 0, 1, {}},
+        {true, &kServer, 3416, 3416, 1, {}},
+        {false, &kServer, 0, 0, 0, {kCmdOpenFile}},
+        // No server's open: the file opens as in any copy.
+        {true, nullptr, 0, 0, 0, {kCmdOpenFile}},
+    };
+    for (const Case& c : cases) {
+        App().switches.embedding = c.embedding;
+        RegisterServerDocumentServices(c.server);
+        g_serveAnswer = c.answer;
+        g_served.clear();
+        g_run.clear();
+        EXPECT_EQ(OpenFileByName(file_.c_str(), true), c.result) << c.embedding << c.answer;
+        EXPECT_EQ(g_served.size(), c.served);
+        if (c.served) EXPECT_EQ(g_served[0], file_);
+        EXPECT_EQ(g_run, c.run) << c.embedding;
+    }
+    App().switches.embedding = false;
+    RegisterServerDocumentServices(nullptr);
+    RegisterDocumentOpenServices(nullptr);
+}
+
+}  // namespace
