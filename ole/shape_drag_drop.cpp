@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "document/documents/doc_windows.h"
-#include "document/documents/document_record.h"
 #include "drawwin/tools/pointer/drag_picture.h"
 #include "drawwin/tools/pointer/drop_effects.h"
 #include "drawwin/tools/pointer/shape_drag_tracker.h"
@@ -20,7 +19,6 @@
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
 #include "shell/tracking/mouse_tracking.h"
-#include "stencil/stencil_window.h"
 #include "ui/program_cursors.h"
 
 namespace {
@@ -101,14 +99,6 @@ ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request
     if (!view || !view->selectionRef || Handle32ToAddress(record.tail.info.selection) != view->selectionRef)
         return ReportError(kErrNoPicture, nullptr, kLine + __LINE__);
     return MakeShapePicture(view, view->selectionRef, *request, out);
-}
-
-void RegisterViewDropTargets() {
-    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
-        for (DocWindowRecord* w = FirstWindowOfDocument(d); w; w = NextWindowOfDocument(w))
-            if (RegisterDropTarget(w->window) != 0) ClearErrorTrace();
-    for (HWND window : StencilWindows())
-        if (window && RegisterDropTarget(window) != 0) ClearErrorTrace();
 }
 
 void RevokeViewDropTarget(HWND window) { RevokeDropTarget(window); }

@@ -1,9 +1,8 @@
-// The data drag of shapes: the program's own data object carrying the drag
+// The data drag of shapes: the program's data object carrying the drag
 // record (its head and the dragged shapes' tail), the drop source that ends
-// the drag when the button comes up and shows the cursor of the effect, the
-// drop target of every drawing view that turns the drag loop's calls into
-// the program's drag messages (2050 to 2058) on the window under the
-// pointer, and DoShapeDragDrop, which runs it from a shape drag's start.
+// the drag when the button comes up and shows the cursor the target left in
+// the object's mailbox, and DoShapeDragDrop, which runs it from a shape
+// drag's start (the views' drop targets: ole/drop_target.h).
 #pragma once
 
 #include <cstddef>
@@ -63,8 +62,6 @@ DWORD DragDataObjectHandle(IDataObject* data);
 // draws the selection it carries (checked to be that view's selection).
 ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out);
 
-// The drop targets of every view and stencil window not registered yet
-// (they are when shown); revoked and released when the window leaves its
-// document.
-void RegisterViewDropTargets();
+// A window leaving its document gives its drop target up (it took one
+// when it was shown).
 void RevokeViewDropTarget(HWND window);
