@@ -16,7 +16,6 @@ const WaitingSlot kWaiting[] = {
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DataChangeServices", 0, "GetDelayOverride", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
-    {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
