@@ -1,11 +1,11 @@
 #include "ole/drop_target.h"
 
-#include <atomic>
 #include <set>
 
 #include "drawwin/tools/pointer/drop_effects.h"
 #include "ole/drag_data_object.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "platform/user/windows/window.h"
@@ -47,24 +47,10 @@ bool ReadOfferedDragRecord(IDataObject* data, DragRecord* out) {
 // A window's drop target. The record in use is the one it copied from the
 // drag's data object (the program's own drag, or another copy's record),
 // or one the window made for data of another program.
-class ViewDropTarget final : public IDropTarget {
+class ViewDropTarget final : public UnknownImpl<IDropTarget, IID_IDropTarget> {
 public:
     explicit ViewDropTarget(HWND window) : window_(window) {}
-    ~ViewDropTarget() { GiveBack(); }
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDropTarget) return E_NOINTERFACE;
-        *out = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
-        if (!left) delete this;
-        return left;
-    }
+    ~ViewDropTarget() override { GiveBack(); }
 
     STDMETHODIMP DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override {
         if (!effect) return E_INVALIDARG;
@@ -213,7 +199,6 @@ private:
     }
 
     static constexpr WORD kDragForeignData = 125;
-    std::atomic<ULONG> refs_{1};
     HWND window_;
     ShapeDragRecord copy_{};
     DragRecord* record_ = nullptr;

@@ -3,7 +3,6 @@
 #include "ole/drag_data_object.h"
 #include "ole/drop_target.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "document/documents/doc_windows.h"
@@ -13,6 +12,7 @@
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
 #include "platform/user/input/keyboard.h"
@@ -28,24 +28,10 @@ constexpr SHORT kLine = 0;
 // The drag's source: the drag ends when no button is held and is cancelled
 // by Escape; the cursor is the one the target left in the data object's
 // mailbox.
-class ShapeDropSource final : public IDropSource {
+class ShapeDropSource final : public UnknownImpl<IDropSource, IID_IDropSource> {
 public:
     explicit ShapeDropSource(IDataObject* data) : data_(data) { data_->AddRef(); }
-    ~ShapeDropSource() { data_->Release(); }
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDropSource) return E_NOINTERFACE;
-        *out = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
-        if (!left) delete this;
-        return left;
-    }
+    ~ShapeDropSource() override { data_->Release(); }
     STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keys) override {
         if (escape) return DRAGDROP_S_CANCEL;
         return (keys & (MK_LBUTTON | MK_RBUTTON)) ? S_OK : DRAGDROP_S_DROP;
@@ -58,7 +44,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
     IDataObject* data_;
 };
 
