@@ -1,6 +1,7 @@
 #include "ole/master_drag_drop.h"
 
 #include "drawwin/tools/pointer/pointer_tool.h"
+#include "ole/drag_handover.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
 #include "shell/actions/handler_chain.h"
@@ -28,6 +29,10 @@ ErrorCode CreateMasterDataObject(HWND window, const StencilDragRecord* record, I
     const ShapeDragRequest request = RequestOf(record, DROPEFFECT_COPY, 0);
     IDataObject* data = CreateDragDataObject(window, &request, record, sizeof *record);
     if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    // The object's copy of the record holds the master list's handles until it goes.
+    SetOwnDragExtraRelease(data, [](BYTE* extra, size_t size) {
+        if (size == sizeof(StencilDragRecord)) ReleaseDragRecord(reinterpret_cast<StencilDragRecord*>(extra));
+    });
     *out = data;
     return 0;
 }
@@ -35,17 +40,17 @@ ErrorCode CreateMasterDataObject(HWND window, const StencilDragRecord* record, I
 ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
     if (!record || record->size != kStencilDragRecordBytes) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     const ShapeDragRequest request = RequestOf(record, effects, deleteCommand);
-    return DoDataDrag(window, &request, record, sizeof *record);
+    const ErrorCode e = DoDataDrag(window, &request, record, sizeof *record);
+    return e == kNotDropped ? 0 : e;  // a drag let go over nothing is no error
 }
 
 ErrorCode GetMasterDragDataObject(DWORD window, IUnknown** out, DWORD* cookie) {
     if (!out || !cookie) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     *out = nullptr;
-    *cookie = 0;
-    if (const WORD answer = SendObjectMessage(static_cast<HWND>(window), kMsgProvideDragObject, out)) return answer;
-    if (!*out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    *cookie = DragDataObjectHandle(static_cast<IDataObject*>(*out));
-    return 0;
+    IDataObject* data = nullptr;
+    const ErrorCode e = GetDragDataObject(static_cast<HWND>(window), &data, cookie);
+    *out = data;
+    return e;
 }
 
 ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, IUnknown** out) {
@@ -57,19 +62,11 @@ ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, 
         ReleaseDragRecord(&record);
         return e;
     }
-    // The object's copy of the record holds the master list's handle until it goes.
-    SetOwnDragExtraRelease(static_cast<IDataObject*>(*out), [](BYTE* extra, size_t size) {
-        if (size == sizeof(StencilDragRecord)) ReleaseDragRecord(reinterpret_cast<StencilDragRecord*>(extra));
-    });
     return 0;
 }
 
-void NotifyMasterDragSource(DWORD, IUnknown* object, DWORD cookie) {
-    if (const StencilDragRecord* r = OwnStencilRecord(cookie)) {
-        StencilDragRecord copy = *r;
-        ReleaseDragRecord(&copy);
-    }
-    if (object) object->Release();
+void NotifyMasterDragSource(DWORD window, IUnknown* object, DWORD cookie) {
+    NotifyDragSourceWindow(static_cast<HWND>(window), static_cast<IDataObject*>(object), cookie);
 }
 
 const StencilDragRecord* OwnStencilRecord(DWORD dataObject) {

@@ -2,6 +2,7 @@
 
 #include "ole/application_object.h"
 #include "ole/document_object.h"
+#include "ole/drag_handover.h"
 #include "ole/registration.h"
 #include "ole/registry_lookups.h"
 #include "platform/com/ole1_class.h"
@@ -28,6 +29,8 @@ WORD EndServingStep(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kOleMap[] = {
     MapNode(kMsgStartupFormats, kMsgStartupFormats, &StartServingStep),
     MapNode(kMsgShutdownServing, kMsgShutdownServing, &EndServingStep),
+    MapNode(kMsgHandOverDragObject, kMsgHandOverDragObject, &HandOverDragObject),
+    MapNode(kMsgReleaseDragObject, kMsgReleaseDragObject, &ReleaseHandedDragObject),
     MapEnd(),
 };
 

@@ -1,9 +1,8 @@
-// The data drag of shapes: the program's own data object carrying the drag
+// The data drag of shapes: the program's data object carrying the drag
 // record (its head and the dragged shapes' tail), the drop source that ends
-// the drag when the button comes up and shows the cursor of the effect, the
-// drop target of every drawing view that turns the drag loop's calls into
-// the program's drag messages (2050 to 2058) on the window under the
-// pointer, and DoShapeDragDrop, which runs it from a shape drag's start.
+// the drag when the button comes up and shows the cursor the target left in
+// the object's mailbox, and DoShapeDragDrop, which runs it from a shape
+// drag's start (the views' drop targets: ole/drop_target.h).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +18,8 @@ struct ShapeDragRecord;
 
 // Starts the data drag of the selection described by the request on the
 // source window; after a move into another window the request's delete
-// command runs on the source window. 0 also when nothing was dropped.
+// command runs on the source window. kNotDropped when the drag ended with
+// no drop (Escape, or released over nothing that takes it).
 ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request);
 // The same with the bytes of the source's own record carried beside the
 // drag record (a drag of masters); the data object keeps a copy.
@@ -28,11 +28,18 @@ ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* e
 // reference for the caller; null without a request.
 struct IDataObject;
 IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
-constexpr ErrorCode kNotDropped = 65535;
+constexpr ErrorCode kNotDropped = kDragNotDropped;
+// The data object of a drag another window runs: copy only, of the
+// request's drag kind; one reference for the caller.
+ErrorCode PrepareDragDataObject(HWND window, const ShapeDragRequest* request, IDataObject** out);
 // Runs the program's drag of a data object made already, within the allowed
 // effects; the effect of the drop comes back. kNotDropped when the drag
 // ended with no drop.
 ErrorCode RunDragDrop(IDataObject* data, DWORD effects, DWORD* effect);
+
+// The drop source of a drag of the data object, with one reference.
+struct IDropSource;
+IDropSource* CreateShapeDropSource(IDataObject* data);
 
 // The drag's data object (a handle of the core's table, 0 for none) and its
 // effect word, kept in the drag record's head.
@@ -55,7 +62,6 @@ DWORD DragDataObjectHandle(IDataObject* data);
 // draws the selection it carries (checked to be that view's selection).
 ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out);
 
-// The drop target of a drawing view, made when a drag starts; revoked and
-// released when the window leaves its document.
-void RegisterViewDropTargets();
+// A window leaving its document gives its drop target up (it took one
+// when it was shown).
 void RevokeViewDropTarget(HWND window);

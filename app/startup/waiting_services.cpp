@@ -17,7 +17,6 @@ const WaitingSlot kWaiting[] = {
     // The subjects of events: the object types of the document model.
     {"EventSubjectServices", 0, "MakeSubject", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
-    {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},

@@ -18,6 +18,7 @@
 #include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
+#include "app/tests/whole_repaint.h"
 #include "core/store/object_store.h"
 #include "document/document_sheet_services.h"
 #include "document/documents/doc_windows.h"
@@ -41,6 +42,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/actions/action_error.h"
@@ -232,6 +234,80 @@ protected:
     StencilWindowRecord* w = nullptr;
     WORD box = 0, pair = 0, line = 0;
 };
+
+// The drag road as a user walks it, the screen checked against a repaint
+// of every window after each step: a master dragged out of the stencil onto
+// the page, the new box dragged within the page, then, with a new drawing
+// opened (Ctrl+N) and tiled from the Window menu, dragged over into that
+// drawing's window, where it lands under the pointer and leaves the first.
+TEST_F(Drops, ShapesDraggedFromAStencilWithinAPageAndBetweenWindowsLeaveTheScreenWhole) {
+    user_input::Idle();
+    ASSERT_TRUE(whole_repaint::ScreenIsWholeRepaint("the start"));
+    const std::vector<WORD> was = ShapesOfKind(5);
+    QueuedDrag(IconOnScreen(box), InDrawing(0.3, 0.3));
+    user_input::Idle();
+    const std::vector<WORD> fresh = NewOf(was, ShapesOfKind(5));
+    ASSERT_EQ(fresh.size(), 1u) << "the master dropped";
+    const WORD shape = fresh[0];
+    EXPECT_WHOLE_REPAINT("a master dragged from the stencil");
+
+    const POINT inPage = InDrawing(0.6, 0.6);
+    QueuedDrag(Screen({Cells(shape)[0], Cells(shape)[1]}), inPage);
+    user_input::Idle();
+    EXPECT_NEAR(Cells(shape)[0], PageOf(inPage).x, 0.05) << "moved within the page";
+    EXPECT_NEAR(Cells(shape)[1], PageOf(inPage).y, 0.05);
+    EXPECT_WHOLE_REPAINT("the box dragged within the page");
+
+    // A second drawing, opened as the command line opens one.
+    const std::filesystem::path otherFile = std::filesystem::path(TestRootDir()) / "other.pxd";
+    std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", otherFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(OpenFileByName(otherFile.string().c_str(), false), 0);
+    user_input::Idle();
+    DocumentRecord* other = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc && d != stencilDoc) other = d;
+    ASSERT_NE(other, nullptr) << "a new drawing";
+    ASSERT_NE(other->firstWindow, nullptr);
+    const HWND second = other->firstWindow->window;
+    ClickAt(InDrawing(0.05, 0.05));  // the first drawing active again
+    user_input::Menu('W', 'T');      // Window > Tile
+    user_input::Idle();
+    // The stencil's frame that the tile moves keeps its old place's pixels
+    // until it is painted (a fault of the tile that this fixture's own
+    // set-up meets as well): painted here, so that the drag is what is checked.
+    SetWindowPos(GetParent(stencil), 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    user_input::Idle();
+    RECT client{};
+    GetClientRect(second, &client);
+    POINT over{client.right / 2, client.bottom / 2};
+    ClientToScreen(second, &over);
+    ASSERT_EQ(WindowFromPoint(over), second) << "the second drawing shows beside the first";
+    const size_t boxes = ShapesOfKind(5).size();
+    DrawingViewRecord* target = GetDrawingView(second);
+    ASSERT_NE(target, nullptr);
+    target->snapFlags = 0;  // lands where dropped, as in the first drawing
+    target->glueFlags = 0;
+    const std::vector<WORD> before = started_drawing::ShapesOfKindIn(target, 5);
+    const POINT pin = Screen({Cells(shape)[0], Cells(shape)[1]});
+    ClickAt(pin);  // selected where it lies
+    QueuedDrag(pin, over);
+    user_input::Idle();
+    EXPECT_EQ(ShapesOfKind(5).size(), boxes - 1) << "moved out of the first drawing";
+    POINT inSecond = over;
+    ScreenToClient(second, &inSecond);
+    PagePoint landed{};
+    WindowToPage(target, &inSecond, &landed);
+    std::vector<WORD> there = NewOf(before, started_drawing::ShapesOfKindIn(target, 5));
+    ASSERT_EQ(there.size(), 1u) << "into the second";
+    DrawingViewRecord* first = view;
+    view = target;
+    EXPECT_NEAR(Cells(there[0])[0], landed.x, 0.05) << "under the pointer in the second drawing";
+    EXPECT_NEAR(Cells(there[0])[1], landed.y, 0.05);
+    view = first;
+    EXPECT_WHOLE_REPAINT("the box dragged into the second drawing");
+}
 
 // Two drops of the same master: two instances, each where it was dropped,
 // one master merged into the drawing; Undo takes the last back and Redo

@@ -14,6 +14,7 @@
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
+#include "ole/drag_handover.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "platform/user/dialogs/message_box.h"
 #include "core/base/app_control_block.h"
@@ -644,6 +645,34 @@ TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfThePrograms
     EXPECT_EQ(object, nullptr);
     ClearErrorTrace();
     source->Release();
+}
+
+// The frame hands the stencil's drag object over by its token: the token is
+// the object's handle, given back once; a second give-back, a token never
+// handed over and a hand-over asked of a window rather than the frame do
+// nothing but answer 2223 or pass on.
+TEST_F(StencilWindowProgram, AHandedOverDragObjectIsGivenBackOnceByItsToken) {
+    HWND stencil = 0;
+    ASSERT_NE(OpenStencil(&stencil), nullptr);
+    SelectOnlyMaster(stencil, ids[2], true);
+    IDataObject* data = nullptr;
+    DWORD token = 0;
+    ASSERT_EQ(GetDragDataObject(stencil, &data, &token), 0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(token, DragDataObjectHandle(data)) << "the token is the object's handle";
+    EXPECT_TRUE(IsOwnDragDataObject(token));
+    data->AddRef();  // held here past the hand-over's end
+    NotifyDragSourceWindow(stencil, data, token);
+    EXPECT_EQ(SendObjectMessage(kApplicationChain, kMsgReleaseDragObject, &token), kErrDragHandOver) << "once";
+    DWORD forged = token + 4;
+    EXPECT_EQ(SendObjectMessage(kApplicationChain, kMsgReleaseDragObject, &forged), kErrDragHandOver);
+    ClearErrorTrace();
+    EXPECT_TRUE(IsOwnDragDataObject(token)) << "the caller's own reference still holds it";
+    data->Release();
+    EXPECT_FALSE(IsOwnDragDataObject(token)) << "given up with the last reference";
+    DragHandOver ask{sizeof ask, 0, stencil, 0};
+    SendObjectMessage(stencil, kMsgHandOverDragObject, &ask);
+    EXPECT_EQ(ask.token, 0u) << "only the frame hands over";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/message_boxes.h"
 #include "platform/comdlg/common_dialogs.h"
+#include "platform/comdlg/paste_special_dialog.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
@@ -135,8 +136,12 @@ int RunCommonDialog(int kind, DWORD* outcome, void* record, bool interactive) {
     } else if (kind <= kCommonPageSetup) {
         confirmed = CallSystemDialog(kind, record) ? 1 : 0;
         if (!confirmed) *outcome = CommDlgExtendedError();
+    } else if (kind == kCommonPasteSpecial) {
+        const UINT answer = OleUIPasteSpecialA(static_cast<OLEUIPASTESPECIALA*>(record));
+        confirmed = answer == OLEUI_OK ? 1 : 0;
+        if (answer != OLEUI_OK && answer != OLEUI_CANCEL) *outcome = answer;
     } else {
-        // The OLE dialogs come with the OLE layer.
+        // The other OLE dialogs come with the OLE layer.
         *outcome = CDERR_DIALOGFAILURE;
     }
     LeaveModalState();

@@ -16,6 +16,7 @@
 namespace {
 
 const ViewWindowServices* g_views = nullptr;
+const ViewDropServices* g_viewDrops = nullptr;
 
 constexpr UINT kStrNumber = 5008;
 constexpr UINT kStrSeparator = 5014;
@@ -45,6 +46,8 @@ void PlaceFrame(HWND frame, const RECT& r) { MoveWindow(frame, r.left, r.top, r.
 
 void RegisterViewWindowServices(const ViewWindowServices* services) { g_views = services; }
 PLEXA_SERVICE_TABLE(ViewWindowServices, g_views);
+void RegisterViewDropServices(const ViewDropServices* services) { g_viewDrops = services; }
+PLEXA_SERVICE_TABLE(ViewDropServices, g_viewDrops);
 
 std::string ShortenTitleBase(const std::string& name) { return Cut(name, 33, 30); }
 
@@ -206,6 +209,8 @@ ErrorCode OpenViewWindow(DocumentRecord* document, WORD viewType, bool placedEls
         SetFocus(view);
         if (IsMdiDocumentWindow(view)) ActivateViewWindow(view);
     }
+    // Shown, it takes drags; a view without a drop target still opens.
+    if (g_viewDrops && g_viewDrops->RegisterDropTarget && g_viewDrops->RegisterDropTarget(view) != 0) ClearErrorTrace();
     FireProgramWindowEvent(view, kWindowEventOpened);
     *out = view;
     return 0;

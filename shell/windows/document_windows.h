@@ -90,6 +90,11 @@ struct ViewWindowServices {
     bool (*GetShownObject)(HWND view, ShownObject* out);
 };
 void RegisterViewWindowServices(const ViewWindowServices* services);
+// The drop target a view takes when it is shown (drag and drop, above).
+struct ViewDropServices {
+    ErrorCode (*RegisterDropTarget)(HWND view);
+};
+void RegisterViewDropServices(const ViewDropServices* services);
 
 // Sets the title of the view's MDI child frame (views of kinds 4 to 7).
 void UpdateWindowTitle(HWND view, bool refresh);

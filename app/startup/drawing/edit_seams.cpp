@@ -24,6 +24,7 @@
 #include "document/documents/document_block_types.h"
 #include "geometry/editing/action_links.h"
 #include "ole/own_clipboard.h"
+#include "ole/paste_special.h"
 #include "shell/commands/edit_commands.h"
 #include "textedit/text_edit_window.h"
 
@@ -149,7 +150,7 @@ const EditBodyServices kBodies = {
     &CanPasteOwnShapes,
     &InPreview,
     &EmptyViewSelection,
-    nullptr,  // RunPasteSpecialDialog
+    &RunPasteSpecialDialog,
     &UndoPaste,
     &IsViewBusy,
     &SelectPageShapes,

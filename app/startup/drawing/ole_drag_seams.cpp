@@ -3,7 +3,9 @@
 #include "drawwin/tools/pointer/pointer_tool.h"
 #include "exchange/exchange_module.h"
 #include "ole/master_drag_drop.h"
+#include "ole/drop_target.h"
 #include "ole/shape_drag_drop.h"
+#include "shell/windows/document_windows.h"
 #include "shell/module_table.h"
 #include "stencil/master_drag_drop.h"
 
@@ -11,11 +13,13 @@ namespace {
 
 const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect, &RequestDragPicture};
 const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord, &CreateMasterDataObject};
+const ViewDropServices kViewDrops = {&RegisterDropTarget};
 
 }  // namespace
 
 void InstallOleDragSeams() {
     RegisterShapeDragServices(&kShapeDrags);
     RegisterMasterDragServices(&kMasterDrags);
+    RegisterViewDropServices(&kViewDrops);
     RegisterModuleCreator(kModuleExchange, &CreateExchangeModule);  // what a drop does
 }

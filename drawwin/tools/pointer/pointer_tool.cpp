@@ -133,7 +133,8 @@ ErrorCode StartShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, 
     request.dragKind = view->hitKind;
     request.info = &info;
     request.deleteCommand = kCmdDeleteObject;
-    return g_drag->DoShapeDragDrop(view->viewWindow, &request);
+    const ErrorCode e = g_drag->DoShapeDragDrop(view->viewWindow, &request);
+    return e == kDragNotDropped ? 0 : e;  // a drag let go over nothing is no error
 }
 
 WORD ViewDoubleClick(HandlerNode* node, MessageRecord* record, void* parameter) {

@@ -32,7 +32,9 @@ struct ShapeDragRequest {
     const DragInfo* info;
     WORD deleteCommand;
 };
-// The data drag of the program's drag and drop, registered at start-up.
+// The data drag of the program's drag and drop, registered at start-up;
+// kDragNotDropped when the drag ended without a drop.
+constexpr ErrorCode kDragNotDropped = 65535;
 struct ShapeDragServices {
     ErrorCode (*DoShapeDragDrop)(HWND window, const ShapeDragRequest* request);
     // The drag's data object (a handle of the core's table) and its effect word.
