@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 #include "automation/event_objects.h"
 #include "automation/event_store.h"
 #include "core/base/app_control_block.h"
@@ -98,11 +99,14 @@ protected:
         ASSERT_EQ(CreateActionQueue(), 0);
         g_runs.clear();
         g_order.clear();
-        OpenEventSession();
+        InstallEventServices();
+        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
     }
     void TearDown() override {
         for (Watched* o : objects) o->Release();
-        CloseEventSession();
+        DestroyAutomationSession();
+        RegisterObjectEventServices(nullptr);
+        RegisterAutomationEventServices(nullptr);
         DestroyActionQueue();
         RegisterFormulaActionServices(nullptr);
         RegisterAutomationSessionServices(nullptr);
@@ -187,9 +191,11 @@ TEST_F(Events, SequenceNumbersMoveByFiringAndStandStillWhileSuspended) {
     EXPECT_EQ(ResumeEvents(), 0);
     EXPECT_EQ(ResumeEvents(), 0);  // never below 0
     EXPECT_FALSE(AreEventsSuspended());
-    CloseEventSession();
+    DestroyAutomationSession();
     EXPECT_TRUE(AreEventsSuspended());  // no session: nothing flows
-    OpenEventSession();
+    EXPECT_EQ(SuspendEvents(), 1);      // and suspending is harmless
+    ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
+    EXPECT_FALSE(AreEventsSuspended());
 }
 
 TEST_F(Events, ADisabledEntryIsSkippedEvenWhenFiredByItsId) {
@@ -503,7 +509,7 @@ public:
 TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
     ASSERT_EQ(RegisterEventBlockTypes(), 0);
     RegisterAutomationSessionServices(&kSessions);
-    OpenEventSession();
+    ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
     EventScope scope;
     scope.document = second;
     auto make = [&] {
@@ -543,6 +549,6 @@ TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
     ASSERT_EQ(DeleteEventEntry(again, next), 0);
     EXPECT_FALSE(ReadStoredEventList(second->root, &counter, &stored));  // no entry left: no block
     again->Release();
-    CloseEventSession();
+    DestroyAutomationSession();
     RegisterAutomationSessionServices(nullptr);
 }
