@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/dispatch_call.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/automation_object.h"
@@ -117,22 +118,6 @@ protected:
         if (app) app->Release();
         AutomationEvents::TearDown();
     }
-    static HRESULT Call(IDispatch* on, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
-                        WORD* wCode = nullptr) {
-        std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-        LPOLESTR names[] = {wide.data()};
-        DISPID id = -1;
-        EXPECT_EQ(on->GetIDsOfNames(GUID_NULL, names, 1, 0x409, &id), S_OK) << name;
-        std::reverse(args.begin(), args.end());  // last argument first
-        DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-        EXCEPINFO e{};
-        VariantInit(result);
-        const HRESULT hr = on->Invoke(id, GUID_NULL, 0x409, flags, &params, result, &e, nullptr);
-        if (wCode) *wCode = e.wCode;
-        SysFreeString(e.bstrSource);
-        SysFreeString(e.bstrDescription);
-        return hr;
-    }
     static VARIANT I2(SHORT v) {
         VARIANT x;
         VariantInit(&x);
@@ -160,11 +145,11 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
     // are not made yet, which the client is told as "Cannot create object.".
     VARIANT page;
     WORD wCode = 0;
-    EXPECT_EQ(Call(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page, &wCode), DISP_E_EXCEPTION);
     EXPECT_EQ(wCode, 1212 + 1000);
 
     VARIANT events;
-    ASSERT_EQ(Call(app, "EventList", DISPATCH_PROPERTYGET, {}, &events), S_OK);
+    ASSERT_EQ(CallMember(app, "EventList", DISPATCH_PROPERTYGET, {}, &events), S_OK);
     ASSERT_EQ(events.vt, VT_DISPATCH);
     ASSERT_NE(events.pdispVal, nullptr);
     Sink sink;
@@ -173,7 +158,7 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
     sinkArg.pdispVal = &sink;
     VARIANT iid = Text(u""), args = Text(u"");
     VARIANT entry;
-    ASSERT_EQ(Call(events.pdispVal, "AddAdvise", DISPATCH_METHOD, {I2(SHORT(0x8040)), sinkArg, iid, args}, &entry), S_OK);
+    ASSERT_EQ(CallMember(events.pdispVal, "AddAdvise", DISPATCH_METHOD, {I2(SHORT(0x8040)), sinkArg, iid, args}, &entry), S_OK);
     VariantClear(&iid);
     VariantClear(&args);
     ASSERT_EQ(entry.vt, VT_DISPATCH);
@@ -198,7 +183,7 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
         << sink.calls[0].second;
 
     VARIANT done;
-    EXPECT_EQ(Call(entry.pdispVal, "Delete", DISPATCH_METHOD, {}, &done), S_OK);
+    EXPECT_EQ(CallMember(entry.pdispVal, "Delete", DISPATCH_METHOD, {}, &done), S_OK);
     VariantClear(&entry);
     VariantClear(&events);
     EXPECT_EQ(sink.refs, 1);  // the list let the sink go
