@@ -107,7 +107,8 @@ TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
 // the Application through the library's class-object export, reads its
 // ActivePage, and registers its sink through the Application's EventList;
 // the rectangle the user then draws reaches the sink as 0x8040, and one
-// drawn while events are suspended reaches nothing.
+// drawn while events are suspended reaches nothing. Its data object is the
+// shown page's.
 class AutomationClient : public AutomationEvents {
 protected:
     void SetUp() override {
@@ -181,6 +182,31 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
     EXPECT_EQ(static_cast<WORD>(sink.calls[0].first), 0x8040);
     EXPECT_NE(sink.calls[0].second.find(" /shape=Sheet." + std::to_string(boxes.back())), std::string::npos)
         << sink.calls[0].second;
+
+    // The Application's data object is the target's: the shown page, which
+    // offers the drawing's formats. Its copy of the page is no user's
+    // drawing: making it sends the sink nothing.
+    app->AddRef();
+    const ULONG refs = app->Release();
+    IDataObject* data = nullptr;
+    ASSERT_EQ(app->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)), S_OK);
+    IEnumFORMATETC* formats = nullptr;
+    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
+    FORMATETC first{};
+    ULONG got = 0;
+    ASSERT_EQ(formats->Next(1, &first, &got), S_OK);
+    formats->Release();
+    EXPECT_EQ(data->QueryGetData(&first), S_OK);
+    IDataObject* again = nullptr;
+    ASSERT_EQ(app->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, data);  // made once, kept by the object
+    again->Release();
+    data->Release();
+    Pump();
+    RunDeferredActions();
+    EXPECT_EQ(sink.calls.size(), 1u) << "the page's copy fired events: " << sink.calls.back().second;
+    app->AddRef();
+    EXPECT_EQ(app->Release(), refs);  // nothing queued holds the Application
 
     VARIANT done;
     EXPECT_EQ(CallMember(entry.pdispVal, "Delete", DISPATCH_METHOD, {}, &done), S_OK);
