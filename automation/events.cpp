@@ -821,7 +821,10 @@ void FireApplicationEvent(WORD code, bool clearInfo) {
     if (AreEventsSuspended()) return;
     Firing f;
     f.objectTypes[f.typeCount++] = kTypeApplication;
-    IUnknown* subject = Subject(kTypeApplication, EventScope{});
+    // The subject is the session's Application, asked once for the firing.
+    IUnknown* subject = nullptr;
+    if (AutomationSession* session = CurrentAutomationSession(); session && session->application)
+        session->application->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&subject));
     FireToHolders(f, code, code == 0x1010 || code == 0x1020 ? kDeliverNow : kDeliverDeferred, subject, nullptr,
                   clearInfo);
     Drop(subject);

@@ -293,6 +293,28 @@ TEST_F(Events, AReleasedHolderLeavesAndReleasesItsSinks) {
     EXPECT_EQ(sink.refs, 1);
 }
 
+TEST_F(Events, AnApplicationEventsSubjectIsTheSessionsApplication) {
+    ASSERT_EQ(EnsureAutomationSession(true, kActiveKeep), 0);
+    IUnknown* application = CurrentAutomationSession()->application;
+    ASSERT_NE(application, nullptr);
+    ObjectLinkInterface* link = nullptr;
+    ASSERT_EQ(application->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link)), S_OK);
+    AutomationObject* object = link->GetObject();
+    link->Release();
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    DWORD id = 0;
+    ASSERT_EQ(AdviseEventSink(object, 0x1020, &v, nullptr, "", &id), 0);
+    FireApplicationEvent(0x1020, true);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0][1].vt, VT_UNKNOWN);
+    EXPECT_EQ(sink.calls[0][1].punkVal, application);
+    ASSERT_EQ(DeleteEventEntry(object, id), 0);
+    EXPECT_EQ(sink.refs, 1);
+}
+
 TEST_F(Events, ASinkReleasingTheLastReferenceInItsCallEndsTheCallCleanly) {
     auto* o = new Watched(kTypeWindows);
     IUnknown* unknown = nullptr;
