@@ -5,6 +5,7 @@
 
 #include "automation/application_object.h"
 #include "automation/automation_object.h"
+#include "automation/events.h"
 #include "automation/object_types.h"
 #include "core/base/service_tables.h"
 #include "core/component/class_factory.h"
@@ -143,6 +144,7 @@ WORD EnsureAutomationSession(bool makeApplication, WORD mode) {
         if (!g_session) return kErrAutoInitFailed;
         const LCID user = GetUserDefaultLCID();
         g_session->locale = user ? user : 1033;
+        OpenEventSession();
         if (((App().platformVersion >> 16) & 0xFF) == kTimerPlatformByte)
             g_session->timer = SetTimer(0, 0, kTimerPeriod, &NoTimerWork);
         if (App().switches.automation) {
@@ -183,6 +185,7 @@ void DestroyAutomationSession() {
         g_session->classObject = nullptr;
         ReleaseClassObject(classObject);
     }
+    CloseEventSession();  // what still holds events lets them go
     if (g_session->timer) KillTimer(0, g_session->timer);
     delete g_session;
     g_session = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "automation/automation_session.h"
 #include "automation/events.h"
 #include "core/text/text_helpers.h"
 #include "platform/com/guid.h"
@@ -289,4 +290,20 @@ WORD GetEventObject(AutomationObject* source, DWORD id, REFIID riid, void** out,
             return SUCCEEDED(o->GetControllingUnknown()->QueryInterface(riid, out)) ? 0 : kErrEventFactory;
     }
     return Publish(new EventObject(outer, source, id), riid, out);
+}
+
+namespace {
+const ObjectEventServices kObjectEvents = {
+    &MakeEventSource,
+    &FreeEventSource,
+    [](AutomationObject* o) { return CountEventEntries(o, 0) > 0; },
+    &ClearEventSinks,
+    [](AutomationObject* o, IDispatch** out) { return GetEventsObject(o, IID_IDispatch, reinterpret_cast<void**>(out), nullptr); },
+};
+const AutomationEventServices kSessionEvents = {[](WORD code, DWORD clearInfo) { FireApplicationEvent(code, clearInfo != 0); }};
+}  // namespace
+
+void InstallEventServices() {
+    RegisterObjectEventServices(&kObjectEvents);
+    RegisterAutomationEventServices(&kSessionEvents);
 }

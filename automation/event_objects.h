@@ -36,3 +36,7 @@ private:
 WORD GetEventsObject(AutomationObject* source, REFIID riid, void** out, IUnknown* outer);
 // The same for one entry (bit 31 of the id ignored).
 WORD GetEventObject(AutomationObject* source, DWORD id, REFIID riid, void** out, IUnknown* outer);
+
+// The objects' event lists and the session's Application events joined to
+// the events (start-up, and fixtures that need them).
+void InstallEventServices();

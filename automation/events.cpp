@@ -5,10 +5,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <vector>
 
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 #include "automation/document_walks.h"
 #include "automation/event_store.h"
 #include "core/base/errors.h"
@@ -28,8 +30,6 @@
 
 namespace {
 
-constexpr WORD kEventListType = 46;
-constexpr WORD kEventEntryType = 47;
 constexpr LCID kSinkLocale = 0x409;
 constexpr int kInfoMax = 1024;
 
@@ -52,12 +52,10 @@ struct EventList {
     std::vector<std::unique_ptr<EventEntry>> entries;
 };
 
-// An object whose list is not empty. Its marker (a block of the list's type
-// under the object's own block) tells a live holder from a new object made
-// where a released one was.
+// An object whose list is not empty, as a firing sees it: the session's
+// holder list links the object, its list is kept here.
 struct Holder {
     AutomationObject* object;
-    DWORD serial;
     DWORD type;
     std::shared_ptr<EventList> list;
 };
@@ -71,13 +69,11 @@ struct ListKey {
     }
 };
 
+// What the events keep beside the session's own state (its holder list,
+// suspension count, sequence number and info text): the lists of the
+// holders, the scopes of the objects, and the texts of queued deliveries.
 struct EventState {
-    bool open = false;
-    int suspended = 0;
-    DWORD sequence = 0;
-    DWORD serial = 0;
-    std::string info;
-    std::vector<Holder> holders;
+    std::map<AutomationObject*, std::shared_ptr<EventList>> lists;
     std::map<AutomationObject*, EventScope> scopes;
     std::map<ListKey, std::weak_ptr<EventList>> shared;
     // Lists with persistent entries stay with their document while it is open.
@@ -112,45 +108,41 @@ bool IsLive(AutomationObject* o) {
     return false;
 }
 
-ActionBlock* MarkerOf(AutomationObject* o) {
-    ActionBlock* block = o->GetObjectBlock(false);
-    if (!block) return nullptr;
-    for (auto& c : block->children)
-        if (c->type == kEventListType) return c.get();
-    return nullptr;
-}
-
-DWORD MarkerSerial(ActionBlock* marker) {
-    DWORD v = 0;
-    if (marker && marker->data.size() >= 4) std::memcpy(&v, marker->data.data(), 4);
-    return v;
-}
-
-bool HolderAlive(const Holder& h) { return IsLive(h.object) && MarkerSerial(MarkerOf(h.object)) == h.serial; }
-
 void ReleaseSinkOf(EventEntry& e) {
     if (e.sink) e.sink->Release();
     e.sink = nullptr;
 }
 
-// Holders whose objects went: their sinks are released and they leave.
-void PruneHolders() {
-    auto& hs = State().holders;
-    for (auto it = hs.begin(); it != hs.end();) {
-        if (HolderAlive(*it)) {
-            ++it;
-            continue;
-        }
-        if (it->list.use_count() == 1)
-            for (auto& e : it->list->entries) ReleaseSinkOf(*e);
-        it = hs.erase(it);
-    }
+// Whether the object is linked in the session's holder list (compared by
+// address only: a holder copied before a call may have gone in it).
+bool Linked(const AutomationObject* o) {
+    AutomationObject** head = GetEventHolderList();
+    for (AutomationObject* h = head ? *head : nullptr; h; h = h->NextHolder())
+        if (h == o) return true;
+    return false;
 }
 
-Holder* HolderOf(AutomationObject* o) {
-    for (Holder& h : State().holders)
-        if (h.object == o && HolderAlive(h)) return &h;
+// A list kept for an object that left the holder list (it went, and a new
+// object may stand where it was) is dropped, its sinks released.
+void DropList(std::map<AutomationObject*, std::shared_ptr<EventList>>::iterator it) {
+    if (it->second.use_count() == 1)
+        for (auto& e : it->second->entries) ReleaseSinkOf(*e);
+    State().lists.erase(it);
+}
+
+EventList* HolderList(AutomationObject* o) {
+    auto& lists = State().lists;
+    auto it = lists.find(o);
+    if (it == lists.end()) return nullptr;
+    if (Linked(o)) return it->second.get();
+    DropList(it);
     return nullptr;
+}
+
+bool HolderAlive(const Holder& h) {
+    if (!Linked(h.object)) return false;
+    auto it = State().lists.find(h.object);
+    return it != State().lists.end() && it->second == h.list;
 }
 
 const EventScope* ScopeOf(AutomationObject* o) {
@@ -197,8 +189,8 @@ void LoadStored(const ListKey& key, EventList* list) {
 }
 
 // The list of an object (made when asked): its own, or its item's.
-EventList* ListOf(AutomationObject* o, bool make, bool* madeHolder = nullptr) {
-    if (Holder* h = HolderOf(o)) return h->list.get();
+EventList* ListOf(AutomationObject* o, bool make) {
+    if (EventList* held = HolderList(o)) return held;
     if (!o || !IsLive(o)) return nullptr;
     EventState& s = State();
     const DWORD type = TypeOf(o);
@@ -231,25 +223,14 @@ EventList* ListOf(AutomationObject* o, bool make, bool* madeHolder = nullptr) {
     } else {
         list = std::make_shared<EventList>();
     }
-    ActionBlock* block = o->GetObjectBlock(true);
-    if (!block) return nullptr;
-    ActionBlock* marker = MarkerOf(o);
-    if (!marker) {
-        block->children.push_back(std::make_unique<ActionBlock>());
-        marker = block->children.back().get();
-        marker->type = kEventListType;
-    }
-    const DWORD serial = ++s.serial;
-    marker->data.resize(4);
-    std::memcpy(marker->data.data(), &serial, 4);
-    s.holders.push_back(Holder{o, serial, type, list});
-    if (madeHolder) *madeHolder = true;
+    s.lists[o] = list;
+    o->LinkHolder();
     return list.get();
 }
 
 void LeaveHolders(AutomationObject* o) {
-    auto& hs = State().holders;
-    hs.erase(std::remove_if(hs.begin(), hs.end(), [o](const Holder& h) { return h.object == o; }), hs.end());
+    o->UnlinkHolder();
+    State().lists.erase(o);
 }
 
 EventEntry* EntryById(EventList* list, DWORD id) {
@@ -493,12 +474,22 @@ bool Reaches(const Firing& f, const Holder& h) {
     }
 }
 
+// The holders in the session's list order, with their lists.
+std::vector<Holder> CurrentHolders() {
+    std::vector<Holder> holders;
+    AutomationObject** head = GetEventHolderList();
+    for (AutomationObject* o = head ? *head : nullptr; o; o = o->NextHolder()) {
+        auto it = State().lists.find(o);
+        if (it != State().lists.end()) holders.push_back(Holder{o, TypeOf(o), it->second});
+    }
+    return holders;
+}
+
 void FireToHolders(const Firing& f, WORD code, WORD mode, IUnknown* subject, const char* info, bool clearInfo,
                    WORD followUp = 0) {
     if (AreEventsSuspended()) return;
-    PruneHolders();
     // A copy: entries run add-ons and sinks that may change the holders.
-    std::vector<Holder> holders = State().holders;
+    std::vector<Holder> holders = CurrentHolders();
     for (const Holder& h : holders) {
         if (!Reaches(f, h)) continue;
         if (SharesItemList(h.type)) {
@@ -754,10 +745,11 @@ void FireEventList(AutomationObject* o, DWORD id, WORD code, WORD mode, IUnknown
                    bool clearInfo) {
     if (AreEventsSuspended() || !ListOf(o, false)) return;
     if (mode == kDeliverNow) RunDeferredActions();  // earlier deferred events run before this one
-    EventState& s = State();
-    if (++s.sequence == 0) ++s.sequence;
-    const DWORD sequence = s.sequence;
-    if (clearInfo) s.info.clear();
+    DWORD* counter = GetEventSequenceNumber();
+    if (!counter) return;
+    if (++*counter == 0) ++*counter;
+    const DWORD sequence = *counter;
+    if (clearInfo) SetEventInfoText(nullptr);
     std::vector<DWORD> ids;
     if (EventList* list = ListOf(o, false)) {
         for (auto& e : list->entries) {
@@ -782,28 +774,46 @@ void FireEventList(AutomationObject* o, DWORD id, WORD code, WORD mode, IUnknown
 
 // ---- Session ----
 
-void OpenEventSession() { State().open = true; }
+// A new session starts with no lists; an ending one lets every list go,
+// its sinks released, and its holders leave.
+void OpenEventSession() { CloseEventSession(); }
 void CloseEventSession() {
     EventState& s = State();
-    s.open = false;
-    s.suspended = 0;
+    if (AutomationObject** head = GetEventHolderList())
+        while (*head) (*head)->UnlinkHolder();
+    while (!s.lists.empty()) DropList(s.lists.begin());
+    s.shared.clear();
+    s.kept.clear();
+    s.queuedAddons.clear();
 }
 int SuspendEvents() {
-    if (State().open) ++State().suspended;
+    if (WORD* count = GetEventSuspendCount()) ++*count;
     return 1;
 }
 int ResumeEvents() {
-    if (State().suspended > 0) --State().suspended;
+    if (WORD* count = GetEventSuspendCount(); count && *count > 0) --*count;
     return 0;
 }
-bool AreEventsSuspended() { return !State().open || State().suspended != 0; }
-bool HasRegisteredEvents() {
-    PruneHolders();
-    return !State().holders.empty();
+bool AreEventsSuspended() {
+    const WORD* count = GetEventSuspendCount();
+    return !count || *count != 0;
 }
-DWORD CurrentEventSequence() { return State().sequence; }
-const std::string& EventInfoText() { return State().info; }
-void SetEventInfoText(const char* text) { State().info = text ? text : ""; }
+bool HasRegisteredEvents() {
+    AutomationObject** head = GetEventHolderList();
+    return head && *head;
+}
+DWORD CurrentEventSequence() {
+    const DWORD* n = GetEventSequenceNumber();
+    return n ? *n : 0;
+}
+const std::string& EventInfoText() {
+    static const std::string kNone;
+    AutomationSession* session = CurrentAutomationSession();
+    return session ? session->eventInfo : kNone;
+}
+void SetEventInfoText(const char* text) {
+    if (AutomationSession* session = CurrentAutomationSession()) session->eventInfo = text ? text : "";
+}
 
 // ---- Firing operations ----
 
@@ -811,7 +821,10 @@ void FireApplicationEvent(WORD code, bool clearInfo) {
     if (AreEventsSuspended()) return;
     Firing f;
     f.objectTypes[f.typeCount++] = kTypeApplication;
-    IUnknown* subject = Subject(kTypeApplication, EventScope{});
+    // The subject is the session's Application, asked once for the firing.
+    IUnknown* subject = nullptr;
+    if (AutomationSession* session = CurrentAutomationSession(); session && session->application)
+        session->application->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&subject));
     FireToHolders(f, code, code == 0x1010 || code == 0x1020 ? kDeliverNow : kDeliverDeferred, subject, nullptr,
                   clearInfo);
     Drop(subject);
@@ -932,10 +945,9 @@ WORD FireStoredEvent(DWORD, QueueEntry* q) {
 }
 
 int CountDocumentEntries(DocumentRecord* document, WORD code) {
-    PruneHolders();
     int n = 0;
     std::vector<EventList*> seen;
-    for (const Holder& h : State().holders) {
+    for (const Holder& h : CurrentHolders()) {
         const EventScope* s = ScopeOf(h.object);
         const bool reaches = h.type == kTypeApplication || h.type == kTypeDocuments ||
                              (h.type == kTypeDocument && s && s->document == document);
@@ -979,3 +991,53 @@ void ForgetDocumentEventLists(DocumentRecord* document) {
     for (auto it = s.shared.begin(); it != s.shared.end();)
         it = it->first.document == document ? s.shared.erase(it) : std::next(it);
 }
+
+// ---- The event-source tear-off ----
+
+HRESULT EventSourceInterface::QueryInterface(REFIID riid, void** out) {
+    if (out) *out = nullptr;
+    return object ? object->GetControllingUnknown()->QueryInterface(riid, out) : E_NOINTERFACE;
+}
+ULONG EventSourceInterface::AddRef() { return object ? object->GetControllingUnknown()->AddRef() : 0; }
+ULONG EventSourceInterface::Release() { return object ? object->GetControllingUnknown()->Release() : 0; }
+BOOL EventSourceInterface::IsObjectType(DWORD type) { return object && object->IsObjectType(type) ? VARIANT_TRUE : 0; }
+AutomationObject* EventSourceInterface::GetObject() { return object; }
+WORD EventSourceInterface::AddAddonEntry(WORD code, const char* addon, const char* arguments, DWORD* id) {
+    return ::AddAddonEntry(object, code, addon, arguments, id);
+}
+WORD EventSourceInterface::AdviseEventSink(WORD code, const VARIANT* sink, const IID* sinkIid, const char* arguments,
+                                           DWORD* id) {
+    return ::AdviseEventSink(object, code, sink, sinkIid, arguments, id);
+}
+int EventSourceInterface::CountEntries(WORD code) { return CountEventEntries(object, code); }
+bool EventSourceInterface::IsPersistable(WORD code, WORD action) { return IsEventPersistable(object, code, action); }
+bool EventSourceInterface::FindEntry(DWORD id, int position, DWORD* foundId) {
+    return FindEventEntry(object, id, position, foundId);
+}
+// Entries are named by id: nothing is held for the caller.
+void EventSourceInterface::ReleaseEntry(DWORD, bool) {}
+bool EventSourceInterface::IsEntryPersistent(DWORD id) {
+    EventEntryFields f;
+    return GetEventEntry(object, id, &f) == 0 && !(f.id & kEventNotPersistent);
+}
+WORD EventSourceInterface::GetEntryTexts(DWORD id, std::string* target, std::string* arguments) {
+    return GetEventEntryTexts(object, id, target, arguments);
+}
+WORD EventSourceInterface::SetEntryTexts(DWORD id, const char* target, const char* arguments) {
+    return SetEventEntryTexts(object, id, target, arguments);
+}
+WORD EventSourceInterface::DeleteEntry(DWORD id) { return DeleteEventEntry(object, id); }
+void EventSourceInterface::Fire(DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info, bool clearInfo) {
+    FireEventList(object, id, code, mode, subject, info, clearInfo);
+}
+WORD EventSourceInterface::AddEntry(WORD code, WORD action, const std::string& target, const std::string& arguments,
+                                    IDispatch* sink, DISPID dispid, DWORD* id) {
+    return AddEventEntry(object, code, action, target, arguments, sink, dispid, id);
+}
+
+IUnknown* MakeEventSource(AutomationObject* object) {
+    auto* source = new (std::nothrow) EventSourceInterface();
+    if (source) source->object = object;
+    return source;
+}
+void FreeEventSource(IUnknown* source) { delete static_cast<EventSourceInterface*>(source); }

@@ -67,6 +67,36 @@ struct EventSubjectServices {
 };
 void RegisterEventSubjectServices(const EventSubjectServices* services);
 
+// The event-source tear-off of an object: its list's operations for the
+// objects that show it (Events, Event), after the IUnknown of the object
+// and the link's two operations. Entries are named by their ids.
+struct EventSourceInterface : IUnknown {
+    STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    virtual BOOL IsObjectType(DWORD type);  // VARIANT_TRUE or 0
+    virtual AutomationObject* GetObject();
+    virtual WORD AddAddonEntry(WORD code, const char* addon, const char* arguments, DWORD* id);
+    virtual WORD AdviseEventSink(WORD code, const VARIANT* sink, const IID* sinkIid, const char* arguments, DWORD* id);
+    virtual int CountEntries(WORD code);
+    virtual bool IsPersistable(WORD code, WORD action);
+    virtual bool FindEntry(DWORD id, int position, DWORD* foundId);
+    virtual void ReleaseEntry(DWORD id, bool prune);
+    virtual bool IsEntryPersistent(DWORD id);
+    virtual WORD GetEntryTexts(DWORD id, std::string* target, std::string* arguments);
+    virtual WORD SetEntryTexts(DWORD id, const char* target, const char* arguments);
+    virtual WORD DeleteEntry(DWORD id);
+    virtual void Fire(DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info, bool clearInfo);
+    virtual WORD AddEntry(WORD code, WORD action, const std::string& target, const std::string& arguments,
+                          IDispatch* sink, DISPID dispid, DWORD* id);
+
+    AutomationObject* object = nullptr;
+};
+// The tear-off of an object (its references are the object's); freed with
+// FreeEventSource when the object goes.
+IUnknown* MakeEventSource(AutomationObject* object);
+void FreeEventSource(IUnknown* source);
+
 // ---- The entry operations of an object's event list ----
 
 WORD AddEventEntry(AutomationObject* object, WORD code, WORD action, const std::string& target,

@@ -10,11 +10,16 @@
 #include "automation/request_records.h"
 #include "automation/target_requests.h"
 #include "core/base/app_control_block.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/document_services.h"
+#include "document/file_header.h"
 #include "document/open/search_paths.h"
 #include "document/store/file_store.h"
 #include "formula/compile/formula_text.h"
+#include "model/shapes/selection_blocks.h"
+#include "ole/data_object.h"
+#include "ole/document_rendering.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/typed_handles.h"
 #include "shell/actions/handler_chain.h"
@@ -53,9 +58,46 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
-// The data transfer of the OLE server (293) waits on the OLE server's
-// data object.
-WORD NotBuilt(WORD, Record) { return kErrReqNotImplemented; }
+// 293: the session's target as the program's data object: the shapes its
+// selection actions chose, else its whole page or master, copied at once
+// into the object's own transfer drawing (so it outlives the selection).
+// The reader gets a handle of kind DataObject at 14 with one reference.
+WORD TargetDataObject(WORD phase, Record r) {
+    if (phase != kPhaseDo) return 0;
+    RequestContext* c = SessionOf(r);
+    if (!c) return kErrReqUnknownSession;
+    if (RecordDword(r.bytes + 6) || RecordDword(r.bytes + 10)) return kErrReqNotImplemented;
+    RequestTarget t;
+    if (!ContextTarget(c, &t) || !t.document || (t.kind != kContainerPage && t.kind != kContainerMaster) ||
+        t.index == 0xFFFF)
+        return kErrReqNoTarget;
+    DataObjectState state;
+    state.rendering = DocumentContentRendering();
+    state.source = state.owner = t.document;
+    BlockRef* selection = t.object == c->target.object ? ContextSelection(c, false) : nullptr;
+    const SelectionHeader* header = selection ? SelectionHeaderOf(selection) : nullptr;
+    const WORD items = header ? header->topItems : 0;
+    state.selection = items ? selection : nullptr;
+    const WORD kind = t.kind == kContainerPage ? kPageType : kMasterType;
+    InitDragDataObjectState(&state, DragContent{kind, t.index, 0, false, items, 0}, kFileVersion4);
+    if (const ErrorCode e = RenderTransferDocument(&state)) {
+        FreeDataObjectState(&state);
+        return e;
+    }
+    state.selection = nullptr;  // the copy holds the shapes now
+    IDataObject* data = CreateContentDataObject(state);  // takes the state's handles
+    if (!data) {
+        FreeDataObjectState(&state);
+        return kErrOutOfMemory;
+    }
+    const DWORD handle = AddressToTypedHandle32(data, AddressKind::DataObject);
+    if (!handle) {
+        data->Release();
+        return kErrOutOfMemory;
+    }
+    PutRecordDword(r.bytes + 14, handle);
+    return 0;
+}
 
 // A handler of the target requests, which read the record's bytes.
 template <WORD (*Run)(WORD, BYTE*)>
@@ -236,7 +278,7 @@ WORD NumberText(WORD, Record r) {
 }
 
 const PropertyHandler kHandlers[] = {
-    {293, 18, NotBuilt},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
+    {293, 18, TargetDataObject},  {702, 10, DocumentAtPosition}, {712, 18, Bytes<SheetTargetRequest>},
     {713, 26, Bytes<ItemPositionRequest>},  {734, 22, Bytes<ShapeTargetRequest>},
     {735, 22, Bytes<SelectedShapeRequest>},  {736, 8, TakeSelection},   {737, 8, GiveSelection},
     {738, 30, Bytes<ShapePositionRequest>},  {739, 36, Bytes<TextSelectionRequest>},  {750, 32, SessionTarget},  {751, 16, TargetWindow},

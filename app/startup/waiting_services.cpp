@@ -7,7 +7,6 @@ namespace {
 // By table and slot. "not joined": built code
 // reaches the slot but start-up has no filler for it yet (see each row).
 const WaitingSlot kWaiting[] = {
-    {"AutomationEventServices", 0, "FireApplicationEvent", "Automation"},  // the events
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"ClassObjectServices", 0, "GetProxyClassObject", "Automation"},
@@ -74,12 +73,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 3, "NextLink", "Notes fields"},
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
-    // The event lists of the objects (their source tear-off, sinks and Events objects).
-    {"ObjectEventServices", 0, "MakeEventSource", "Automation"},
-    {"ObjectEventServices", 1, "FreeEventSource", "Automation"},
-    {"ObjectEventServices", 2, "HasEventEntries", "Automation"},
-    {"ObjectEventServices", 3, "ClearSinkEntries", "Automation"},
-    {"ObjectEventServices", 4, "MakeEventsObject", "Automation"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
     {"ObjectCommandServices", 1, "OpenObject", "OLE"},
     {"OleDialogServices", 0, "GetLinkContainer", "OLE"},

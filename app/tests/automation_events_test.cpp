@@ -4,16 +4,22 @@
 // text that names the new shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/tests/dispatch_call.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/automation_object.h"
 #include "automation/events.h"
 #include "core/text/text_helpers.h"
 #include "drawwin/view/view_window.h"
+#include "platform/com/hresult.h"
+#include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
+#include "shell/help/class_object_exports.h"
 
 namespace {
 
@@ -95,6 +101,118 @@ TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
     ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
     watcher->Release();
     EXPECT_EQ(sink.refs, 1);
+}
+
+// A client of the program started for Automation with a drawing: it makes
+// the Application through the library's class-object export, reads its
+// ActivePage, and registers its sink through the Application's EventList;
+// the rectangle the user then draws reaches the sink as 0x8040, and one
+// drawn while events are suspended reaches nothing. Its data object is the
+// shown page's.
+class AutomationClient : public AutomationEvents {
+protected:
+    void SetUp() override {
+        switches = "/Automation ";
+        AutomationEvents::SetUp();
+    }
+    void TearDown() override {
+        if (app) app->Release();
+        AutomationEvents::TearDown();
+    }
+    static VARIANT I2(SHORT v) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_I2;
+        x.iVal = v;
+        return x;
+    }
+    static VARIANT Text(const char16_t* w) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_BSTR;
+        x.bstrVal = SysAllocString(w);
+        return x;
+    }
+    IDispatch* app = nullptr;
+};
+
+TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNotWhileSuspended) {
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
+    factory->Release();
+
+    // The road reaches the drawing's page as the target; the Page objects
+    // are not made yet, which the client is told as "Cannot create object.".
+    VARIANT page;
+    WORD wCode = 0;
+    EXPECT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1212 + 1000);
+
+    VARIANT events;
+    ASSERT_EQ(CallMember(app, "EventList", DISPATCH_PROPERTYGET, {}, &events), S_OK);
+    ASSERT_EQ(events.vt, VT_DISPATCH);
+    ASSERT_NE(events.pdispVal, nullptr);
+    Sink sink;
+    VARIANT sinkArg;
+    sinkArg.vt = VT_DISPATCH;
+    sinkArg.pdispVal = &sink;
+    VARIANT iid = Text(u""), args = Text(u"");
+    VARIANT entry;
+    ASSERT_EQ(CallMember(events.pdispVal, "AddAdvise", DISPATCH_METHOD, {I2(SHORT(0x8040)), sinkArg, iid, args}, &entry), S_OK);
+    VariantClear(&iid);
+    VariantClear(&args);
+    ASSERT_EQ(entry.vt, VT_DISPATCH);
+
+    const size_t before = ShapesOfKind(5).size();
+    ASSERT_TRUE(user_input::ClickBarButton(1223));  // Rectangle Tool
+    SuspendEvents();
+    Drag({0.25, 0.75}, {1.0, 0.25});
+    Pump();
+    RunDeferredActions();
+    ResumeEvents();
+    ASSERT_EQ(ShapesOfKind(5).size(), before + 1) << "the rectangle drawn while suspended is not there";
+    EXPECT_TRUE(sink.calls.empty()) << "an event reached the sink while events were suspended";
+
+    Drag({1.5, 0.75}, {2.25, 0.25});
+    Pump();
+    RunDeferredActions();
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_EQ(sink.calls.size(), 1u) << "the drawn shape's event did not reach the sink once";
+    EXPECT_EQ(static_cast<WORD>(sink.calls[0].first), 0x8040);
+    EXPECT_NE(sink.calls[0].second.find(" /shape=Sheet." + std::to_string(boxes.back())), std::string::npos)
+        << sink.calls[0].second;
+
+    // The Application's data object is the target's: the shown page, which
+    // offers the drawing's formats. Its copy of the page is no user's
+    // drawing: making it sends the sink nothing.
+    app->AddRef();
+    const ULONG refs = app->Release();
+    IDataObject* data = nullptr;
+    ASSERT_EQ(app->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)), S_OK);
+    IEnumFORMATETC* formats = nullptr;
+    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
+    FORMATETC first{};
+    ULONG got = 0;
+    ASSERT_EQ(formats->Next(1, &first, &got), S_OK);
+    formats->Release();
+    EXPECT_EQ(data->QueryGetData(&first), S_OK);
+    IDataObject* again = nullptr;
+    ASSERT_EQ(app->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, data);  // made once, kept by the object
+    again->Release();
+    data->Release();
+    Pump();
+    RunDeferredActions();
+    EXPECT_EQ(sink.calls.size(), 1u) << "the page's copy fired events: " << sink.calls.back().second;
+    app->AddRef();
+    EXPECT_EQ(app->Release(), refs);  // nothing queued holds the Application
+
+    VARIANT done;
+    EXPECT_EQ(CallMember(entry.pdispVal, "Delete", DISPATCH_METHOD, {}, &done), S_OK);
+    VariantClear(&entry);
+    VariantClear(&events);
+    EXPECT_EQ(sink.refs, 1);  // the list let the sink go
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/startup/library_startup.h"
+#include "app/tests/dispatch_call.h"
 #include "app/startup/program_start.h"
 #include "automation/application_object.h"
 #include "core/base/app_control_block.h"
@@ -42,20 +43,7 @@ protected:
         unsetenv("PLEXA_BACKEND");
     }
     HRESULT Call(const char* name, WORD flags, VARIANT* arg, VARIANT* result, WORD* wCode = nullptr) {
-        std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-        LPOLESTR names[] = {wide.data()};
-        DISPID id = -1;
-        EXPECT_EQ(app_->GetIDsOfNames(GUID_NULL, names, 1, 0x409, &id), S_OK) << name;
-        DISPID put = DISPID_PROPERTYPUT;
-        DISPPARAMS params{arg, flags == DISPATCH_PROPERTYPUT ? &put : nullptr, arg ? 1u : 0u,
-                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
-        EXCEPINFO e{};
-        VariantInit(result);
-        const HRESULT hr = app_->Invoke(id, GUID_NULL, 0x409, flags, &params, result, &e, nullptr);
-        if (wCode) *wCode = e.wCode;
-        SysFreeString(e.bstrSource);
-        SysFreeString(e.bstrDescription);
-        return hr;
+        return CallMember(app_, name, flags, arg ? std::vector<VARIANT>{*arg} : std::vector<VARIANT>{}, result, wCode);
     }
     static std::string Text(const VARIANT& v) {
         char text[64] = {};

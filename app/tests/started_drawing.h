@@ -106,7 +106,7 @@ protected:
         if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
         const fs::path path = fs::path(TestRootDir()) / (TestFileStem() + ".pxd");
         fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
+        const std::string line = switches + "\"" + path.string() + "\"";
         ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
         doc = FirstDocument();
         ASSERT_NE(doc, nullptr);
@@ -125,6 +125,9 @@ protected:
         ResetApplicationState();
         unsetenv("PLEXA_BACKEND");
     }
+
+    // What the command line gives before the drawing's path ("/Automation ").
+    std::string switches;
 
     // The shown page's shapes with the kind code (5 a box, 4 a line), at most `most`.
     std::vector<WORD> ShapesOfKind(WORD kind, size_t most = 200) { return ShapesOfKindIn(view, kind, most); }

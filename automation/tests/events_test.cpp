@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "automation/automation_object.h"
+#include "automation/automation_session.h"
 #include "automation/event_objects.h"
 #include "automation/event_store.h"
 #include "core/base/app_control_block.h"
@@ -98,11 +99,14 @@ protected:
         ASSERT_EQ(CreateActionQueue(), 0);
         g_runs.clear();
         g_order.clear();
-        OpenEventSession();
+        InstallEventServices();
+        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
     }
     void TearDown() override {
         for (Watched* o : objects) o->Release();
-        CloseEventSession();
+        DestroyAutomationSession();
+        RegisterObjectEventServices(nullptr);
+        RegisterAutomationEventServices(nullptr);
         DestroyActionQueue();
         RegisterFormulaActionServices(nullptr);
         RegisterAutomationSessionServices(nullptr);
@@ -187,9 +191,11 @@ TEST_F(Events, SequenceNumbersMoveByFiringAndStandStillWhileSuspended) {
     EXPECT_EQ(ResumeEvents(), 0);
     EXPECT_EQ(ResumeEvents(), 0);  // never below 0
     EXPECT_FALSE(AreEventsSuspended());
-    CloseEventSession();
+    DestroyAutomationSession();
     EXPECT_TRUE(AreEventsSuspended());  // no session: nothing flows
-    OpenEventSession();
+    EXPECT_EQ(SuspendEvents(), 1);      // and suspending is harmless
+    ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
+    EXPECT_FALSE(AreEventsSuspended());
 }
 
 TEST_F(Events, ADisabledEntryIsSkippedEvenWhenFiredByItsId) {
@@ -284,6 +290,28 @@ TEST_F(Events, AReleasedHolderLeavesAndReleasesItsSinks) {
     EXPECT_TRUE(HasRegisteredEvents());
     o->Release();
     EXPECT_FALSE(HasRegisteredEvents());
+    EXPECT_EQ(sink.refs, 1);
+}
+
+TEST_F(Events, AnApplicationEventsSubjectIsTheSessionsApplication) {
+    ASSERT_EQ(EnsureAutomationSession(true, kActiveKeep), 0);
+    IUnknown* application = CurrentAutomationSession()->application;
+    ASSERT_NE(application, nullptr);
+    ObjectLinkInterface* link = nullptr;
+    ASSERT_EQ(application->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link)), S_OK);
+    AutomationObject* object = link->GetObject();
+    link->Release();
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    DWORD id = 0;
+    ASSERT_EQ(AdviseEventSink(object, 0x1020, &v, nullptr, "", &id), 0);
+    FireApplicationEvent(0x1020, true);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0][1].vt, VT_UNKNOWN);
+    EXPECT_EQ(sink.calls[0][1].punkVal, application);
+    ASSERT_EQ(DeleteEventEntry(object, id), 0);
     EXPECT_EQ(sink.refs, 1);
 }
 
@@ -503,7 +531,7 @@ public:
 TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
     ASSERT_EQ(RegisterEventBlockTypes(), 0);
     RegisterAutomationSessionServices(&kSessions);
-    OpenEventSession();
+    ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
     EventScope scope;
     scope.document = second;
     auto make = [&] {
@@ -543,6 +571,6 @@ TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
     ASSERT_EQ(DeleteEventEntry(again, next), 0);
     EXPECT_FALSE(ReadStoredEventList(second->root, &counter, &stored));  // no entry left: no block
     again->Release();
-    CloseEventSession();
+    DestroyAutomationSession();
     RegisterAutomationSessionServices(nullptr);
 }

@@ -271,6 +271,25 @@ TEST_F(RequestRoad, TheSessionTargetIsTheActiveWindowsUntilOneIsSet) {
     EXPECT_EQ(Send(760, kKindRun, 5), 3143);  // no room for the session
 }
 
+// 293 answers a data object of the target (a real drawing's, on the
+// program's road); what it refuses it refuses before it copies anything.
+TEST_F(RequestRoad, TheTargetsDataObjectRefusesReservedWordsAndNoTarget) {
+    struct Case {
+        size_t at;
+        DWORD value;
+        bool window;
+        WORD status;
+    };
+    const Case cases[] = {{6, 1, true, 3150}, {10, 7, true, 3150}, {6, 0, false, 3119}};
+    for (const Case& c : cases) {
+        fakes::S().active = c.window ? window : 0;
+        std::vector<BYTE> r(18);
+        Put32(r, c.at, c.value);
+        EXPECT_EQ(Send(293, kKindRun, r), c.status) << c.at;
+        EXPECT_EQ(Get32(r, 14), 0u);  // no data object handed out
+    }
+}
+
 TEST_F(RequestRoad, ANestedPropertyRequestIsRefusedAndTheFirstHandlerKept) {
     g_nestedContext = context;
     std::vector<BYTE> r(32);

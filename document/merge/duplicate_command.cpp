@@ -287,8 +287,8 @@ ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target) {
     return 0;
 }
 
-ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
-                                WORD* targetIndex) {
+namespace {
+ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind, WORD* targetIndex) {
     *out = nullptr;
     const bool masters = source.objectKind == kMasterListType;
     BlockRef* root = nullptr;
@@ -354,6 +354,17 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
     }
     *out = document;
     return 0;
+}
+}  // namespace
+
+// The copy is no user's drawing: what its making does fires no event.
+ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
+                                WORD* targetIndex) {
+    const MergeServices* s = MergeSvc();
+    if (s->SuspendEvents) s->SuspendEvents();
+    const ErrorCode e = BuildTransferCopy(source, out, targetKind, targetIndex);
+    if (s->ResumeEvents) s->ResumeEvents();
+    return e;
 }
 
 ErrorCode PutSelectionOnClipboard(ActionContext* context, void* data, DWORD flags) {

@@ -1,5 +1,6 @@
 #include "app/startup/automation/event_seams.h"
 
+#include "automation/event_objects.h"
 #include "automation/event_store.h"
 #include "automation/events.h"
 #include "core/store/block_ref.h"
@@ -88,7 +89,7 @@ void InstallAutomationEventSeams() {
     RegisterInPlaceBorderServices(&kBorder);
     RegisterModalStateServices(&kModal);
     InstallModalState();
-    OpenEventSession();
+    InstallEventServices();  // events flow while the Automation session is open
 }
 
 void JoinAutomationEventSlots() {
