@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geometry/segments/arc_segment.h"
@@ -290,6 +291,14 @@ TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
     ASSERT_TRUE(Exists(shape));
     EXPECT_TRUE(IsOneD(shape));
     EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 3), 0.5);  // Height: the bow
+    // LocPinY: Height times the baseline's ratio, 0 (the bow stands above the line).
+    const std::vector<BYTE> locPinY = CellFormula(store, shape, kSectionSingleRows, 1, 5);
+    ASSERT_GE(locPinY.size(), 12u);
+    EXPECT_EQ(locPinY[0], kTokName);
+    EXPECT_EQ(locPinY[1], 3);  // the name Height
+    double ratio = -1;
+    std::memcpy(&ratio, &locPinY[4], sizeof ratio);
+    EXPECT_EQ(ratio, 0);
     EXPECT_EQ(g_fired, (std::vector<WORD>{shape}));
     // In the frame of the line: (0,0) to (1,0) through (0.5, 1).
     double x, y;
