@@ -11,25 +11,25 @@
 #include <vector>
 
 #include "core/component/class_table.h"
-#include "formula/recalc/tests/recalc_fixture.h"
 #include "document/document_table.h"
 #include "document/documents/document_record.h"
+#include "formula/recalc/tests/recalc_fixture.h"
 #include "geometry/base/geom_context.h"
+#include "geometry/editing/segment_commands.h"
+#include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geom_shape.h"
 #include "geometry/shapes/geometry_rows.h"
-#include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/shapes/model_frame_setters.h"
-#include "geometry/editing/segment_commands.h"
+#include "model/services/sheet_model_start.h"
 #include "model/services/shell_sheet_services.h"
 #include "model/tests/model_fixture.h"
-#include "model/services/sheet_model_start.h"
+#include "platform/kernel/handles.h"
 #include "render/drawing_model_services.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
-#include "platform/kernel/handles.h"
-#include "sheet/sheet_cursor.h"
 
 namespace path_test {
 
@@ -66,9 +66,10 @@ public:
     int cancelled = 0;
 };
 
-// The shape model's table as start-up installs it for the geometry; the
-// slot of Automation's shape-added event, which waits on Automation, records
-// the shapes it is given.
+// The shape model's table as start-up installs it for the geometry (the
+// drawing windows' parent is the action's target sheet, the page 0 here);
+// the slot of Automation's shape-added event, which waits on Automation,
+// records the shapes it is given.
 inline std::vector<WORD> g_fired;
 inline GeometryModelServices ShapeModelWithEvents() {
     GeometryModelServices s = *ShapeModelGeometryServices();
@@ -88,18 +89,6 @@ inline FreePlace Free(double x, double y) {
     return r;
 }
 inline const SnapPlace* PlaceOf(const FreePlace& r) { return reinterpret_cast<const SnapPlace*>(&r); }
-
-// The rows the paths write, through the row writers.
-struct WrittenRow {
-    GeometryRowRecord record;
-    WORD row;
-};
-inline std::vector<WrittenRow> g_written;
-inline ErrorCode RecordRow(SheetCursor*, const GeometryRowRecord* record, WORD row, UndoLog*) {
-    g_written.push_back(WrittenRow{*record, row});
-    return 0;
-}
-inline const GeometryRowWriters kRecordingWriters = {RecordRow};
 
 class PathTest : public recalc_test::RecalcTest {
 protected:

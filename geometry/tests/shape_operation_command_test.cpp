@@ -178,7 +178,7 @@ TEST_F(ShapeOperationCommandTest, WithoutAPrimaryShapeNothingChanges) {
     const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(), kErrGeomArgument);
     EXPECT_EQ(Sheets(), before);
-    EXPECT_TRUE(UndoEntries() == 0);
+    EXPECT_EQ(UndoEntries(), 0u);
 
     // Trim needs none: each piece is formatted like its own shape.
     action.commandId = kCmdTrim;
@@ -208,7 +208,7 @@ TEST_F(ShapeOperationCommandTest, ACancelWhileTakingShapesInChangesNothing) {
         dialog.cancelAt = at;  // between the shapes, then before assembling
         EXPECT_EQ(Run(), kErrCancel);
         EXPECT_EQ(Sheets(), before);
-        EXPECT_TRUE(UndoEntries() == 0);
+        EXPECT_EQ(UndoEntries(), 0u);
         EXPECT_TRUE(Exists(kShape));
         EXPECT_TRUE(Exists(kOther));
         EXPECT_FALSE(dialog.open);
@@ -223,7 +223,7 @@ TEST_F(ShapeOperationCommandTest, AFailureWhileMakingTheNewShapesRollsBack) {
     EXPECT_EQ(Run(), 0xFFFF);
     // The shape made before the failure went with the command's entries.
     EXPECT_EQ(Sheets(), before);
-    EXPECT_TRUE(UndoEntries() == 0);
+    EXPECT_EQ(UndoEntries(), 0u);
     EXPECT_TRUE(Exists(kShape));
     EXPECT_TRUE(Exists(kOther));
 }
