@@ -23,7 +23,8 @@ struct FormatCopy {
 };
 std::vector<FormatCopy> g_copies;
 
-// Copies a line format row with a rounding of 0.25 onto the new shape.
+// Copies a line format row with a rounding of 0.25 onto the new shape (the
+// shape model's own copy reads rows the hand-built template lacks).
 ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD from, int pieceFlag, UndoLog*) {
     g_copies.push_back({shape, from, pieceFlag});
     SheetCursor t;

@@ -25,7 +25,8 @@ namespace {
 constexpr WORD kOther = 6;
 constexpr WORD kEmpty = 7;
 
-// The template's formatting: a line format row on the new shape.
+// The template's formatting: a line format row on the new shape. The shape
+// model's own copy reads rows the hand-built shapes here do not have.
 ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD, int, UndoLog*) {
     SheetCursor t;
     InitSheetCursor(&t, store, 0);
