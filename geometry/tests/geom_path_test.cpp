@@ -327,6 +327,9 @@ TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
     EXPECT_NE(shape, oneD);
     EXPECT_FALSE(IsOneD(shape));
     EXPECT_EQ(g_fired, (std::vector<WORD>{oneD, shape}));
+    // Its frame fits the geometry: made 1 by 1, it is 1 wide and, closed, flat.
+    EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 2), 1);
+    EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 3), 0);
     // Nearly closed, so closed: the last vertex's cells refer to the start's.
     ASSERT_EQ(GeometryRows(store, shape), 3);
     for (BYTE cell : {0, 1})

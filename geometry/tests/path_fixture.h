@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/component/class_table.h"
+#include "core/names/name_tables.h"
 #include "document/document_table.h"
 #include "document/documents/document_record.h"
 #include "formula/recalc/tests/recalc_fixture.h"
@@ -118,6 +119,7 @@ protected:
         AddRow(store, kShape, kSectionSingleRows, 1, 155);
         WriteCells(kShape, kSectionSingleRows, 1, {0.5, 0.5, 1, 1, 0.5, 0.5, 0});
         handle = AddressToHandle32(store);
+        ASSERT_EQ(LoadNameTables(), 0);  // the cells' names, as Width and Height
         ASSERT_EQ(RegisterSheetModel(), 0);
         InstallShellSheetServices();  // the undo log's cursors on the store
         ASSERT_EQ(CreateUndoUnit(&unit), 0);
@@ -141,6 +143,7 @@ protected:
         }
         document.root = document.pageList = nullptr;  // released after the page
         ReleaseHandle32(documentHandle);
+        FreeNameTables();
         RecalcTest::TearDown();
     }
 
