@@ -693,7 +693,10 @@ ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCu
         if (suspended && sv->ResumeEvents) sv->ResumeEvents();
         if (sv->FireShapeAdded) sv->FireShapeAdded(store, *shape);
     } else if (*shape != kNoShape) {
-        // Nothing half built stays: the shape goes with this command's entries.
+        // Nothing half built stays: the shape goes with this command's
+        // entries. The cursor lets go of it first: a sheet held open cannot go.
+        ReleaseSheetCursor(cursor);
+        InitSheetCursor(cursor, store, 0);
         if (log) sv->UndoToMark(log, mark);
         else sv->DeleteSheet(cursor, *shape);
         *shape = kNoShape;

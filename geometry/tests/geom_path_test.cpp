@@ -4,12 +4,17 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geometry/segments/arc_segment.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/param_curve.h"
+#include "formula/recalc/cell_values_read.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
+#include "formula/values/tokens.h"
+#include "sheet/cell_parts.h"
 
 namespace path_test {
 namespace {
@@ -240,22 +245,61 @@ IGeomPath* Stroke() {
     return p;
 }
 
+// The rows of the shape's first Geometry section, its header row not counted.
+WORD GeometryRows(BlockRef* store, WORD shape) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    WORD n = 0;
+    if (SeekSheetCell(&t, shape, kFirstGeometrySection, kNoRow, kNoCell) == 0) n = CountRows(&t);
+    ReleaseSheetCursor(&t);
+    return n ? static_cast<WORD>(n - 1) : 0;
+}
+
+// The cell's own formula.
+std::vector<BYTE> CellFormula(BlockRef* store, WORD shape, BYTE section, WORD row, BYTE cell) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    std::vector<BYTE> out;
+    DWORD n = 0;
+    if (SeekSheetCell(&t, shape, section, row, cell) == 0)
+        if (const BYTE* p = CursorCellPart(&t, kPartFormula, &n)) out.assign(p, p + n);
+    ReleaseSheetCursor(&t);
+    return out;
+}
+
+// The cell's value as the shape model keeps it.
+double CellNumber(BlockRef* store, WORD shape, BYTE section, WORD row, BYTE cell) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ValueRecord v{};
+    EXPECT_EQ(SeekSheet(&t, shape), 0);
+    EXPECT_EQ(ReadCellValue(&t, section, row, cell, &v), 0);
+    ReleaseSheetCursor(&t);
+    return v.number;
+}
+
 TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
-    RegisterGeometryModelServices(&kFakeModel);
-    RegisterGeometryRowWriters(&kRecordingWriters);
-    Place b{1, 1}, e{3, 1};
-    const SnapPlace* begin = reinterpret_cast<const SnapPlace*>(&b);
-    const SnapPlace* end = reinterpret_cast<const SnapPlace*>(&e);
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
+    UseShapeModel();
+    RegisterGeometryRowWriters(ShapeModelRowWriters());
+    const FreePlace b = Free(1, 1), e = Free(3, 1);
+    const SnapPlace* begin = PlaceOf(b);
+    const SnapPlace* end = PlaceOf(e);
 
     IGeomPath* open = Stroke();
     WORD shape = kNoShape;
-    ASSERT_EQ(open->CreateShapeFromPath(action, 1, begin, end, &shape), 0);
-    EXPECT_EQ(shape, 20);
-    EXPECT_EQ(model.created1D, (std::vector<WORD>{20}));
-    EXPECT_EQ(model.height, 0.5);
-    EXPECT_EQ(model.ratio, 0);
-    EXPECT_EQ(model.fired, (std::vector<WORD>{20}));
+    ASSERT_EQ(open->CreateShapeFromPath(&action, 1, begin, end, &shape), 0);
+    ASSERT_TRUE(Exists(shape));
+    EXPECT_TRUE(IsOneD(shape));
+    EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 3), 0.5);  // Height: the bow
+    // LocPinY: Height times the baseline's ratio, 0 (the bow stands above the line).
+    const std::vector<BYTE> locPinY = CellFormula(store, shape, kSectionSingleRows, 1, 5);
+    ASSERT_GE(locPinY.size(), 12u);
+    EXPECT_EQ(locPinY[0], kTokName);
+    EXPECT_EQ(locPinY[1], 3);  // the name Height
+    double ratio = -1;
+    std::memcpy(&ratio, &locPinY[4], sizeof ratio);
+    EXPECT_EQ(ratio, 0);
+    EXPECT_EQ(g_fired, (std::vector<WORD>{shape}));
     // In the frame of the line: (0,0) to (1,0) through (0.5, 1).
     double x, y;
     open->EvaluateEnd(1, &x, &y, nullptr, nullptr, nullptr);
@@ -265,8 +309,9 @@ TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
     open->GetPathObject()->Segment(0)->PointAt(open->GetPathObject()->Segment(0)->t1, &mid);
     EXPECT_NEAR(mid.x, 0.5, 1e-12);
     EXPECT_NEAR(mid.y, 1, 1e-12);
-    ASSERT_EQ(g_written.size(), 3u);  // Start and two LineTo rows
-    EXPECT_EQ(g_written[0].record.rowType, kRowStart);
+    EXPECT_EQ(GeometryRows(store, shape), 3);  // Start and two LineTo rows
+    const size_t afterOneD = UndoEntries();
+    EXPECT_GT(afterOneD, 0u);
 
     // The same ends meeting: a closed stroke makes a 2-D shape.
     IGeomPath* loop = NewGeomPath();
@@ -275,75 +320,99 @@ TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
     loop->AddSegment(new CLineSegment(CGeomPoint(1, 0), CGeomPoint(0, 1e-7), &status));
     loop->UpdateClosed();
     EXPECT_EQ(loop->GetClosed(), 1);
+    const WORD oneD = shape;
     shape = kNoShape;
-    ASSERT_EQ(loop->CreateShapeFromPath(action, 1, begin, end, &shape), 0);
-    EXPECT_EQ(model.created2D, (std::vector<WORD>{21}));
-    EXPECT_EQ(model.closures, 1);
-    EXPECT_EQ(model.boundsCalls, 1);
+    ASSERT_EQ(loop->CreateShapeFromPath(&action, 1, begin, end, &shape), 0);
+    ASSERT_TRUE(Exists(shape));
+    EXPECT_NE(shape, oneD);
+    EXPECT_FALSE(IsOneD(shape));
+    EXPECT_EQ(g_fired, (std::vector<WORD>{oneD, shape}));
+    // Its frame fits the geometry: made 1 by 1, it is 1 wide and, closed, flat.
+    EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 2), 1);
+    EXPECT_EQ(CellNumber(store, shape, kSectionSingleRows, 1, 3), 0);
+    // Nearly closed, so closed: the last vertex's cells refer to the start's.
+    ASSERT_EQ(GeometryRows(store, shape), 3);
+    for (BYTE cell : {0, 1})
+        EXPECT_EQ(CellFormula(store, shape, kFirstGeometrySection, 3, cell),
+                  (std::vector<BYTE>{kTokCell, 1, 0, kFirstGeometrySection, cell, 0, kTokEnd}));
 
     // Begin and end together: 2624, the shape made is undone.
     IGeomPath* again = Stroke();
+    const size_t entries = UndoEntries();
     shape = kNoShape;
-    EXPECT_EQ(again->CreateShapeFromPath(action, 1, begin, begin, &shape), kErrGeomArgument);
+    EXPECT_EQ(again->CreateShapeFromPath(&action, 1, begin, begin, &shape), kErrGeomArgument);
     EXPECT_EQ(shape, kNoShape);
+    EXPECT_EQ(UndoEntries(), entries);
+    EXPECT_EQ(g_fired.size(), 2u);
     for (IGeomPath* p : {open, loop, again}) p->Release();
-    g_written.clear();
 }
 
 TEST_F(PathTest, TheFreehandCommandBuildsThroughThePathObject) {
-    RegisterGeometryModelServices(&kFakeModel);
-    RegisterGeometryRowWriters(&kRecordingWriters);
-    Place b{1, 1}, e{3, 1};
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
+    UseShapeModel();
+    RegisterGeometryRowWriters(ShapeModelRowWriters());
+    const FreePlace b = Free(1, 1), e = Free(3, 1);
     IGeomPath* stroke = Stroke();
     std::vector<BYTE> record(stroke->GetRecordSize());
     ASSERT_EQ(stroke->WriteRecord(record.data(), static_cast<DWORD>(record.size())), S_OK);
     IGeomPath* path = NewGeomPath();
     WORD shape = 7;
-    ASSERT_EQ(BuildShapeFromPathObject(path, action, record.data(), static_cast<DWORD>(record.size()), &b, &e, &shape),
+    ASSERT_EQ(BuildShapeFromPathObject(path, &action, record.data(), static_cast<DWORD>(record.size()), &b, &e, &shape),
               0);
-    EXPECT_EQ(shape, 20);
-    EXPECT_EQ(model.created1D, (std::vector<WORD>{20}));
+    ASSERT_TRUE(Exists(shape));
+    EXPECT_TRUE(IsOneD(shape));
+    EXPECT_EQ(GeometryRows(store, shape), 3);
     // A record cut short is damaged; an object that is no path builds nothing.
+    const size_t entries = UndoEntries();
+    const WORD made = shape;
     shape = 7;
-    EXPECT_EQ(BuildShapeFromPathObject(path, action, record.data(), 6, &b, &e, &shape), kErrBadDisk);
+    EXPECT_EQ(BuildShapeFromPathObject(path, &action, record.data(), 6, &b, &e, &shape), kErrBadDisk);
     EXPECT_EQ(shape, kNoShape);
     IGeomContext* context = Context(0.01);
-    EXPECT_EQ(BuildShapeFromPathObject(context, action, record.data(), static_cast<DWORD>(record.size()), &b, &e,
+    EXPECT_EQ(BuildShapeFromPathObject(context, &action, record.data(), static_cast<DWORD>(record.size()), &b, &e,
                                        &shape),
               0xFFFF);
     context->Release();
-    EXPECT_EQ(model.created1D.size(), 1u);
+    EXPECT_EQ(UndoEntries(), entries);
+    EXPECT_EQ(g_fired, (std::vector<WORD>{made}));
     stroke->Release();
     path->Release();
-    g_written.clear();
 }
 
 TEST_F(PathTest, FailedCreationKeepsEarlierLogEntries) {
-    RegisterGeometryModelServices(&kFakeModel);
-    RegisterGeometryRowWriters(&kRecordingWriters);
-    model.undoEntries = 3;  // the command's earlier work
-    model.failBounds = 1;
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
+    // The shape model's bounds never fail on a shape it has just made: the
+    // one slot is narrowed to fail, to show what a failure leaves.
+    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD) -> ErrorCode { return 0xFFFF; };
+    UseShapeModel();
+    RegisterGeometryRowWriters(ShapeModelRowWriters());
+    // The command's earlier work: a shape of its own, in its undo unit.
+    WORD earlier = kNoShape;
+    ASSERT_EQ(shapeModel.CreateShape(&c, kPage, 1, 1, 1, 1, unit, &earlier), 0);
+    const size_t entries = UndoEntries();
+    ASSERT_GT(entries, 0u);
+    const std::vector<WORD> sheets = Sheets();
     IGeomPath* p = Stroke();
     WORD shape = kNoShape;
-    EXPECT_EQ(p->CreateShapeFromPath(action, 0, nullptr, nullptr, &shape), 0xFFFF);
+    EXPECT_EQ(p->CreateShapeFromPath(&action, 0, nullptr, nullptr, &shape), 0xFFFF);
     EXPECT_EQ(shape, kNoShape);
-    EXPECT_EQ(model.undoneTo, (std::vector<int>{3}));
-    EXPECT_TRUE(model.fired.empty());
+    EXPECT_EQ(UndoEntries(), entries);
+    EXPECT_TRUE(Exists(earlier));
+    EXPECT_EQ(Sheets(), sheets);
+    EXPECT_TRUE(g_fired.empty());
 
     // Without an undo log the new sheet is deleted.
-    model.undoneTo.clear();
-    EXPECT_EQ(p->CreateShapeFromPath(nullptr, 0, nullptr, nullptr, &shape), 0xFFFF);
-    EXPECT_TRUE(model.undoneTo.empty());
-    EXPECT_EQ(model.deleted.size(), 1u);
+    ActionContext unlogged = action;
+    unlogged.undoUnit = nullptr;
+    EXPECT_EQ(p->CreateShapeFromPath(&unlogged, 0, nullptr, nullptr, &shape), 0xFFFF);
+    EXPECT_EQ(shape, kNoShape);
+    EXPECT_EQ(UndoEntries(), entries);
+    EXPECT_EQ(Sheets(), sheets);
 
     // Nothing registered: nothing made, a failure.
     RegisterGeometryModelServices(nullptr);
-    EXPECT_EQ(p->CreateShapeFromPath(action, 0, nullptr, nullptr, &shape), 0xFFFF);
+    EXPECT_EQ(p->CreateShapeFromPath(&action, 0, nullptr, nullptr, &shape), 0xFFFF);
     EXPECT_EQ(shape, kNoShape);
+    EXPECT_EQ(Sheets(), sheets);
     p->Release();
-    g_written.clear();
 }
 
 }  // namespace

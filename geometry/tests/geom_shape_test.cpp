@@ -9,6 +9,7 @@
 #include "core/base/app_control_block.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/segments/line_segment.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
 #include "sheet/sheet_record.h"
 
@@ -153,7 +154,7 @@ TEST_F(PathTest, DrawRecordFromTheRenderCache) {
 }
 
 TEST_F(PathTest, DrawingScaleOfThePage) {
-    MakeSheet(store, 0, kSheetPage);
+    static_assert(kPage == 0, "the fixture's page is sheet 0");
     AddRow(store, 0, kSectionSingleRows, 10, 146);
     WriteCells(0, kSectionSingleRows, 10, {0, 0, 0, 0, 1, 12});
     double p, d;
@@ -268,9 +269,20 @@ TEST_F(PathTest, TracedExtents) {
     EXPECT_EQ(e[1], -DBL_MAX);
 }
 
+// The rows of each Geometry section of the sheet, its header row not counted.
+std::vector<WORD> SectionRows(BlockRef* store, WORD sheet) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    std::vector<WORD> rows;
+    for (BYTE s = kFirstGeometrySection; s <= kLastGeometrySection; ++s)
+        if (SeekSheetCell(&t, sheet, s, kNoRow, kNoCell) == 0) rows.push_back(static_cast<WORD>(CountRows(&t) - 1));
+    ReleaseSheetCursor(&t);
+    return rows;
+}
+
 TEST_F(PathTest, ShapeFromPaths) {
-    RegisterGeometryModelServices(&kFakeModel);
-    RegisterGeometryRowWriters(&kRecordingWriters);
+    UseShapeModel();
+    RegisterGeometryRowWriters(ShapeModelRowWriters());
     Square(0, true);
     Square(1, false);
     ShapeDrawRecord r;
@@ -278,22 +290,23 @@ TEST_F(PathTest, ShapeFromPaths) {
     ASSERT_EQ(SeekSheet(&c, kShape), 0);
     IGeomShape* shape = nullptr;
     ASSERT_EQ(CreateShapeGeometry(&r, &c, &shape), 0);
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
     WORD id = 0;
-    ASSERT_EQ(shape->CreateShapeFromPaths(kPage, action, &id), 0);
-    EXPECT_EQ(id, 20);
-    EXPECT_EQ(g_written.size(), 5u + 4u);  // each path's Start row and its segments
-    EXPECT_EQ(model.boundsCalls, 1);
-    EXPECT_EQ(model.fired, (std::vector<WORD>{20}));
+    ASSERT_EQ(shape->CreateShapeFromPaths(kPage, &action, &id), 0);
+    ASSERT_TRUE(Exists(id));
+    EXPECT_NE(id, kShape);
+    EXPECT_EQ(SectionRows(store, id), (std::vector<WORD>{5, 4}));  // each path's Start row and its segments
+    EXPECT_EQ(g_fired, (std::vector<WORD>{id}));
 
     // A failing fit: back to the mark taken on entry, nothing left.
-    model.failBounds = 1;
-    model.undoEntries = 2;
-    ASSERT_EQ(shape->CreateShapeFromPaths(kPage, action, &id), 0xFFFF);
+    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD) -> ErrorCode { return 0xFFFF; };  // never fails on its own
+    const size_t entries = UndoEntries();
+    const std::vector<WORD> sheets = Sheets();
+    ASSERT_EQ(shape->CreateShapeFromPaths(kPage, &action, &id), 0xFFFF);
     EXPECT_EQ(id, kNoShape);
-    EXPECT_EQ(model.undoneTo, (std::vector<int>{2}));
+    EXPECT_EQ(UndoEntries(), entries);
+    EXPECT_EQ(Sheets(), sheets);
+    EXPECT_EQ(g_fired.size(), 1u);
     shape->Release();
-    g_written.clear();
 }
 
 // The empty path of a child block that is no readable Geometry section is

@@ -9,6 +9,7 @@
 #include "geometry/segments/arc_segment.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/editing/stroke_fit.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
 
 namespace {
@@ -20,14 +21,10 @@ class PathBuilderTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        RegisterGeometryModelServices(&path_test::kFakeModel);
-        RegisterGeometryRowWriters(&path_test::kRecordingWriters);
+        UseShapeModel();
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
     }
-    void TearDown() override {
-        path_test::g_written.clear();
-        PathTest::TearDown();
-    }
-    ActionContext* Action() { return reinterpret_cast<ActionContext*>(&model); }
+    ActionContext* Action() { return &action; }
     static std::vector<DWORD> Kinds(CPathBuilder& b) { return PathTest::Kinds(b.path); }
     static CSegment* Segment(CPathBuilder& b, INT i) { return b.path->GetPathObject()->Segment(i); }
     static void Add(CPathBuilder& b, const std::vector<CGeomPoint>& pts) {
@@ -52,13 +49,17 @@ TEST_F(PathBuilderTest, PolylineKeepsARepeatedPointAndMakesAShape) {
     EXPECT_EQ(RangeWidth(*Segment(b, 1)), 0);  // the zero-length line of the repeated point
     WORD shape = 0;
     ASSERT_EQ(b.Finish(&shape), 0);
-    EXPECT_EQ(model.created2D, std::vector<WORD>{shape});
+    ASSERT_TRUE(Exists(shape));
+    EXPECT_FALSE(IsOneD(shape));
 
     // With the one-dimensional bit the open path becomes a 1-D shape.
     CPathBuilder oneD(Action(), kBuildOneD, &status);
     Add(oneD, {{0, 0}, {2, 0}});
+    const WORD twoD = shape;
     ASSERT_EQ(oneD.Finish(&shape), 0);
-    EXPECT_EQ(model.created1D, std::vector<WORD>{shape});
+    ASSERT_TRUE(Exists(shape));
+    EXPECT_NE(shape, twoD);
+    EXPECT_TRUE(IsOneD(shape));
 }
 
 TEST_F(PathBuilderTest, CurveFitterDropsARepeatedPointAndMeasuresUSLengths) {

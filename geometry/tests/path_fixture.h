@@ -1,7 +1,7 @@
-// Shapes with Geometry sections built in a sheet store, the framework's
-// path, shape and context objects, a point sink that records what it gets,
-// and a fake of the shape model that makes shapes, sections and undo
-// entries in the same store.
+// Shapes with Geometry sections built in a sheet store (a page, whose sheet
+// 0 is the page), the framework's path, shape and context objects, a point
+// sink that records what it gets, and the shape model on the store: a
+// command's action on the page with a real undo unit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,19 +11,31 @@
 #include <vector>
 
 #include "core/component/class_table.h"
+#include "core/names/name_tables.h"
+#include "document/document_table.h"
+#include "document/documents/document_record.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "geometry/base/geom_context.h"
+#include "geometry/editing/segment_commands.h"
+#include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geom_shape.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/shapes/geometry_services.h"
+#include "geometry/shapes/model_frame_setters.h"
+#include "model/services/sheet_model_start.h"
+#include "model/services/shell_sheet_services.h"
+#include "model/tests/model_fixture.h"
 #include "platform/kernel/handles.h"
+#include "render/drawing_model_services.h"
 #include "sheet/sheet_cursor.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 
 namespace path_test {
 
 constexpr WORD kShape = 5;
-constexpr WORD kPage = 1;
+constexpr WORD kPage = 0;  // the page sheet, the parent the shape model gives new shapes
 
 // Records the device points of each figure; fails past failAfter points of a figure.
 class RecordingSink : public CPointSink {
@@ -55,127 +67,83 @@ public:
     int cancelled = 0;
 };
 
-// The fake shape model: shapes are new sheets of the store, sections new
-// Geometry sections with their header row, each creation one undo entry.
-struct FakeModel {
-    BlockRef* store = nullptr;
-    WORD nextShape = 20;
-    int undoEntries = 0;
-    std::vector<int> undoneTo;
-    std::vector<WORD> deleted;
-    std::vector<WORD> created1D, created2D;
-    int failBounds = 0;
-    int boundsCalls = 0;
-    int closures = 0;
-    double height = -1, ratio = -1;
-    std::vector<WORD> fired;
-};
-inline FakeModel* g_model = nullptr;
-
-struct Place {
-    double x, y;
-};
-
-inline ErrorCode MakeShapeSheet(SheetCursor* c, WORD* shape) {
-    BlockRef* s = nullptr;
-    *shape = g_model->nextShape++;
-    ErrorCode e = sheet_builder::MakeSheet(c->store, *shape, kSheetShape, &s);
-    ReleaseBlock(&s, nullptr, 0);
-    if (!e) ++g_model->undoEntries;
-    return e;
+// The shape model's table as start-up installs it for the geometry (the
+// drawing windows' parent is the action's target sheet, the page 0 here);
+// the slot of Automation's shape-added event, which waits on Automation,
+// records the shapes it is given.
+inline std::vector<WORD> g_fired;
+inline GeometryModelServices ShapeModelWithEvents() {
+    GeometryModelServices s = *ShapeModelGeometryServices();
+    s.FireShapeAdded = [](BlockRef*, WORD shape) { g_fired.push_back(shape); };
+    return s;
 }
 
-inline const GeometryModelServices kFakeModel = {
-    nullptr,
-    nullptr,
-    [](ActionContext*) -> BlockRef* { return g_model->store; },
-    [](ActionContext*) -> WORD { return kPage; },
-    [](ActionContext* a) -> UndoLog* { return reinterpret_cast<UndoLog*>(a); },
-    [](UndoLog*) -> int { return g_model->undoEntries; },
-    [](UndoLog*, int mark) -> ErrorCode {
-        g_model->undoneTo.push_back(mark);
-        g_model->undoEntries = mark;
-        return 0;
-    },
-    [](SheetCursor* c, WORD, double, double, double, double, UndoLog*, WORD* shape) -> ErrorCode {
-        ErrorCode e = MakeShapeSheet(c, shape);
-        g_model->created2D.push_back(*shape);
-        return e;
-    },
-    [](SheetCursor* c, WORD, double, UndoLog*, WORD* shape) -> ErrorCode {
-        ErrorCode e = MakeShapeSheet(c, shape);
-        g_model->created1D.push_back(*shape);
-        return e;
-    },
-    [](SheetCursor*, WORD sheet) -> ErrorCode {
-        g_model->deleted.push_back(sheet);
-        return 0;
-    },
-    [](SheetCursor*, WORD, int, const SnapPlace*) -> ErrorCode { return 0; },
-    [](const SnapPlace* place, double point[2]) {
-        const Place* p = reinterpret_cast<const Place*>(place);
-        point[0] = p->x;
-        point[1] = p->y;
-    },
-    [](SheetCursor* c, BYTE, BYTE* section) -> ErrorCode {
-        for (BYTE s = kFirstGeometrySection; s <= kLastGeometrySection; ++s) {
-            WORD type;
-            if (GetRowWithInheritance(c, s, 0, nullptr, 0, nullptr, &type) == 0) continue;
-            *section = s;
-            return sheet_builder::CreateRowIn(c, s, 0, kRowGeometryHeader);
-        }
-        return 0xFFFF;
-    },
-    [](SheetCursor*, WORD, double h) -> ErrorCode {
-        g_model->height = h;
-        return 0;
-    },
-    [](SheetCursor*, WORD, double r) -> ErrorCode {
-        g_model->ratio = r;
-        return 0;
-    },
-    [](SheetCursor*, WORD, BYTE) -> ErrorCode {
-        ++g_model->closures;
-        return 0;
-    },
-    [](SheetCursor*, WORD) -> ErrorCode {
-        ++g_model->boundsCalls;
-        return g_model->failBounds ? 0xFFFF : 0;
-    },
-    nullptr,
-    nullptr,
-    [](BlockRef*, WORD shape) { g_model->fired.push_back(shape); },
+// A free place (snapped to nothing) for a shape's end, laid out as the shape
+// model's snap result: the horizontal part's coordinate, then the vertical's.
+struct FreePlace {
+    BYTE bytes[2 * kSnapYOffset] = {};
 };
-
-// The rows the paths write, through the row writers.
-struct WrittenRow {
-    GeometryRowRecord record;
-    WORD row;
-};
-inline std::vector<WrittenRow> g_written;
-inline ErrorCode RecordRow(SheetCursor*, const GeometryRowRecord* record, WORD row, UndoLog*) {
-    g_written.push_back(WrittenRow{*record, row});
-    return 0;
+inline FreePlace Free(double x, double y) {
+    FreePlace r;
+    std::memcpy(r.bytes, &x, sizeof x);
+    std::memcpy(r.bytes + kSnapYOffset, &y, sizeof y);
+    return r;
 }
-inline const GeometryRowWriters kRecordingWriters = {RecordRow};
+inline const SnapPlace* PlaceOf(const FreePlace& r) { return reinterpret_cast<const SnapPlace*>(&r); }
 
 class PathTest : public recalc_test::RecalcTest {
 protected:
     void SetUp() override {
         RecalcTest::SetUp();
+        // The store is a document's page, as the shape model's undo finds
+        // the document of what it rolls back: a store root, the document
+        // root naming the record, the page list, the page.
+        ASSERT_EQ(model_test::RegisterDocumentRootTypes(), 0);
+        ReleaseSheetCursor(&c);
+        ASSERT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
+        BlockRef *storeRoot = nullptr, *root = nullptr, *pages = nullptr;
+        ASSERT_EQ(CreateBlock(nullptr, &storeRoot, recalc_test::kStoreType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(storeRoot, &root, kDocumentRootType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(root, &pages, kPageListType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(pages, &store, recalc_test::kStoreType, kNoId, 0), 0);
+        above = {storeRoot, root, pages};
+        world.styleStore = store;
+        InitSheetCursor(&c, store, 0);
+        document.root = root;
+        document.pageList = pages;
+        documentHandle = AddressToHandle32(&document);
+        std::memcpy(root->address + kRootRecordHandle, &documentHandle, sizeof documentHandle);
+        InstallDocumentServices();
         MakeSheet(store, kPage, kSheetPage);
         shapeSheet = MakeSheet(store, kShape);
         AddRow(store, kShape, kSectionSingleRows, 1, 155);
         WriteCells(kShape, kSectionSingleRows, 1, {0.5, 0.5, 1, 1, 0.5, 0.5, 0});
-        model.store = store;
-        g_model = &model;
         handle = AddressToHandle32(store);
+        ASSERT_EQ(LoadNameTables(), 0);  // the cells' names, as Width and Height
+        ASSERT_EQ(RegisterSheetModel(), 0);
+        InstallShellSheetServices();  // the undo log's cursors on the store
+        ASSERT_EQ(CreateUndoUnit(&unit), 0);
+        action.targetRecord[0] = handle;
+        action.undoUnit = unit;
+        shapeModel = ShapeModelWithEvents();
+        g_fired.clear();
     }
     void TearDown() override {
         RegisterGeometryModelServices(nullptr);
         RegisterGeometryRowWriters(nullptr);
-        g_model = nullptr;
+        RegisterFrameCellSetters(nullptr);
+        g_fired.clear();
+        DeleteUndoUnit(unit);
+        RegisterSheetServices(nullptr);
+        RegisterDocumentServices(nullptr);
         ReleaseHandle32(handle);
+        if (document.changeList) {
+            DeleteBlock(document.changeList);
+            ReleaseBlock(&document.changeList, nullptr, 0);
+        }
+        document.root = document.pageList = nullptr;  // released after the page
+        ReleaseHandle32(documentHandle);
+        FreeNameTables();
         RecalcTest::TearDown();
     }
 
@@ -231,7 +199,41 @@ protected:
         return k;
     }
 
-    FakeModel model;
+    // Puts the shape model's table (shapeModel, which a test may narrow) in
+    // place, with the frame's cell setters as the documents' module installs them.
+    void UseShapeModel() {
+        RegisterGeometryModelServices(&shapeModel);
+        RegisterFrameCellSetters(ShapeModelFrameSetters());
+    }
+    bool Exists(WORD sheet) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const bool found = SeekSheet(&t, sheet) == 0;
+        ReleaseSheetCursor(&t);
+        return found;
+    }
+    // The store's sheets (the tests' ids stay small).
+    std::vector<WORD> Sheets() {
+        std::vector<WORD> out;
+        for (WORD id = 0; id < 256; ++id)
+            if (Exists(id)) out.push_back(id);
+        return out;
+    }
+    // A 1-D shape has its Endpoints row.
+    bool IsOneD(WORD sheet) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const bool found = SeekSheetCell(&t, sheet, kSectionSingleRows, 4, kNoCell) == 0;
+        ReleaseSheetCursor(&t);
+        return found;
+    }
+    size_t UndoEntries() const { return unit->entries.size(); }
+
+    GeometryModelServices shapeModel{};
+    ModelDocument document;  // the program's document record
+    DWORD documentHandle = 0;
+    UndoUnit* unit = nullptr;
+    ActionContext action{};  // a command on the page, its undo unit the fixture's
     DWORD handle = 0;
     BlockRef* shapeSheet = nullptr;
 };

@@ -14,6 +14,7 @@ using path_test::PathTest;
 
 // The running command as the fake command layer sees it.
 struct FakeAction {
+    ActionContext context{};  // what the shape model reads: the page and the undo unit
     WORD phase = 1;
     WORD command = kCmdDrawPolyline;
     WORD source = 1;
@@ -66,6 +67,7 @@ struct Op {
 };
 std::vector<Op> g_ops;
 double g_width = 1, g_height = 1;
+int g_boundsCalls = 0, g_rollBacks = 0;
 
 double Decode(const StandardFormula& f, double size) { return f.kind == kFormulaWidthTimes ? f.k * size : f.n; }
 
@@ -102,10 +104,21 @@ class PointListTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        RegisterGeometryModelServices(&path_test::kFakeModel);
+        // The shape model's bounds and roll-back, counted on their way through.
+        g_boundsCalls = g_rollBacks = 0;
+        shapeModel.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
+            ++g_boundsCalls;
+            return ShapeModelGeometryServices()->UpdateShapeBounds(c, shape);
+        };
+        shapeModel.UndoToMark = [](UndoLog* log, int mark) {
+            ++g_rollBacks;
+            return ShapeModelGeometryServices()->UndoToMark(log, mark);
+        };
+        UseShapeModel();
         RegisterGeometryRowWriters(&kModelWriters);
         RegisterPointListCommands(&kFakeCommands);
-        action.store = store;
+        points.store = store;
+        points.context = action;
         g_ops.clear();
     }
     void TearDown() override {
@@ -113,7 +126,7 @@ protected:
         g_section = nullptr;
         PathTest::TearDown();
     }
-    ActionContext* Action() { return reinterpret_cast<ActionContext*>(&action); }
+    ActionContext* Action() { return &points.context; }
     static std::vector<BYTE> Request(double tolerance, WORD flags, SHORT degree, const std::vector<CGeomPoint>& pts,
                                      int count = -1) {
         std::vector<BYTE> r(kPointListHeaderSize + kPointListPointSize * pts.size(), 0);
@@ -130,9 +143,9 @@ protected:
         return r;
     }
     WORD Run(WORD command, std::vector<BYTE>* record) {
-        action.command = command;
-        action.phase = 1;
-        action.length = static_cast<DWORD>(record->size());
+        points.command = command;
+        points.phase = 1;
+        points.length = static_cast<DWORD>(record->size());
         return command == kCmdFitCurve || command == kCmdFitCurveWith ? FitCurveCommand(Action(), record->data())
                                                                        : DrawFromPointsCommand(Action(), record->data());
     }
@@ -154,7 +167,7 @@ protected:
         return d;
     }
 
-    FakeAction action;
+    FakeAction points;
 };
 
 TEST_F(PointListTest, RequestsAreReadWithinTheirLength) {
@@ -176,29 +189,32 @@ TEST_F(PointListTest, RequestsAreReadWithinTheirLength) {
     }
     // The command refuses an oversized count before anything is drawn.
     std::vector<BYTE> over = Request(0, 0, 0, {{0, 0}, {1, 0}}, 3);
+    const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(kCmdDrawPolyline, &over), kErrGeomArgument);
-    EXPECT_TRUE(model.created2D.empty());
+    EXPECT_EQ(Sheets(), before);
 }
 
 TEST_F(PointListTest, DrawingCommandsMakeShapes) {
+    const size_t sheets = Sheets().size();
     std::vector<BYTE> poly = Request(0, 0, 0, {{0, 0}, {1, 0}, {1, 1}});
     ASSERT_EQ(Run(kCmdDrawPolyline, &poly), 0);
-    ASSERT_EQ(model.created2D.size(), 1u);
-    EXPECT_EQ(ShapeOf(poly), model.created2D[0]);
+    ASSERT_EQ(Sheets().size(), sheets + 1);
+    EXPECT_TRUE(Exists(ShapeOf(poly)));
+    EXPECT_NE(ShapeOf(poly), path_test::kShape);
 
     std::vector<BYTE> bezier = Request(0, 0, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, -1}, {5, -1}, {6, 0}});
     ASSERT_EQ(Run(kCmdDrawBezier, &bezier), 0);
-    EXPECT_EQ(model.created2D.size(), 2u);
+    EXPECT_EQ(Sheets().size(), sheets + 2);
     std::vector<BYTE> eight = Request(0, 0, 3, std::vector<CGeomPoint>(8, CGeomPoint(0, 0)));
     EXPECT_EQ(Run(kCmdDrawBezier, &eight), kErrGeomArgument);
 
     std::vector<BYTE> spline = Request(0.01, kBuildLinesAndArcs, 0, {{0, 0}, {1, 0.001}, {2, 0}});
     ASSERT_EQ(Run(kCmdDrawSpline, &spline), 0);
-    EXPECT_EQ(model.created2D.size(), 3u);
+    EXPECT_EQ(Sheets().size(), sheets + 3);
     // Undo rolls the action back.
-    action.phase = 2;
+    points.phase = 2;
     EXPECT_EQ(DrawFromPointsCommand(Action(), poly.data()), 0);
-    EXPECT_EQ(action.undone, 1);
+    EXPECT_EQ(points.undone, 1);
 }
 
 TEST_F(PointListTest, EnabledStatesAndDescriptions) {
@@ -209,25 +225,25 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
         {1, 72, 7, 2}, {1, 21, 5, 0},                 // from the program: a drawing view
     };
     for (const Case& k : cases) {
-        action.phase = 9;
-        action.source = k.source;
-        action.targetType = k.targetType;
-        action.windowKind = k.windowKind;
+        points.phase = 9;
+        points.source = k.source;
+        points.targetType = k.targetType;
+        points.windowKind = k.windowKind;
         BYTE state[8] = {};
         ASSERT_EQ(DrawFromPointsCommand(Action(), state), 0);
         WORD s;
         std::memcpy(&s, state + 6, 2);
         EXPECT_EQ(s, k.state) << k.source << " " << k.targetType;
     }
-    action.phase = 9;
+    points.phase = 9;
     BYTE state[8] = {};
     FitCurveCommand(Action(), state);
     EXPECT_EQ(state[6], 0);  // nothing selected
-    action.selection = {{72, 0, path_test::kShape}};
+    points.selection = {{72, 0, path_test::kShape}};
     FitCurveCommand(Action(), state);
     EXPECT_EQ(state[6], 2);
 
-    action.phase = 10;
+    points.phase = 10;
     BYTE properties[18] = {};
     properties[14] = 1;
     DrawFromPointsCommand(Action(), properties);
@@ -240,7 +256,7 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
 TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     // The menu command: interpolating, closed where a run of five or more returns.
     Square(0, true);  // Start and four lines back to the start
-    action.selection = {{72, 0, path_test::kShape}, {72, 1, 99}, {33, 0, 98}};  // the others are skipped
+    points.selection = {{72, 0, path_test::kShape}, {72, 1, 99}, {33, 0, 98}};  // the others are skipped
     std::vector<BYTE> none(12, 0);
     ASSERT_EQ(Run(kCmdFitCurve, &none), 0);
     EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 4}, {1, 1}}));
@@ -249,7 +265,7 @@ TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     EXPECT_EQ(types[0], kRowStart);
     EXPECT_EQ(types[1], kRowSplineStart);
     EXPECT_EQ(g_ops[2].row, 1);  // the new start row is row 1
-    EXPECT_EQ(model.boundsCalls, 1);
+    EXPECT_EQ(g_boundsCalls, 1);
 
     // A triangle has four points: an open curve, its start row kept.
     g_ops.clear();
@@ -311,11 +327,10 @@ TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
     Row(0, 1, kRowStart, {0, 0});
     Row(0, 2, kRowLineTo, {1, 0});
     Row(0, 3, kRowStart, {2, 0});
-    action.selection = {{72, 0, path_test::kShape}};
+    points.selection = {{72, 0, path_test::kShape}};
     std::vector<BYTE> none(12, 0);
-    const size_t before = model.undoneTo.size();
     EXPECT_EQ(Run(kCmdFitCurve, &none), kErrGeomArgument);
-    EXPECT_EQ(model.undoneTo.size(), before + 1);
+    EXPECT_EQ(g_rollBacks, 1);
     // A short request record is refused.
     std::vector<BYTE> shortRecord(11, 0);
     EXPECT_EQ(Run(kCmdFitCurveWith, &shortRecord), kErrGeomArgument);

@@ -2,10 +2,12 @@
 // contours, formatted like their template shape, their rounding cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
 #include "geometry/tests/shape_ops_fixture.h"
 
@@ -21,7 +23,8 @@ struct FormatCopy {
 };
 std::vector<FormatCopy> g_copies;
 
-// Copies a line format row with a rounding of 0.25 onto the new shape.
+// Copies a line format row with a rounding of 0.25 onto the new shape (the
+// shape model's own copy reads rows the hand-built template lacks).
 ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD from, int pieceFlag, UndoLog*) {
     g_copies.push_back({shape, from, pieceFlag});
     SheetCursor t;
@@ -42,15 +45,10 @@ class ShapeEmitTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        services = kFakeModel;
-        services.CopyShapeFormat = CopyFormat;
-        RegisterGeometryModelServices(&services);
-        RegisterGeometryRowWriters(&kRecordingWriters);
+        shapeModel.CopyShapeFormat = CopyFormat;
+        UseShapeModel();
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
         g_copies.clear();
-    }
-    void TearDown() override {
-        g_written.clear();
-        PathTest::TearDown();
     }
     double Rounding(WORD sheet) {
         LineFormatRow row{};
@@ -60,7 +58,6 @@ protected:
                   0);
         return row.Rounding.value;
     }
-    GeometryModelServices services{};
 };
 
 TEST_F(ShapeEmitTest, FragmentMakesAShapePerRegionFormattedLikeTheTemplate) {
@@ -72,11 +69,16 @@ TEST_F(ShapeEmitTest, FragmentMakesAShapePerRegionFormattedLikeTheTemplate) {
     ASSERT_EQ(op->AddShape(nullptr, b, kShape), 0);
     a->Release();
     b->Release();
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
-    ASSERT_EQ(op->Finish(kPage, action, handle, kShape), 0);
+    const std::vector<WORD> before = Sheets();
+    ASSERT_EQ(op->Finish(kPage, &action, handle, kShape), 0);
     delete op;
-    EXPECT_EQ(model.created2D, (std::vector<WORD>{20, 21, 22}));
+    // Three new sheets, each of them formatted.
+    std::vector<WORD> made;
+    for (WORD s : Sheets())
+        if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
+    ASSERT_EQ(made.size(), 3u);
     ASSERT_EQ(g_copies.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g_copies[i].shape, made[i]);
     for (const FormatCopy& k : g_copies) {
         EXPECT_EQ(k.from, kShape);
         EXPECT_EQ(k.pieceFlag, 1);
@@ -91,18 +93,19 @@ TEST_F(ShapeEmitTest, FailuresMakeNoFurtherShapes) {
     IGeomShape* a = PolygonShape({Rect(0, 0, 2, 2)});
     ASSERT_EQ(op->AddShape(nullptr, a, kShape), 0);
     a->Release();
-    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
-    EXPECT_EQ(op->Finish(kPage, action, handle, kNoShape), kErrGeomArgument);
+    const std::vector<WORD> before = Sheets();
+    EXPECT_EQ(op->Finish(kPage, &action, handle, kNoShape), kErrGeomArgument);
     delete op;
-    EXPECT_TRUE(model.created2D.empty());
+    EXPECT_EQ(Sheets(), before);
+    EXPECT_TRUE(unit->entries.empty());
 
     // Without a shape model to copy formats, the made shape is reported failed.
-    services.CopyShapeFormat = nullptr;
+    shapeModel.CopyShapeFormat = nullptr;
     ASSERT_EQ(MakeShapeOperation(kCmdCombine, 0, &op), 0);
     a = PolygonShape({Rect(0, 0, 2, 2)});
     ASSERT_EQ(op->AddShape(nullptr, a, kShape), 0);
     a->Release();
-    EXPECT_EQ(op->Finish(kPage, action, handle, kShape), kErrGeomUnsupported);
+    EXPECT_EQ(op->Finish(kPage, &action, handle, kShape), kErrGeomUnsupported);
     delete op;
 }
 

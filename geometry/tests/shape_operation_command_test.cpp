@@ -3,6 +3,7 @@
 // taken in, and the roll-back of everything after a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "geometry/base/abort_pump.h"
 #include "geometry/operations/shape_operation.h"
 #include "geometry/operations/shape_operation_command.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
@@ -23,9 +25,8 @@ namespace {
 constexpr WORD kOther = 6;
 constexpr WORD kEmpty = 7;
 
-UndoLog* g_log = nullptr;
-
-// The template's formatting: a line format row on the new shape.
+// The template's formatting: a line format row on the new shape. The shape
+// model's own copy reads rows the hand-built shapes here do not have.
 ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD, int, UndoLog*) {
     SheetCursor t;
     InitSheetCursor(&t, store, 0);
@@ -66,22 +67,9 @@ class ShapeOperationCommandTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        RegisterSheetModel();
-        g_log = &log;
-        services = kFakeModel;
-        services.ActionUndoLog = [](ActionContext*) { return g_log; };
-        services.GetUndoMark = [](UndoLog* l) { return UndoMarkOf(l); };
-        services.UndoToMark = [](UndoLog* l, int mark) -> ErrorCode {
-            g_model->undoneTo.push_back(mark);
-            SheetCursor t;
-            InitSheetCursor(&t, g_model->store, 0);
-            ErrorCode e = RollBackToMark(l, mark, &t);
-            ReleaseSheetCursor(&t);
-            return e;
-        };
-        services.CopyShapeFormat = CopyFormat;
-        RegisterGeometryModelServices(&services);
-        RegisterGeometryRowWriters(&kRecordingWriters);
+        shapeModel.CopyShapeFormat = CopyFormat;
+        UseShapeModel();
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
         RegisterShapeOperationServices(&kContexts);
         g_dialog = &dialog;
         RegisterAbortDialog(&kDialog);
@@ -109,9 +97,6 @@ protected:
         RegisterAbortDialog(nullptr);
         RegisterShapeOperationServices(nullptr);
         g_dialog = nullptr;
-        g_log = nullptr;
-        FreeUndoStorage(&log);
-        g_written.clear();
         PathTest::TearDown();
     }
     void MakeShapeWithSquare(WORD sheet, double at) {
@@ -130,13 +115,6 @@ protected:
         reinterpret_cast<SelectionItem*>(added->address)->flags = flags;  // as the test says, primary or not
         ReleaseSelectionItem(&added);
     }
-    bool Exists(WORD sheet) {
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        const bool found = SeekSheet(&t, sheet) == 0;
-        ReleaseSheetCursor(&t);
-        return found;
-    }
     // The flags of the selection's items, in order.
     std::vector<DWORD> ItemFlags() {
         std::vector<DWORD> out;
@@ -147,21 +125,30 @@ protected:
         return out;
     }
     ErrorCode Run() { return RunShapeOperation(selection, &action); }
+    // The sheets made since the list was taken.
+    std::vector<WORD> MadeSince(const std::vector<WORD>& before) {
+        std::vector<WORD> made;
+        for (WORD s : Sheets())
+            if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
+        return made;
+    }
 
-    GeometryModelServices services{};
-    UndoLog log;
     Dialog dialog;
     BlockRef* selection = nullptr;
-    ActionContext action{};
 };
 
 TEST_F(ShapeOperationCommandTest, UnionMakesOneShapeAndDeletesTheShapesTakenIn) {
     Select(kShape, kItemPrimary);
     Select(kOther, 0);
     Select(kEmpty, 0);
+    const std::vector<WORD> before = Sheets();
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(model.created2D.size(), 1u);
-    EXPECT_FALSE(g_written.empty());
+    const std::vector<WORD> made = MadeSince(before);
+    ASSERT_EQ(made.size(), 1u);
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    EXPECT_EQ(SeekSheetCell(&t, made[0], kFirstGeometrySection, 1, kNoCell), 0);  // its outline's rows
+    ReleaseSheetCursor(&t);
     // Every shape taken in is deleted, the empty one too, which gave nothing.
     EXPECT_FALSE(Exists(kShape));
     EXPECT_FALSE(Exists(kOther));
@@ -169,7 +156,6 @@ TEST_F(ShapeOperationCommandTest, UnionMakesOneShapeAndDeletesTheShapesTakenIn) 
     EXPECT_EQ(ItemFlags(), (std::vector<DWORD>{kItemPrimary | kItemTakenIn, kItemTakenIn, kItemTakenIn}));
     // An Automation request shows no dialog.
     EXPECT_TRUE(dialog.shown.empty());
-    EXPECT_TRUE(model.undoneTo.empty());
 
     // Undo takes the deletions back.
     action.phase = kPhaseUndo;
@@ -190,17 +176,16 @@ TEST_F(ShapeOperationCommandTest, GroupedItemsAreLeftOutAndTheirMarkCleared) {
 TEST_F(ShapeOperationCommandTest, WithoutAPrimaryShapeNothingChanges) {
     Select(kShape, 0);
     Select(kOther, 0);
+    const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(), kErrGeomArgument);
-    EXPECT_TRUE(model.created2D.empty());
-    EXPECT_TRUE(Exists(kShape));
-    EXPECT_TRUE(Exists(kOther));
-    EXPECT_EQ(model.undoneTo, (std::vector<int>{0}));
+    EXPECT_EQ(Sheets(), before);
+    EXPECT_EQ(UndoEntries(), 0u);
 
     // Trim needs none: each piece is formatted like its own shape.
     action.commandId = kCmdTrim;
-    model.undoneTo.clear();
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(model.undoneTo.empty());
+    EXPECT_FALSE(MadeSince(before).empty());
+    EXPECT_FALSE(Exists(kShape));
 }
 
 TEST_F(ShapeOperationCommandTest, AUserSeesTheProgressAndCanCancel) {
@@ -217,13 +202,14 @@ TEST_F(ShapeOperationCommandTest, ACancelWhileTakingShapesInChangesNothing) {
     action.source = kSourceMenu;
     Select(kShape, kItemPrimary);
     Select(kOther, 0);
+    const std::vector<WORD> before = Sheets();
     for (int at : {2, 3}) {
         SCOPED_TRACE(at);
         dialog = Dialog{};
         dialog.cancelAt = at;  // between the shapes, then before assembling
-        model.undoneTo.clear();
         EXPECT_EQ(Run(), kErrCancel);
-        EXPECT_TRUE(model.created2D.empty());
+        EXPECT_EQ(Sheets(), before);
+        EXPECT_EQ(UndoEntries(), 0u);
         EXPECT_TRUE(Exists(kShape));
         EXPECT_TRUE(Exists(kOther));
         EXPECT_FALSE(dialog.open);
@@ -233,9 +219,12 @@ TEST_F(ShapeOperationCommandTest, ACancelWhileTakingShapesInChangesNothing) {
 TEST_F(ShapeOperationCommandTest, AFailureWhileMakingTheNewShapesRollsBack) {
     Select(kShape, kItemPrimary);
     Select(kOther, 0);
-    services.CopyShapeFormat = [](BlockRef*, WORD, WORD, int, UndoLog*) -> ErrorCode { return 0xFFFF; };
+    shapeModel.CopyShapeFormat = [](BlockRef*, WORD, WORD, int, UndoLog*) -> ErrorCode { return 0xFFFF; };
+    const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(), 0xFFFF);
-    EXPECT_EQ(model.undoneTo, (std::vector<int>{0}));
+    // The shape made before the failure went with the command's entries.
+    EXPECT_EQ(Sheets(), before);
+    EXPECT_EQ(UndoEntries(), 0u);
     EXPECT_TRUE(Exists(kShape));
     EXPECT_TRUE(Exists(kOther));
 }
@@ -243,9 +232,9 @@ TEST_F(ShapeOperationCommandTest, AFailureWhileMakingTheNewShapesRollsBack) {
 TEST_F(ShapeOperationCommandTest, WithoutARendererNoShapeIsTakenIn) {
     RegisterShapeOperationServices(nullptr);
     Select(kShape, kItemPrimary);
+    const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(), kErrGeomUnsupported);
-    EXPECT_TRUE(Exists(kShape));
-    EXPECT_TRUE(model.created2D.empty());
+    EXPECT_EQ(Sheets(), before);
     // And no selection at all is no work.
     EXPECT_EQ(RunShapeOperation(nullptr, &action), 0);
 }

@@ -80,8 +80,10 @@ struct FakeLater {
 };
 inline FakeLater* g_later = nullptr;
 
-// The program's list of open documents is the OLE application object's,
-// which these tests do not start: the fixture's two documents are the list.
+// The program's list of open documents is the OLE application object's
+// (start-up fills it with NextObjectDocument, not the documents' plain
+// list), and linking it brings the stencils and drawing windows along: the
+// fixture's two documents are the list.
 inline DocumentRecord* NextDocument(DocumentRecord* previous) {
     if (!previous) return &g_later->docs[0];
     return previous == &g_later->docs[0] ? &g_later->docs[1] : nullptr;
