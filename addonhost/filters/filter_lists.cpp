@@ -9,6 +9,8 @@
 #include "core/settings/settings.h"
 #include "core/text/resource_loaders.h"
 #include "dialogs/files/file_types.h"
+#include "dialogs/files/open_dialog.h"
+#include "document/open/open_services.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
@@ -193,31 +195,6 @@ const GraphicFilterServices kGraphicFilters = {&CountFilters, &GetFilter};
 
 static_assert(sizeof(FilterEntry) == kFilterEntryBytes);
 
-// The picture commands' filters: the export filter of a path, the import
-// filter at a position of the list.
-ErrorCode FindExportFilter(const char* path, BYTE* entry) {
-    FilterList* list = nullptr;
-    if (ErrorCode e = BuildExportFilterList(&list)) return e;
-    int index = -1;
-    const ErrorCode e = FindFilterForFile(path, list, &index, false);
-    if (!e && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
-    FreeFilterList(&list);
-    return e;
-}
-
-ErrorCode GetImportFilterEntry(int index, BYTE* entry) {
-    FilterList* list = nullptr;
-    if (ErrorCode e = BuildImportFilterList(&list)) return e;
-    const bool inside = index >= 0 && index < list->Count();
-    if (inside && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
-    FreeFilterList(&list);
-    return inside ? kErrNone : ReportError(kErrNoImportFilter, nullptr, 7);
-}
-
-// The import and export themselves come with the picture placement.
-const PictureExchangeServices kPictureFilters = {&FindExportFilter, nullptr, nullptr, nullptr,
-                                                 nullptr,           nullptr, &GetImportFilterEntry};
-
 }  // namespace
 
 WORD FilterList::Count() const {
@@ -257,7 +234,37 @@ ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* i
     return ReportError(none, nullptr, 6);
 }
 
-void InstallGraphicFilters() {
-    RegisterGraphicFilterServices(&kGraphicFilters);
-    RegisterPictureExchangeServices(&kPictureFilters);
+ErrorCode FindExportFilter(const char* path, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildExportFilterList(&list)) return e;
+    int index = -1;
+    const ErrorCode e = FindFilterForFile(path, list, &index, false);
+    if (!e && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return e;
 }
+
+ErrorCode GetImportFilterEntry(int index, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildImportFilterList(&list)) return e;
+    const bool inside = index >= 0 && index < list->Count();
+    if (inside && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return inside ? kErrNone : ReportError(kErrNoImportFilter, nullptr, 7);
+}
+
+int GetPictureImportFilters(PictureFilterExtensions* out, int max) {
+    FilterList* list = nullptr;
+    if (!out || max <= 0 || BuildImportFilterList(&list)) return 0;
+    int n = 0;
+    for (int i = 0; i < list->Count() && n < max; ++i, ++n) {
+        const FilterEntry& e = list->Entry(i);
+        out[n] = PictureFilterExtensions{};
+        if (e.extension1[0]) CopyText(out[n].extension, sizeof out[n].extension, e.extension1 + 1);
+        if (e.extension2[0]) CopyText(out[n].second, sizeof out[n].second, e.extension2 + 1);
+    }
+    FreeFilterList(&list);
+    return n;
+}
+
+void InstallGraphicFilters() { RegisterGraphicFilterServices(&kGraphicFilters); }

@@ -48,6 +48,15 @@ void FreeFilterList(FilterList** list);
 // (importing) or 917 when there is none.
 ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* index, bool importing);
 
-// Fills the file dialogs' table of graphic filters and the picture
-// commands' filter look-ups.
+// The export filter of the path's extension copied into entry (340 bytes).
+ErrorCode FindExportFilter(const char* path, BYTE* entry);
+// The import filter at the position of the list copied into entry; 916
+// outside the list.
+ErrorCode GetImportFilterEntry(int index, BYTE* entry);
+// The extensions (without their point) of the import filters, in list order:
+// how many were written.
+struct PictureFilterExtensions;
+int GetPictureImportFilters(PictureFilterExtensions* out, int max);
+
+// Fills the file dialogs' table of graphic filters.
 void InstallGraphicFilters();
