@@ -727,3 +727,26 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE mf) {
         },
         0, &before, dc->saved.size());
 }
+
+WORD PlaceableChecksum(const PlaceableMetafileHeader& header) {
+    BYTE bytes[sizeof header];
+    std::memcpy(bytes, &header, sizeof header);
+    WORD sum = 0;
+    for (size_t i = 0; i < 20; i += 2) sum ^= static_cast<WORD>(bytes[i] | bytes[i + 1] << 8);
+    return sum;
+}
+
+PlaceableMetafileHeader MakePlaceableHeader(SHORT left, SHORT top, SHORT right, SHORT bottom, WORD unitsPerInch) {
+    PlaceableMetafileHeader h{kPlaceableKey, 0, left, top, right, bottom, unitsPerInch, 0, 0};
+    h.checksum = PlaceableChecksum(h);
+    return h;
+}
+
+bool ReadPlaceableHeader(const BYTE* bytes, size_t size, PlaceableMetafileHeader* out) {
+    if (!bytes || size < sizeof(PlaceableMetafileHeader)) return false;
+    PlaceableMetafileHeader h;
+    std::memcpy(&h, bytes, sizeof h);
+    if (h.key != kPlaceableKey || h.checksum != PlaceableChecksum(h)) return false;
+    if (out) *out = h;
+    return true;
+}

@@ -25,3 +25,9 @@ UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, LPVOID bits);
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bytes);
 HMETAFILE GetMetaFileA(LPCSTR fileName);
 HMETAFILE CopyMetaFileA(HMETAFILE mf, LPCSTR fileName);
+
+// The placeable header: its checksum, a header made for the bounds, and
+// whether 22 bytes are one (key and checksum).
+WORD PlaceableChecksum(const PlaceableMetafileHeader& header);
+PlaceableMetafileHeader MakePlaceableHeader(SHORT left, SHORT top, SHORT right, SHORT bottom, WORD unitsPerInch);
+bool ReadPlaceableHeader(const BYTE* bytes, size_t size, PlaceableMetafileHeader* out);

@@ -20,6 +20,25 @@ struct METAHEADER {
 static_assert(sizeof(METAHEADER) == 18);
 static_assert(offsetof(METAHEADER, mtSize) == 6);
 static_assert(offsetof(METAHEADER, mtMaxRecord) == 12);
+#pragma pack(push, 2)
+
+// The 22 bytes before the metafile in a placeable .wmf file: the key, a
+// handle of 0, the picture's bounds in metafile units, the units per inch,
+// a reserved 0 and the exclusive or of the ten WORDs before the checksum.
+struct PlaceableMetafileHeader {
+    DWORD key;
+    WORD handle;
+    SHORT left, top, right, bottom;
+    WORD unitsPerInch;
+    DWORD reserved;
+    WORD checksum;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaceableMetafileHeader) == 22);
+static_assert(offsetof(PlaceableMetafileHeader, left) == 6);
+static_assert(offsetof(PlaceableMetafileHeader, unitsPerInch) == 14);
+static_assert(offsetof(PlaceableMetafileHeader, checksum) == 20);
+constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
 
 struct METARECORD {
     DWORD rdSize;
