@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "addonhost/pictures/picture_placement.h"  // the built-in types, in library[0] of a built-in entry
 #include "core/base/errors.h"
 #include "platform/types.h"
 
 constexpr BYTE kFilterKindLibrary = 2;
 constexpr BYTE kFilterKindBuiltIn = 4;
-constexpr BYTE kBuiltInMetafile = 1;  // in library[0] of a built-in entry
-constexpr BYTE kBuiltInBitmap = 2;
 
 constexpr ErrorCode kErrFilterMissing = 908;
 constexpr ErrorCode kErrFilterLoad = 909;

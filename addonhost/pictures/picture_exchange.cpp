@@ -17,6 +17,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_records.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/replacing_file.h"
 #include "platform/kernel/strings.h"
@@ -92,24 +93,6 @@ FilterRunContext RunContextOf(const ExportRequest* r) {
 
 }  // namespace
 
-void WritePlaceableHeader(const FilterPicture& p, BYTE out[kPlaceableHeaderSize]) {
-    WORD w[11] = {};
-    w[0] = static_cast<WORD>(kPlaceableKey & 0xFFFF);
-    w[1] = static_cast<WORD>(kPlaceableKey >> 16);
-    w[2] = 0;  // metafile handle
-    w[3] = static_cast<WORD>(static_cast<SHORT>(p.left));
-    w[4] = static_cast<WORD>(static_cast<SHORT>(p.top));
-    w[5] = static_cast<WORD>(static_cast<SHORT>(p.right));
-    w[6] = static_cast<WORD>(static_cast<SHORT>(p.bottom));
-    w[7] = static_cast<WORD>(p.unitsPerInch);
-    w[8] = w[9] = 0;  // reserved
-    for (int i = 0; i < 10; ++i) w[10] ^= w[i];
-    for (int i = 0; i < 11; ++i) {
-        out[2 * i] = static_cast<BYTE>(w[i] & 0xFF);
-        out[2 * i + 1] = static_cast<BYTE>(w[i] >> 8);
-    }
-}
-
 ErrorCode PrepareExportPicture(ActionContext* c, FilterPicture* picture) {
     if (!picture) return Fail(kErrNullPointer, __LINE__);
     std::memset(picture, 0, sizeof *picture);
@@ -154,9 +137,11 @@ ErrorCode ExportWmfFile(ActionContext* c, const ExportRequest* r) {
     if (!file.Open(r->path)) return Fail(kErrCannotCreateFile, __LINE__);
     bool ok = true;
     if (EntryOf(r).library[0] == kBuiltInMetafile) {
-        BYTE header[kPlaceableHeaderSize];
-        WritePlaceableHeader(picture, header);
-        ok = file.Write(header, sizeof header);
+        const PlaceableMetafileHeader header =
+            MakePlaceableHeader(static_cast<SHORT>(picture.left), static_cast<SHORT>(picture.top),
+                                static_cast<SHORT>(picture.right), static_cast<SHORT>(picture.bottom),
+                                static_cast<WORD>(picture.unitsPerInch));
+        ok = file.Write(&header, sizeof header);
     }
     for (size_t at = 0; ok && at < bits.size(); at += kFilePieceBytes)
         ok = file.Write(bits.data() + at, std::min<size_t>(kFilePieceBytes, bits.size() - at));

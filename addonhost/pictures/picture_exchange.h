@@ -9,14 +9,8 @@
 #include "shell/commands/picture_commands.h"
 
 constexpr ErrorCode kErrCannotCreateFile = 913;
-constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
-constexpr size_t kPlaceableHeaderSize = 22;
 // Files are read and written in pieces of at most this many bytes.
 constexpr DWORD kFilePieceBytes = 31744;
-
-// The 22-byte placeable metafile header of the rectangle (narrowed to 16
-// bits) and units per inch, with its checksum.
-void WritePlaceableHeader(const FilterPicture& picture, BYTE out[kPlaceableHeaderSize]);
 
 // The selection of the context drawn into a Windows metafile through a
 // transfer drawing that holds it; the whole page when nothing is selected.

@@ -197,9 +197,8 @@ ErrorCode ReadClipboardText(BlockRef* owner, HGLOBAL text, BlockRef** out) {
     // The text ends at its zero or at the end of its global, whichever comes first.
     const void* zero = std::memchr(p, 0, size);
     const SIZE_T length = zero ? static_cast<const char*>(zero) - p : size;
-    // The bytes the text takes in its global: with its zero, or all of them.
-    const SIZE_T counted = zero ? length + 1 : size;
-    if (counted >= kClipboardTextLimit) {
+    // The text with the zero that ends it (its own, or the one it gets).
+    if (length + 1 >= kClipboardTextLimit) {
         GlobalUnlock(text);
         return Fail(kErrClipboardTextTooLarge, __LINE__);
     }

@@ -47,5 +47,6 @@ ErrorCode WriteClipboardFormats(ActionContext* context, void* data, DWORD flags)
 
 // The clipboard's text read no further than its global's size into a new
 // string block of the owner, carriage returns removed; 927 when the text with
-// its zero (the whole global when it holds no zero) is 65,536 bytes or more.
+// its zero (a global without a zero: all its bytes and a zero) is 65,536
+// bytes or more.
 ErrorCode ReadClipboardText(BlockRef* owner, HGLOBAL text, BlockRef** out);

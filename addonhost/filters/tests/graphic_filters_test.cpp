@@ -11,6 +11,8 @@
 
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/filters/filter_running.h"
+#include "addonhost/pictures/picture_exchange.h"
+#include "document/open/open_services.h"
 #include "addonhost/filters/kit/codecs.h"
 #include "core/base/app_control_block.h"
 #include "core/settings/settings.h"
@@ -226,7 +228,7 @@ TEST_F(GraphicFilters, TheFilterForAFileIsFoundByItsExtension) {
 
 TEST_F(GraphicFilters, ThePictureCommandsFindTheirFiltersInTheLists) {
     Install({"ebpng9.flt", "ibpng9.flt"});
-    InstallGraphicFilters();
+    InstallPictureExchange();
     const PictureExchangeServices* x = PictureExchange();
     ASSERT_TRUE(x && x->FindExportFilter && x->GetImportFilterEntry);
     ExportRequest request = {};
@@ -243,8 +245,15 @@ TEST_F(GraphicFilters, ThePictureCommandsFindTheirFiltersInTheLists) {
     std::memcpy(&entry, request.filter, sizeof entry);
     EXPECT_STREQ(entry.name, "Windows Bitmap");
     EXPECT_EQ(x->GetImportFilterEntry(3, request.filter), kErrNoImportFilter);
+    // File > Open's picture files: the same list's extensions, without points.
+    PictureFilterExtensions extensions[4] = {};
+    ASSERT_EQ(GetPictureImportFilters(extensions, 4), 3);
+    EXPECT_STREQ(extensions[0].extension, "png");
+    EXPECT_STREQ(extensions[1].extension, "bmp");
+    EXPECT_STREQ(extensions[1].second, "dib");
+    EXPECT_STREQ(extensions[2].extension, "wmf");
+    EXPECT_EQ(GetPictureImportFilters(extensions, 1), 1);
     RegisterPictureExchangeServices(nullptr);
-    RegisterGraphicFilterServices(nullptr);
 }
 
 TEST(GraphicFilterResults, MapToTheProgramsErrors) {
