@@ -12,6 +12,7 @@
 #include "document/documents/document_record.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_fragment.h"
+#include "drawwin/view/view_record.h"
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
@@ -52,10 +53,27 @@ struct ExportSource {
     }
 };
 
+// The page and selection of the action; a command run for the document
+// alone (the Save As dialog's export) takes those of the drawing view it
+// came from, else of the active view when it shows the document.
+bool ExportPageOf(ActionContext* c, BlockRef** page, BlockRef** selection) {
+    *page = ActionTargetStore(c);
+    *selection = ActionSelection(c);
+    if (*page) return true;
+    for (HWND w : {c->commandWindow, c->operandWindow, App().activeView}) {
+        const DrawingViewRecord* view = w && IsWindow(w) ? GetDrawingView(w) : nullptr;
+        if (!view || !view->shownSheetRef || DocumentOfObject(view->shownSheetRef) != c->document) continue;
+        *page = view->shownSheetRef;
+        *selection = view->selectionRef;
+        return true;
+    }
+    return false;
+}
+
 ErrorCode OpenExportSource(ActionContext* c, ExportSource* out) {
-    BlockRef* store = c ? ActionTargetStore(c) : nullptr;
-    if (!store || !c->document) return Fail(kErrNullRef, __LINE__);
-    BlockRef* selection = ActionSelection(c);
+    BlockRef* store = nullptr;
+    BlockRef* selection = nullptr;
+    if (!c || !c->document || !ExportPageOf(c, &store, &selection)) return Fail(kErrNullRef, __LINE__);
     if (!HasSelectedItems(selection)) {
         const WORD e = DuplicateBlockRef(store, &out->page);
         return e ? Fail(e, __LINE__) : 0;
