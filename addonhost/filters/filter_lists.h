@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "addonhost/pictures/picture_placement.h"  // the built-in types, in library[0] of a built-in entry
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 
 constexpr BYTE kFilterKindLibrary = 2;
@@ -31,11 +31,12 @@ struct FilterEntry {
 static_assert(sizeof(FilterEntry) == 340);
 static_assert(offsetof(FilterEntry, library) == 11 && offsetof(FilterEntry, name) == 276);
 
-// The list's bytes: a 16-bit count and a 32-bit reference to itself (kept 0:
-// it never leaves the process), then the entries.
+// The list: a store block (type 308) under the application's store root,
+// made for one use: a 16-bit count and a 32-bit handle of the block itself,
+// then the entries.
 constexpr size_t kFilterListHeader = 6;
 struct FilterList {
-    std::vector<BYTE> bytes;
+    BlockRef* block = nullptr;
     WORD Count() const;
     const FilterEntry& Entry(int index) const;
 };

@@ -16,6 +16,9 @@
 #include "addonhost/filters/kit/codecs.h"
 #include "core/base/app_control_block.h"
 #include "core/settings/settings.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
+#include "exchange/exchange_module.h"
 #include "dialogs/files/file_types.h"
 #include "platform/gdi/dc.h"
 #include "shell/commands/picture_commands.h"
@@ -77,11 +80,26 @@ protected:
         ini_ = ini;
         WritePrivateProfileStringA("PlexaImports", nullptr, nullptr, ini_.c_str());
         WritePrivateProfileStringA("PlexaExports", nullptr, nullptr, ini_.c_str());
+        // The lists are blocks under the application's store root.
+        ASSERT_EQ(StartObjectStore(), 0);
+        static const TypeDescriptor kRoot[] = {{21, 8, 4, kKindContainer, 0, nullptr, nullptr}};
+        ASSERT_EQ(RegisterBlockTypes(kRoot, 1), 0);
+        ASSERT_EQ(RegisterExchangeBlockTypes(), 0);
+        ASSERT_EQ(CreateBlock(nullptr, &root_, 21, kNoId, kNoIndex), 0);
+        SetApplicationStoreRoot(root_);
     }
     void TearDown() override {
         WritePrivateProfileStringA("PlexaImports", nullptr, nullptr, ini_.c_str());
         WritePrivateProfileStringA("PlexaExports", nullptr, nullptr, ini_.c_str());
         rsvd_appcb = saved_;
+        SetApplicationStoreRoot(nullptr);
+        if (root_) {
+            DWORD plain = 0, ordered = 0, total = 0;
+            CountChildBlocks(root_, kFilterListType, &plain, &ordered, &total);
+            EXPECT_EQ(total, 0u) << "a filter list was left in the store";
+            ReleaseBlock(&root_, nullptr, 0);
+        }
+        StopObjectStore();
     }
     // Puts the kit's support library and the named filters in the filters folder.
     void Install(std::initializer_list<const char*> filters) {
@@ -104,6 +122,7 @@ protected:
     std::string filters_, ini_;
     std::string library_ = "ISGDI32.DLL";
     AppControlBlock saved_;
+    BlockRef* root_ = nullptr;
 };
 
 TEST_F(GraphicFilters, WithNoFilterOnDiskOnlyTheBuiltInFormatsAreListed) {

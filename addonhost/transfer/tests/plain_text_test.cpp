@@ -72,7 +72,7 @@ protected:
         CreateErrorTrace();
         ASSERT_EQ(StartObjectStore(), 0);
         static const TypeDescriptor kTypes[] = {
-            {21, 56, 4, 3, 0, nullptr, nullptr},
+            {21, 8, 4, kKindContainer, 0, nullptr, nullptr},  // a container for the root, as a page
             {kStringPoolType, 0, 0, 3, 1, nullptr, nullptr},
             {kStringType, 0, 1, 9, 1, nullptr, nullptr},
             {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
