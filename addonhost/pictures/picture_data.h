@@ -35,14 +35,16 @@ const TypeDescriptor* PictureBlockTypes(DWORD* count);
 
 // Opens the sheet's picture block, else its OLE data block, else (for an
 // instance) its master's. 1 with all references empty when there is none.
-ErrorCode GetShapePictureData(BlockRef* sheet, BlockRef** data, BlockRef** master, BlockRef** masterSheet);
+ErrorCode GetShapePictureData(SheetCursor* sheet, BlockRef** data, BlockRef** master, BlockRef** masterSheet);
 // Releases whichever are set (data, master sheet, master) and clears them.
 void ReleaseShapePictureData(BlockRef** data, BlockRef** master, BlockRef** masterSheet);
 // A new picture block at the end of the sheet's children with the global's
 // bytes: takeOwnership 1 hands the handle over on success, 0 copies.
-ErrorCode SetShapePictureData(BlockRef* sheet, HGLOBAL memory, int takeOwnership);
+ErrorCode SetShapePictureData(SheetCursor* sheet, HGLOBAL memory, int takeOwnership);
 // Deletes the picture block, else the OLE data block; 1 when neither is there.
-ErrorCode DeleteShapePictureData(BlockRef* sheet);
+ErrorCode DeleteShapePictureData(SheetCursor* sheet);
+// The master's picture block copied into the cursor's sheet.
+ErrorCode CopyShapePicture(SheetCursor* sheet, BlockRef* masterPicture);
 // A block of type 402 under the parent holding a copy of the global.
 ErrorCode StoreForeignBlock(BlockRef* parent, HGLOBAL memory, WORD* id);
 ErrorCode DeleteChildBlock(BlockRef* parent, WORD id);
@@ -59,6 +61,11 @@ ErrorCode WriteOleImageRow(SheetCursor* cursor, double naturalWidth, double natu
                            bool showAsIcon);
 // Sets the show-as-icon byte, making an inherited image row local first.
 ErrorCode SetImageRowIconFlag(BlockRef* store, WORD shape, BYTE value);
+
+// The image row's picture part (kind word and what follows) of the cursor's
+// sheet, read through inheritance, and written into the sheet's own row.
+ErrorCode ReadImageRow(SheetCursor* cursor, ForeignImageRow* out);
+ErrorCode WriteImagePart(SheetCursor* cursor, WORD kind, const void* part);
 
 // The kind-dependent part of the image row (after the kind word).
 #pragma pack(push, 1)

@@ -7,6 +7,8 @@
 // came, also when playing stops with an error.
 #pragma once
 
+#include <cstddef>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/gdi/gdi_types.h"
@@ -35,6 +37,9 @@ ErrorCode PlayPictureMetafile(HDC dc, BlockRef* store, WORD shape, const Picture
 // 0, an error, or 0xFFFF when nothing was drawn.
 ErrorCode DrawDibPicture(HDC dc, BlockRef* store, WORD shape, const PictureBox& clip, const PictureBox& destination,
                          bool mirrorX, bool mirrorY);
+// A packed DIB of size bytes (checked within them) into the destination.
+ErrorCode DrawPackedDib(HDC dc, const BYTE* dib, size_t size, const PictureBox& clip, const PictureBox& destination,
+                        bool mirrorX, bool mirrorY);
 // White opaque background, white brush, system font, black pen and text,
 // default alignment.
 void ResetTextDC(HDC dc);

@@ -8,6 +8,7 @@
 // DocumentSettingsServices and ShapeEditingServices, the other seam files'
 // tables through their Install functions, and the subsystems' own links
 // (InstallDocumentLinks, InstallFieldLinks), emptied at shut-down.
+#include "addonhost/pictures/picture_drawing.h"
 #include "app/startup/windows/docking_seams.h"
 #include "app/startup/program_modules.h"
 #include "app/startup/ole_server_seams.h"
@@ -257,6 +258,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallRenderCommands();
     RegisterPointListCommands(&kPointListCommands);
     JoinDrawingWindowSlots();  // the drawing windows' slots of the renderer's and the geometry's tables
+    InstallPictureServices();  // picture shapes' drawing, their data's copies and kinds
     return PassToNextHandler(node, record, parameter);
 }
 

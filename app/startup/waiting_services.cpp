@@ -42,7 +42,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
-    {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
     {"EventCellServices", 1, "QueueOpenObject", "OLE"},
     {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
@@ -52,9 +51,6 @@ const WaitingSlot kWaiting[] = {
     {"PictureExchangeServices", 3, "ImportPicture", "data exchange"},
     {"PictureExchangeServices", 4, "RemoveImportedPicture", "data exchange"},
     {"PictureExchangeServices", 5, "RestoreImportedPicture", "data exchange"},
-    {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
-    {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
-    {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},
     {"FormulaActionServices", 2, "BuildAddonCommandLine", "Automation"},
     {"GeometryModelServices", 17, "SuspendEvents", "Automation"},
     {"GeometryModelServices", 18, "ResumeEvents", "Automation"},
@@ -105,8 +101,6 @@ const WaitingSlot kWaiting[] = {
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
-    {"ShapeEditServices", 8, "CopyShapePicture", "data exchange"},  // the pictures of shapes
-    {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver

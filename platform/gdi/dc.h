@@ -25,6 +25,8 @@ BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND hwnd);
 // 1 when the DC was released (a CS_OWNDC window's DC stays).
 int ReleaseDC(HWND hwnd, HDC dc);
+// The window a window DC draws in; 0 for any other DC.
+HWND WindowFromDC(HDC dc);
 
 int GetDeviceCaps(HDC dc, int index);
 

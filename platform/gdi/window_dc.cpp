@@ -245,6 +245,11 @@ HDC GetDC(HWND hwnd) {
     return WindowDcOf(hwnd, false);
 }
 
+HWND WindowFromDC(HDC hdc) {
+    GdiDc* dc = FindDc(hdc);
+    return dc && dc->kind == DcKind::Display ? dc->hwnd : 0;
+}
+
 int ReleaseDC(HWND, HDC hdc) {
     GdiDc* dc = FindDc(hdc);
     if (!dc || dc->kind != DcKind::Display) return 0;
