@@ -7,6 +7,7 @@
 
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/filters/filter_running.h"
+#include "addonhost/pictures/picture_import.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -185,10 +186,10 @@ ErrorCode ExportThroughFilter(ActionContext* c, const ExportRequest* r) {
 
 namespace {
 
-// The import's phases wait on the placement of pictures.
-const PictureExchangeServices kPictureExchange = {&FindExportFilter, &ExportBuiltInPicture, &ExportThroughFilter,
-                                                  nullptr,           nullptr,               nullptr,
-                                                  &GetImportFilterEntry};
+const PictureExchangeServices kPictureExchange = {
+    &FindExportFilter,    &ExportBuiltInPicture, &ExportThroughFilter,  &ImportPictureCommand,
+    &UndoPictureImport,   &RedoPictureImport,    &GetImportFilterEntry,
+};
 
 }  // namespace
 

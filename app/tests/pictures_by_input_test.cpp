@@ -1,6 +1,8 @@
-// Pictures in and out of the started program as a user reaches them: File >
-// Save As of a PNG with nothing selected writes the whole page through the
-// PNG export filter, as libpng reads it back.
+// Pictures in and out of the started program as a user reaches them: Insert
+// > Picture of a PNG makes one picture shape, which Edit > Undo takes away
+// and Redo brings back with its id; File > Save As of a PNG with nothing
+// selected writes the whole page through the PNG export filter, as libpng
+// reads it back, and of a metafile the selection.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -20,6 +22,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_records.h"
 #include "platform/kernel/paths.h"
+#include "sheet/sheet_cursor.h"
 #include "platform/kernel/profile.h"
 #include "core/settings/settings.h"
 
@@ -52,6 +55,18 @@ PngPicture ReadPng(const fs::path& path) {
     out.width = image.width;
     out.height = image.height;
     return out;
+}
+
+// A PNG of the size in one colour, written by libpng.
+bool WritePng(const fs::path& path, png_uint_32 width, png_uint_32 height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 30, rgb[i + 2] = 40;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 class PicturesByInput : public started_drawing::ScriptedDrawing {
@@ -125,11 +140,41 @@ protected:
         EXPECT_GT(chosen, 0) << type << " was not chosen";
     }
 
+    // The picture shapes (foreign objects) of the shown page.
+    std::vector<WORD> PictureShapes() {
+        std::vector<WORD> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        for (WORD id = 1; id < 400; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kForeignObjectSheet) out.push_back(id);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    }
+    static constexpr WORD kForeignObjectSheet = 78;
+
     std::string savedPath;
     WORD savedMode = 0;
     std::string filters;
     fs::path folder;
 };
+
+TEST_F(PicturesByInput, InsertPictureOfAPngMakesOneShapeThatUndoTakesAndRedoBringsBack) {
+    const fs::path png = folder / "photo.png";
+    ASSERT_TRUE(WritePng(png, 300, 150));
+    ASSERT_TRUE(PictureShapes().empty());
+    WhenOpen(script, "Picture", [&](HWND d) { TypePathAndEnter(d, png); });
+    Menu('I', 'I');
+    Idle();
+    const std::vector<WORD> made = PictureShapes();
+    ASSERT_EQ(made.size(), 1u) << "Insert > Picture made no picture shape";
+    Ctrl('Z');
+    Idle();
+    EXPECT_TRUE(PictureShapes().empty()) << "Undo left the picture";
+    Ctrl('Y');
+    Idle();
+    EXPECT_EQ(PictureShapes(), made) << "Redo did not bring back the same shape";
+}
 
 TEST_F(PicturesByInput, SaveAsPngWithNothingSelectedWritesTheWholePage) {
     const fs::path png = folder / "page.png";
