@@ -155,12 +155,12 @@ WORD GetImportMode(IDataObject* data, WORD format, HGLOBAL* icon) {
 }
 
 ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* format, WORD* mode, TransferTarget* target,
-                           HGLOBAL* icon) {
+                           HGLOBAL* icon, WORD forcedSet) {
     if (!context || !format || !mode || !target) return Fail(kErrNullRef, __LINE__);
     if (icon) *icon = 0;
     *target = TransferTarget{};
     target->document = context->document;
-    target->formatSet = GetTransferFormatSet(context);
+    target->formatSet = forcedSet != kSetOfContext ? forcedSet : GetTransferFormatSet(context);
     // This process's own data keeps the format it names, but in a text
     // being edited the paste list of texts decides.
     const WORD own = OwnDataFormat(dataObject);

@@ -36,8 +36,7 @@ constexpr WORD kLastTransferFormat = 24;
 constexpr WORD kTargetDrawing = 0;
 constexpr WORD kTargetStyles = 1;
 constexpr WORD kTargetStencil = 2;
-constexpr WORD kTargetText = 3;
-constexpr WORD kTargetIntoText = 20;  // forced for drops into a text being edited
+constexpr WORD kTargetText = 3;  // also forced for drops into a text being edited
 
 // Import modes.
 constexpr WORD kImportPlain = 0;
@@ -63,10 +62,13 @@ struct TransferTarget {
 WORD GetTransferFormatSet(const ActionContext* context);
 
 // The format and mode in which the data object is taken, and the target
-// made from the context. 926 when nothing acceptable is offered. icon (may
-// be null) gets the icon's METAFILEPICT block of an object shown as an icon.
+// made from the context (its format set forced when given: a drop into a
+// text takes set 3's list). 926 when nothing acceptable is offered. icon
+// (may be null) gets the icon's METAFILEPICT block of an object shown as an
+// icon.
+constexpr WORD kSetOfContext = 0xFFFF;
 ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* format, WORD* mode, TransferTarget* target,
-                           HGLOBAL* icon = nullptr);
+                           HGLOBAL* icon = nullptr, WORD forcedSet = kSetOfContext);
 
 struct IDataObject;
 // A data object of another process: a native format with a static object's

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,13 @@
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_records.h"
+#include "addonhost/pictures/picture_exchange.h"
+#include "platform/com/format_etc.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/input/clipboard.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/picture_commands.h"
 #include "sheet/sheet_cursor.h"
 #include "platform/kernel/profile.h"
 #include "core/settings/settings.h"
@@ -217,6 +224,68 @@ TEST_F(PicturesByInput, SaveAsMetafileOfTheSelectionWritesAPlaceableHeader) {
     HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - sizeof header), bytes.data() + sizeof header);
     ASSERT_NE(mf, 0u) << "the bits after the header are no metafile";
     DeleteMetaFile(mf);
+}
+
+// Export Picture's file is written whole or not at all: a file that cannot
+// be made gives 913 and leaves what was there.
+TEST_F(PicturesByInput, AnExportThatCannotWriteItsFileGives913AndLeavesWhatWasThere) {
+    const fs::path folderTarget = folder / "taken.wmf";
+    fs::create_directories(folderTarget);
+    struct Case {
+        fs::path path;
+        ErrorCode error;
+    };
+    const Case cases[] = {
+        {folder / "missing" / "page.wmf", kErrCannotCreateFile},
+        {folderTarget, kErrCannotCreateFile},
+        {folder / "page.wmf", 0},
+    };
+    for (const Case& c : cases) {
+        std::string win;
+        HostPathToWin(c.path.c_str(), &win);
+        ExportRequest r{};
+        r.size = sizeof r;
+        std::strncpy(r.path, win.c_str(), sizeof r.path - 1);
+        r.findFilter = 1;
+        EXPECT_EQ(RunCommandWithText(doc, kCmdExportBody, &r), c.error) << c.path;
+        ClearErrorTrace();
+        if (c.error) {
+            EXPECT_FALSE(fs::is_regular_file(c.path)) << c.path;
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(c.path)) << c.path;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget)) << "the folder in the way went";
+    // Nothing but the written file is left beside it.
+    int files = 0;
+    for (const auto& f : fs::directory_iterator(folder)) files += f.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+// Text being edited is copied as plain text: a box clicked, text typed into
+// it, Ctrl+A and Ctrl+C put that text (line ends as CR LF) on the clipboard.
+TEST_F(PicturesByInput, CopyInAnEditedTextPutsItsPlainTextOnTheClipboard) {
+    const std::vector<WORD> boxes = ShapesOfKind(5, 1);
+    ASSERT_FALSE(boxes.empty());
+    ClickAt(Screen(PagePoint{4.25, 9.0}));
+    Idle();
+    Type("one\rtwo");
+    Idle();
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opened no text";
+    Ctrl('A');
+    Ctrl('C');
+    Idle();
+    ASSERT_TRUE(OpenClipboard(0));
+    std::string text;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        const char* p = static_cast<const char*>(GlobalLock(h));
+        if (p) text.assign(p, strnlen(p, GlobalSize(h)));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, "one\r\ntwo");
+    Press(VK_ESCAPE);
+    Idle();
 }
 
 }  // namespace
