@@ -1,6 +1,6 @@
 // The data exchange module (position 9 of the module table): the block
-// types of the pictures' and transfers' working records at start-up step
-// 2004, the drop commands in the command table at step 2009.
+// type of the graphic filter lists at start-up step 2004, the drop commands
+// in the command table at step 2009.
 #pragma once
 
 #include "platform/types.h"

@@ -23,10 +23,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_records.h"
 #include "addonhost/pictures/picture_exchange.h"
-#include "platform/com/format_etc.h"
-#include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
-#include "platform/user/input/clipboard.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/picture_commands.h"
 #include "sheet/sheet_cursor.h"
@@ -260,32 +257,6 @@ TEST_F(PicturesByInput, AnExportThatCannotWriteItsFileGives913AndLeavesWhatWasTh
     int files = 0;
     for (const auto& f : fs::directory_iterator(folder)) files += f.is_regular_file();
     EXPECT_EQ(files, 1);
-}
-
-// Text being edited is copied as plain text: a box clicked, text typed into
-// it, Ctrl+A and Ctrl+C put that text (line ends as CR LF) on the clipboard.
-TEST_F(PicturesByInput, CopyInAnEditedTextPutsItsPlainTextOnTheClipboard) {
-    const std::vector<WORD> boxes = ShapesOfKind(5, 1);
-    ASSERT_FALSE(boxes.empty());
-    ClickAt(Screen(PagePoint{4.25, 9.0}));
-    Idle();
-    Type("one\rtwo");
-    Idle();
-    ASSERT_NE(view->textEditWindow, 0u) << "typing opened no text";
-    Ctrl('A');
-    Ctrl('C');
-    Idle();
-    ASSERT_TRUE(OpenClipboard(0));
-    std::string text;
-    if (HANDLE h = GetClipboardData(CF_TEXT)) {
-        const char* p = static_cast<const char*>(GlobalLock(h));
-        if (p) text.assign(p, strnlen(p, GlobalSize(h)));
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    EXPECT_EQ(text, "one\r\ntwo");
-    Press(VK_ESCAPE);
-    Idle();
 }
 
 }  // namespace

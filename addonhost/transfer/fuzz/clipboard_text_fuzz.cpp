@@ -34,8 +34,9 @@ BlockRef* Root() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BlockRef* root = Root();
-    // An exact-size global: nothing past the fuzzer's bytes can be read.
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    // An exact-size global: nothing past the fuzzer's bytes can be read (an
+    // empty input: one zero byte, as no global is empty).
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
     if (!h) return 0;
     if (size) std::memcpy(GlobalLock(h), data, size), GlobalUnlock(h);
     BlockRef* s = nullptr;
