@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "addonhost/pictures/picture_data.h"
 #include "addonhost/pictures/picture_drawing.h"
@@ -43,6 +44,13 @@ struct Player {
     BYTE* bufferBytes;
     bool hasOverride;
     COLORREF override;
+    // Objects a saved state still held when they were to go: deleted once
+    // every save is restored.
+    std::vector<HGDIOBJ> orphans;
+
+    void Delete(HGDIOBJ object) {
+        if (object && !DeleteObject(object) && GetObjectType(object)) orphans.push_back(object);
+    }
 
     MetafilePlayerState& St() const { return *reinterpret_cast<MetafilePlayerState*>(stateBlock->address); }
     PlayerObjectEntry& Entry(WORD i) const {
@@ -124,18 +132,18 @@ void Recreate(Player& p, HANDLETABLE* table, WORD slot) {
         if (lf.lfHeight == 0) lf.lfHeight = -1;
         if (lf.lfWidth) lf.lfWidth = p.MagnitudeX(lf.lfWidth);
         SelectObject(p.dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(e.handle);
+        p.Delete(e.handle);
         made = CreateFontIndirectA(&lf);
     } else if (e.kind == kObjectPen && e.pen.widthX != 0) {
         COLORREF colour = p.hasOverride && p.override != e.pen.colour ? p.override : e.pen.colour;
         SelectObject(p.dc, GetStockObject(NULL_PEN));
-        DeleteObject(e.handle);
+        p.Delete(e.handle);
         made = CreatePen(static_cast<int>(e.pen.style), std::max(1, p.MagnitudeX(e.pen.widthX)), colour);
     } else if (e.kind == kObjectBrush && (e.brush.style == BS_SOLID || e.brush.style == BS_HATCHED)) {
         COLORREF colour = e.brush.colour;
         if (p.hasOverride && (colour & 0xFFFFFF) != RGB(255, 255, 255)) colour = p.override;
         SelectObject(p.dc, GetStockObject(NULL_BRUSH));
-        DeleteObject(e.handle);
+        p.Delete(e.handle);
         made = e.brush.style == BS_HATCHED ? CreateHatchBrush(static_cast<int>(e.brush.hatch), colour)
                                            : CreateSolidBrush(colour);
     } else {
@@ -456,7 +464,10 @@ int RewriteAndPlayRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int obj
                 SelectObject(dc, GetStockObject(kStock[e.kind - 1]));
                 s.selected[e.kind - 1] = kNoSelection;
             }
+            const HGDIOBJ going = table->objectHandle[slot];
             PlayMetaFileRecord(dc, table, record, count);
+            if (going && GetObjectType(going)) p.orphans.push_back(going);  // held by a saved state
+            table->objectHandle[slot] = 0;
             e.kind = kObjectFree;
             e.recreate = 1;
             e.handle = 0;
@@ -556,23 +567,20 @@ ErrorCode PlayMetafileBits(HDC dc, const BYTE* bits, size_t size, const PlayerSe
             p.Entry(i).recreate = 1;
         }
         const BOOL played = EnumMetaFile(dc, mf, RewriteAndPlayRecord, reinterpret_cast<LPARAM>(&p));
-        // The player's objects still selected survive the enumeration: the DC
-        // lets them go once its saves are restored, and they are deleted.
-        const UINT kinds[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT};
-        const int stock[] = {BLACK_PEN, WHITE_BRUSH, SYSTEM_FONT};
-        HGDIOBJ survivors[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            HGDIOBJ current = GetCurrentObject(dc, kinds[k]);
-            for (WORD i = 0; i < s.objectCount && current; ++i)
-                if (p.Entry(i).kind != kObjectFree && p.Entry(i).handle == current) survivors[k] = current;
-        }
+        // Every save of the metafile restored, the stock objects selected,
+        // and every object it made that is still there deleted (the
+        // enumeration deletes those no state holds).
         if (s.saveDepth) RestoreDC(dc, -static_cast<int>(s.saveDepth));
         s.saveDepth = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (!survivors[k]) continue;
-            if (GetCurrentObject(dc, kinds[k]) == survivors[k]) SelectObject(dc, GetStockObject(stock[k]));
-            DeleteObject(survivors[k]);
-        }
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
+        for (WORD i = 0; i < s.objectCount; ++i)
+            if (p.Entry(i).kind != kObjectFree && p.Entry(i).handle && GetObjectType(p.Entry(i).handle))
+                DeleteObject(p.Entry(i).handle);
+        for (HGDIOBJ o : p.orphans)
+            if (GetObjectType(o)) DeleteObject(o);
         if (!played) e = s.error ? s.error : kErrNothingDrawn;
     }
     DeleteMetaFile(mf);

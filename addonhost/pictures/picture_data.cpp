@@ -62,6 +62,8 @@ const TypeDescriptor* PictureBlockTypes(DWORD* count) {
     return kTypes;
 }
 
+void RegisterPictureBlockTypes() { RegisterBlockTypes(kTypes, static_cast<DWORD>(std::size(kTypes))); }
+
 ErrorCode GetShapePictureData(SheetCursor* c, BlockRef** data, BlockRef** master, BlockRef** masterSheet) {
     if (!data || !master || !masterSheet) return Fail(kErrNullRef, __LINE__);
     *data = *master = *masterSheet = nullptr;

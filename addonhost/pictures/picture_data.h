@@ -32,6 +32,7 @@ constexpr ErrorCode kNoPictureData = 1;
 
 // The block types of the picture data, the loose globals and the player.
 const TypeDescriptor* PictureBlockTypes(DWORD* count);
+void RegisterPictureBlockTypes();
 
 // Opens the sheet's picture block, else its OLE data block, else (for an
 // instance) its master's. 1 with all references empty when there is none.

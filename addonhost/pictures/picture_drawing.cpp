@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "addonhost/pictures/metafile_player.h"
@@ -179,7 +180,7 @@ ErrorCode PlayPictureMetafile(HDC dc, BlockRef* store, WORD shape, const Picture
         setup.visible = RECT{client.left - o.x, client.top - o.y, client.right - o.x, client.bottom - o.y};
     }
     std::vector<BYTE> given;
-    PictureBytes* picture = nullptr;
+    std::optional<PictureBytes> picture;
     const BYTE* bits = nullptr;
     size_t size = 0;
     if (metafile) {
@@ -188,12 +189,8 @@ ErrorCode PlayPictureMetafile(HDC dc, BlockRef* store, WORD shape, const Picture
             return Fail(kErrOutOfMemory, __LINE__);
         bits = given.data(), size = given.size();
     } else {
-        picture = new PictureBytes(store, shape);
-        if (picture->e) {
-            const ErrorCode e = picture->e;
-            delete picture;
-            return e == kNoPictureData ? kErrNothingDrawn : Fail(e, __LINE__);
-        }
+        picture.emplace(store, shape);
+        if (picture->e) return picture->e == kNoPictureData ? kErrNothingDrawn : Fail(picture->e, __LINE__);
         bits = picture->data->address, size = picture->data->size;
         if (image && image->kind == kForeignMetafile) {
             MetafileImagePart part;
@@ -215,7 +212,6 @@ ErrorCode PlayPictureMetafile(HDC dc, BlockRef* store, WORD shape, const Picture
             e = PlayMetafileBits(dc, bits, size, setup);
         }
     }
-    delete picture;
     return e;
 }
 
@@ -267,13 +263,12 @@ const ForeignPictureServices kForeignPictures = {DrawForRenderer, CanCache, Draw
 
 ShapeEditServices g_shapeEdit{};
 EventCellServices g_eventCells{};
+ShapeInfoServices g_shapeInfo{};
 
 }  // namespace
 
 void InstallPictureServices() {
-    DWORD count = 0;
-    const TypeDescriptor* types = PictureBlockTypes(&count);
-    RegisterBlockTypes(types, count);
+    RegisterPictureBlockTypes();
     RegisterForeignPictureServices(&kForeignPictures);
     if (const ShapeEditServices* s = ShapeEdit()) g_shapeEdit = *s;
     g_shapeEdit.CopyShapePicture = CopyShapePicture;
@@ -283,5 +278,10 @@ void InstallPictureServices() {
         g_eventCells = *s;
         g_eventCells.ReadShapeFlagCell = ReadShapeFlagCell;
         RegisterEventCellServices(&g_eventCells);
+    }
+    if (const ShapeInfoServices* s = RegisteredShapeInfoServices()) {
+        g_shapeInfo = *s;
+        g_shapeInfo.IsLinkedObject = TestSheetFlagBit;
+        RegisterShapeInfoServices(&g_shapeInfo);
     }
 }

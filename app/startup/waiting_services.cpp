@@ -99,7 +99,6 @@ const WaitingSlot kWaiting[] = {
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
-    {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 6, "AreDocumentEventsOff", "Automation"},
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},

@@ -73,6 +73,7 @@ std::vector<char> BlockBytes(BlockRef* block) {
 }  // namespace
 
 void RegisterShapeInfoServices(const ShapeInfoServices* services) { g_services = services; }
+const ShapeInfoServices* RegisteredShapeInfoServices() { return g_services; }
 PLEXA_SERVICE_TABLE(ShapeInfoServices, g_services);
 void RegisterShapeInfo() { RegisterBlockTypes(kInfoTypes, 5); }
 

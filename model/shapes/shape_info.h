@@ -83,6 +83,7 @@ struct ShapeInfoServices {
     ErrorCode (*WriteListString)(BlockRef* owner, WORD type, const char* text, void* undoLog);
 };
 void RegisterShapeInfoServices(const ShapeInfoServices* services);
+const ShapeInfoServices* RegisteredShapeInfoServices();  // null with nothing registered
 
 // Zeroes the record, sets its size and every text id to 0xFFFF.
 void InitShapeInfo(ShapeInfo* record);

@@ -545,9 +545,15 @@ void ScanEdges(ScanScratch& sc, int fillMode, int width, int height, Fn&& fn) {
     size_t next = 0;
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
-        while (next < sc.pending.size() && !(yc < sc.edges[sc.pending[next]].a.y)) {
-            uint32_t e = sc.pending[next++];
-            sc.active.insert(std::lower_bound(sc.active.begin(), sc.active.end(), e), e);
+        // The row's new edges merged in at once: a shape of many parts (a
+        // wide pen's discs along a long path) brings thousands.
+        const size_t joined = next;
+        while (next < sc.pending.size() && !(yc < sc.edges[sc.pending[next]].a.y)) ++next;
+        if (next > joined) {
+            const size_t old = sc.active.size();
+            sc.active.insert(sc.active.end(), sc.pending.begin() + joined, sc.pending.begin() + next);
+            std::sort(sc.active.begin() + old, sc.active.end());
+            std::inplace_merge(sc.active.begin(), sc.active.begin() + old, sc.active.end());
         }
         sc.xs.clear();
         size_t kept = 0;

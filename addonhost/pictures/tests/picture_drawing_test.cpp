@@ -50,9 +50,7 @@ class PictureDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(StartObjectStore(), 0);
-        DWORD count = 0;
-        const TypeDescriptor* types = PictureBlockTypes(&count);
-        RegisterBlockTypes(types, count);
+        RegisterPictureBlockTypes();
         saved_ = rsvd_appcb;
     }
     void TearDown() override {
