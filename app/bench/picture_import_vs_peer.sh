@@ -5,11 +5,11 @@
 # then times convert once on that file. The medians of the rounds and the
 # peer's time over ours are printed per file.
 #
-# Usage: addonhost/bench/picture_import_vs_peer.sh [benchmark] [rounds]
+# Usage: app/bench/picture_import_vs_peer.sh [benchmark] [rounds]
 # CONVERT names the peer's program (default: convert on the PATH).
 set -eu
 convert=${CONVERT:-convert}
-bench=${1:-build/bench/bench/addonhost_bench_picture_import_bench}
+bench=${1:-build/bench/bench/app_bench_picture_import_bench}
 rounds=${2:-5}
 command -v "$convert" >/dev/null || { echo "ImageMagick's convert is not installed (scripts/bootstrap)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no benchmark at $bench (build the Release benchmarks)" >&2; exit 1; }

@@ -7,7 +7,7 @@
 // temporary folder) as photo.png and photo.jpg, so that
 // picture_import_vs_peer.sh can time another program on the same files.
 //
-// Run: build/bench/bench/addonhost_bench_picture_import_bench
+// Run: build/bench/bench/app_bench_picture_import_bench
 #include <benchmark/benchmark.h>
 
 #include <chrono>
