@@ -221,8 +221,8 @@ WORD DropIntoTextCommand(ActionContext* context, void* parameter) {
             if (!p) return Fail(kErrBadRecord, __LINE__);
             WORD format = 0, mode = 0;
             TransferTarget target;
-            if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target)) return e;
-            target.formatSet = kTargetIntoText;
+            if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target, nullptr, kTargetText))
+                return e;
             ImportResult r;
             const ErrorCode e =
                 ImportDataObject(p->dataObject, format, mode, target, context->undoUnit, 0, 0, &r, false, false);

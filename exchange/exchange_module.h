@@ -1,5 +1,6 @@
-// The data exchange module (position 9 of the module table): the drop
-// commands in the command table at start-up step 2009.
+// The data exchange module (position 9 of the module table): the block
+// type of the graphic filter lists at start-up step 2004, the drop commands
+// in the command table at step 2009.
 #pragma once
 
 #include "platform/types.h"
@@ -8,4 +9,9 @@ struct HandlerNode;
 
 constexpr int kModuleExchange = 9;
 
+// The graphic filter list, made for one use under the application's store.
+constexpr WORD kFilterListType = 308;
+
 HandlerNode* CreateExchangeModule(DWORD);
+// The module's block types (step 2004).
+WORD RegisterExchangeBlockTypes();

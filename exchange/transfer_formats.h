@@ -2,10 +2,11 @@
 // a command's target, and the choice of the format in which a drop takes a
 // data object (ChooseDropFormat) with its import mode (GetImportMode).
 //
-// Until this process's data objects carry their native transfer record, a
-// data object of the program's own drags names its format itself: a drag of
-// masters (its stencil record) is masters, any other drag of shapes is
-// shapes. Anything else offers nothing acceptable.
+// A data object is a 32-bit handle of its IDataObject. Until this process's
+// data objects carry their native transfer record, one of the program's own
+// drags names its format itself: a drag of masters (its stencil record) is
+// masters, any other drag of shapes is shapes. Any other data object is
+// taken in the first format of the target's paste list that it offers.
 #pragma once
 
 #include "core/base/errors.h"
@@ -23,7 +24,11 @@ constexpr WORD kFormatText = 3;
 constexpr WORD kFormatIcon = 4;
 constexpr WORD kFormatFigures = 5;
 constexpr WORD kFormatOldStencil = 6;
+constexpr WORD kFormatEmbedSource = 9;
+constexpr WORD kFormatEmbeddedObject = 10;
 constexpr WORD kFormatLinkSource = 11;
+constexpr WORD kFormatLinkSourceDescriptor = 13;
+constexpr WORD kFormatMetafilePicture = 19;
 constexpr WORD kFormatAnsiText = 20;
 constexpr WORD kLastTransferFormat = 24;
 
@@ -31,8 +36,7 @@ constexpr WORD kLastTransferFormat = 24;
 constexpr WORD kTargetDrawing = 0;
 constexpr WORD kTargetStyles = 1;
 constexpr WORD kTargetStencil = 2;
-constexpr WORD kTargetText = 3;
-constexpr WORD kTargetIntoText = 20;  // forced for drops into a text being edited
+constexpr WORD kTargetText = 3;  // also forced for drops into a text being edited
 
 // Import modes.
 constexpr WORD kImportPlain = 0;
@@ -58,6 +62,21 @@ struct TransferTarget {
 WORD GetTransferFormatSet(const ActionContext* context);
 
 // The format and mode in which the data object is taken, and the target
-// made from the context. 926 when nothing acceptable is offered.
-ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* format, WORD* mode, TransferTarget* target);
-WORD GetImportMode(WORD format);
+// made from the context (its format set forced when given: a drop into a
+// text takes set 3's list). 926 when nothing acceptable is offered. icon
+// (may be null) gets the icon's METAFILEPICT block of an object shown as an
+// icon.
+constexpr WORD kSetOfContext = 0xFFFF;
+ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* format, WORD* mode, TransferTarget* target,
+                           HGLOBAL* icon = nullptr, WORD forcedSet = kSetOfContext);
+
+struct IDataObject;
+// A data object of another process: a native format with a static object's
+// descriptor takes Embed Source when it can give it, else its picture;
+// otherwise the first entry of the set's paste list that is offered and
+// that an automatic choice may take (paste flags 0 or 0x200). 926 for none.
+ErrorCode ChooseOfferedFormat(IDataObject* data, WORD set, WORD* format);
+// The mode of the format; for an embedding whose descriptor asks for the
+// icon aspect (when data and icon are given) 1 with the icon fetched, back
+// to 0 when it cannot be.
+WORD GetImportMode(IDataObject* data, WORD format, HGLOBAL* icon);

@@ -7,8 +7,15 @@
 #include "core/base/app_control_block.h"
 #include "core/names/name_tables.h"
 #include "core/settings/settings.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "core/text/resource_loaders.h"
+#include "exchange/exchange_module.h"
+#include "platform/kernel/handles.h"
 #include "dialogs/files/file_types.h"
+#include "dialogs/files/open_dialog.h"
+#include "document/open/open_services.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
@@ -156,12 +163,20 @@ ErrorCode BuildList(bool importing, FilterList** out) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const FilterEntry& a, const FilterEntry& b) { return std::strcmp(a.name, b.name) < 0; });
 
-    auto* list = new FilterList;
-    list->bytes.assign(kFilterListHeader + entries.size() * sizeof(FilterEntry), 0);
+    // The block holds its count and its own handle in front of the entries.
     const WORD n = static_cast<WORD>(entries.size());
-    std::memcpy(list->bytes.data(), &n, sizeof n);
-    if (!entries.empty())
-        std::memcpy(list->bytes.data() + kFilterListHeader, entries.data(), entries.size() * sizeof(FilterEntry));
+    BlockRef* root = GetApplicationStoreRoot();
+    BlockRef* block = nullptr;
+    if (!root || CreateArrayBlock(root, &block, kFilterListType, kNoId, kNoIndex, n) != 0) {
+        if (block) DeleteBlock(block), ReleaseBlock(&block, nullptr, 0);
+        return ReportError(kErrOutOfMemory, nullptr, 3);
+    }
+    const DWORD self = AddressToHandle32(block);
+    std::memcpy(block->address, &n, sizeof n);
+    std::memcpy(block->address + sizeof n, &self, sizeof self);
+    if (n) std::memcpy(block->address + kFilterListHeader, entries.data(), entries.size() * sizeof(FilterEntry));
+    auto* list = new FilterList;
+    list->block = block;
     *out = list;
     return kErrNone;
 }
@@ -193,48 +208,30 @@ const GraphicFilterServices kGraphicFilters = {&CountFilters, &GetFilter};
 
 static_assert(sizeof(FilterEntry) == kFilterEntryBytes);
 
-// The picture commands' filters: the export filter of a path, the import
-// filter at a position of the list.
-ErrorCode FindExportFilter(const char* path, BYTE* entry) {
-    FilterList* list = nullptr;
-    if (ErrorCode e = BuildExportFilterList(&list)) return e;
-    int index = -1;
-    const ErrorCode e = FindFilterForFile(path, list, &index, false);
-    if (!e && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
-    FreeFilterList(&list);
-    return e;
-}
-
-ErrorCode GetImportFilterEntry(int index, BYTE* entry) {
-    FilterList* list = nullptr;
-    if (ErrorCode e = BuildImportFilterList(&list)) return e;
-    const bool inside = index >= 0 && index < list->Count();
-    if (inside && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
-    FreeFilterList(&list);
-    return inside ? kErrNone : ReportError(kErrNoImportFilter, nullptr, 7);
-}
-
-// The import and export themselves come with the picture placement.
-const PictureExchangeServices kPictureFilters = {&FindExportFilter, nullptr, nullptr, nullptr,
-                                                 nullptr,           nullptr, &GetImportFilterEntry};
-
 }  // namespace
 
 WORD FilterList::Count() const {
     WORD n = 0;
-    if (bytes.size() >= kFilterListHeader) std::memcpy(&n, bytes.data(), sizeof n);
+    if (IsBoundRef(block) && block->size >= kFilterListHeader) std::memcpy(&n, block->address, sizeof n);
     return n;
 }
 
 const FilterEntry& FilterList::Entry(int index) const {
-    return *reinterpret_cast<const FilterEntry*>(bytes.data() + kFilterListHeader + index * sizeof(FilterEntry));
+    return *reinterpret_cast<const FilterEntry*>(block->address + kFilterListHeader + index * sizeof(FilterEntry));
 }
 
 ErrorCode BuildImportFilterList(FilterList** out) { return BuildList(true, out); }
 ErrorCode BuildExportFilterList(FilterList** out) { return BuildList(false, out); }
 
 void FreeFilterList(FilterList** list) {
-    if (!list) return;
+    if (!list || !*list) return;
+    if (BlockRef* block = (*list)->block) {
+        DWORD self = 0;
+        if (IsBoundRef(block) && block->size >= kFilterListHeader) std::memcpy(&self, block->address + 2, sizeof self);
+        if (self) ReleaseHandle32(self);
+        DeleteBlock(block);
+        ReleaseBlock(&block, nullptr, 0);
+    }
     delete *list;
     *list = nullptr;
 }
@@ -257,7 +254,37 @@ ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* i
     return ReportError(none, nullptr, 6);
 }
 
-void InstallGraphicFilters() {
-    RegisterGraphicFilterServices(&kGraphicFilters);
-    RegisterPictureExchangeServices(&kPictureFilters);
+ErrorCode FindExportFilter(const char* path, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildExportFilterList(&list)) return e;
+    int index = -1;
+    const ErrorCode e = FindFilterForFile(path, list, &index, false);
+    if (!e && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return e;
 }
+
+ErrorCode GetImportFilterEntry(int index, BYTE* entry) {
+    FilterList* list = nullptr;
+    if (ErrorCode e = BuildImportFilterList(&list)) return e;
+    const bool inside = index >= 0 && index < list->Count();
+    if (inside && entry) std::memcpy(entry, &list->Entry(index), sizeof(FilterEntry));
+    FreeFilterList(&list);
+    return inside ? kErrNone : ReportError(kErrNoImportFilter, nullptr, 7);
+}
+
+int GetPictureImportFilters(PictureFilterExtensions* out, int max) {
+    FilterList* list = nullptr;
+    if (!out || max <= 0 || BuildImportFilterList(&list)) return 0;
+    int n = 0;
+    for (int i = 0; i < list->Count() && n < max; ++i, ++n) {
+        const FilterEntry& e = list->Entry(i);
+        out[n] = PictureFilterExtensions{};
+        if (e.extension1[0]) CopyText(out[n].extension, sizeof out[n].extension, e.extension1 + 1);
+        if (e.extension2[0]) CopyText(out[n].second, sizeof out[n].second, e.extension2 + 1);
+    }
+    FreeFilterList(&list);
+    return n;
+}
+
+void InstallGraphicFilters() { RegisterGraphicFilterServices(&kGraphicFilters); }

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
+#include "addonhost/pictures/picture_placement.h"  // the built-in types, in library[0] of a built-in entry
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 
 constexpr BYTE kFilterKindLibrary = 2;
 constexpr BYTE kFilterKindBuiltIn = 4;
-constexpr BYTE kBuiltInMetafile = 1;  // in library[0] of a built-in entry
-constexpr BYTE kBuiltInBitmap = 2;
 
 constexpr ErrorCode kErrFilterMissing = 908;
 constexpr ErrorCode kErrFilterLoad = 909;
@@ -32,11 +31,12 @@ struct FilterEntry {
 static_assert(sizeof(FilterEntry) == 340);
 static_assert(offsetof(FilterEntry, library) == 11 && offsetof(FilterEntry, name) == 276);
 
-// The list's bytes: a 16-bit count and a 32-bit reference to itself (kept 0:
-// it never leaves the process), then the entries.
+// The list: a store block (type 308) under the application's store root,
+// made for one use: a 16-bit count and a 32-bit handle of the block itself,
+// then the entries.
 constexpr size_t kFilterListHeader = 6;
 struct FilterList {
-    std::vector<BYTE> bytes;
+    BlockRef* block = nullptr;
     WORD Count() const;
     const FilterEntry& Entry(int index) const;
 };
@@ -48,6 +48,15 @@ void FreeFilterList(FilterList** list);
 // (importing) or 917 when there is none.
 ErrorCode FindFilterForFile(const char* fileName, const FilterList* list, int* index, bool importing);
 
-// Fills the file dialogs' table of graphic filters and the picture
-// commands' filter look-ups.
+// The export filter of the path's extension copied into entry (340 bytes).
+ErrorCode FindExportFilter(const char* path, BYTE* entry);
+// The import filter at the position of the list copied into entry; 916
+// outside the list.
+ErrorCode GetImportFilterEntry(int index, BYTE* entry);
+// The extensions (without their point) of the import filters, in list order:
+// how many were written.
+struct PictureFilterExtensions;
+int GetPictureImportFilters(PictureFilterExtensions* out, int max);
+
+// Fills the file dialogs' table of graphic filters.
 void InstallGraphicFilters();

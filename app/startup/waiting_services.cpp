@@ -41,11 +41,6 @@ const WaitingSlot kWaiting[] = {
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
     {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
-    {"PictureExchangeServices", 1, "ExportOtherKind", "data exchange"},
-    {"PictureExchangeServices", 2, "ExportThroughMetafile", "data exchange"},
-    {"PictureExchangeServices", 3, "ImportPicture", "data exchange"},
-    {"PictureExchangeServices", 4, "RemoveImportedPicture", "data exchange"},
-    {"PictureExchangeServices", 5, "RestoreImportedPicture", "data exchange"},
     {"ItemMonikerServices", 0, "BuildPartMoniker", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
@@ -61,7 +56,6 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 8, "SaveShapeOleObject", "OLE"},
     {"MergeServices", 9, "CloseOleObjectsUnder", "OLE"},
     {"MergeServices", 11, "MergeDocumentLinks", "OLE"},
-    {"MergeServices", 12, "WriteClipboardFormats", "data exchange"},  // the pictures' clipboard formats
     // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
@@ -82,7 +76,6 @@ const WaitingSlot kWaiting[] = {
     {"OleDialogServices", 4, "MakeLocalObject", "OLE"},
     {"OleDialogServices", 5, "DescribeObject", "OLE"},
     {"OleDialogServices", 6, "ReleaseObject", "OLE"},
-    {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},

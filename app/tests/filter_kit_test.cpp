@@ -12,6 +12,9 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "core/settings/settings.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
+#include "exchange/exchange_module.h"
 
 namespace {
 
@@ -25,6 +28,14 @@ std::vector<std::string> Names(bool importing) {
 }
 
 TEST(BuiltFilterKit, TheProgramFolderFiltersAreListedAndTheVectorFormatsDropOut) {
+    // The lists are blocks under the application's store root.
+    ASSERT_EQ(StartObjectStore(), 0);
+    static const TypeDescriptor kRoot[] = {{21, 8, 4, kKindContainer, 0, nullptr, nullptr}};
+    ASSERT_EQ(RegisterBlockTypes(kRoot, 1), 0);
+    ASSERT_EQ(RegisterExchangeBlockTypes(), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &root, 21, kNoId, kNoIndex), 0);
+    SetApplicationStoreRoot(root);
     char* savedPath = rsvd_appcb.FiltersPath32;
     const WORD savedMode = rsvd_appcb.INIFileForFilters;
     rsvd_appcb.INIFileForFilters = 0;
@@ -47,6 +58,9 @@ TEST(BuiltFilterKit, TheProgramFolderFiltersAreListedAndTheVectorFormatsDropOut)
     }
     rsvd_appcb.FiltersPath32 = savedPath;
     rsvd_appcb.INIFileForFilters = savedMode;
+    SetApplicationStoreRoot(nullptr);
+    ReleaseBlock(&root, nullptr, 0);
+    StopObjectStore();
 }
 
 }  // namespace

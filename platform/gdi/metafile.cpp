@@ -3,6 +3,7 @@
 #include "platform/gdi/metafile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -63,9 +64,21 @@ void Append(MetafileRecorder& m, WORD fn, const std::vector<WORD>& params) {
     m.maxRecord = std::max(m.maxRecord, size);
 }
 
+// Records are little-endian words, as this machine keeps them: bytes are
+// copied in whole, an odd last byte with a zero high half.
+static_assert(std::endian::native == std::endian::little);
 void PushBytes(std::vector<WORD>& w, const void* data, size_t n) {
-    const BYTE* p = static_cast<const BYTE*>(data);
-    for (size_t i = 0; i < n; i += 2) w.push_back(static_cast<WORD>(p[i] | (i + 1 < n ? p[i + 1] << 8 : 0)));
+    if (!n) return;
+    const auto* p = static_cast<const BYTE*>(data);
+    if (reinterpret_cast<uintptr_t>(p) % alignof(WORD) == 0) {
+        const auto* words = reinterpret_cast<const WORD*>(p);
+        w.insert(w.end(), words, words + n / 2);
+    } else {
+        const size_t at = w.size();
+        w.resize(at + n / 2);
+        std::memcpy(w.data() + at, p, n / 2 * 2);
+    }
+    if (n % 2) w.push_back(p[n - 1]);
 }
 
 void PushDword(std::vector<WORD>& w, DWORD v) {
@@ -154,15 +167,19 @@ int SlotOf(MetafileRecorder& m, HGDIOBJ object) {
 }
 
 std::vector<BYTE> Finish(MetafileRecorder& m, WORD type) {
-    std::vector<WORD> words;
-    words.resize(sizeof(METAHEADER) / 2);
-    words.insert(words.end(), m.records.begin(), m.records.end());
-    Put(words, 3, META_EOF);
-    METAHEADER h{type, 9, 0x0300, static_cast<DWORD>(words.size()), static_cast<WORD>(m.slots.size()),
+    std::vector<WORD> end;
+    Put(end, 3, META_EOF);
+    const size_t words = sizeof(METAHEADER) / 2 + m.records.size() + end.size();
+    METAHEADER h{type, 9, 0x0300, static_cast<DWORD>(words), static_cast<WORD>(m.slots.size()),
                  std::max<DWORD>(m.maxRecord, 3), 0};
-    std::vector<BYTE> bytes(words.size() * 2);
-    for (size_t i = 0; i < words.size(); ++i) bytes[2 * i] = words[i] & 0xFF, bytes[2 * i + 1] = words[i] >> 8;
-    std::memcpy(bytes.data(), &h, sizeof h);
+    std::vector<BYTE> bytes;
+    bytes.reserve(words * 2);
+    const auto* head = reinterpret_cast<const BYTE*>(&h);
+    const auto* records = reinterpret_cast<const BYTE*>(m.records.data());
+    const auto* tail = reinterpret_cast<const BYTE*>(end.data());
+    bytes.insert(bytes.end(), head, head + sizeof h);
+    bytes.insert(bytes.end(), records, records + m.records.size() * 2);
+    bytes.insert(bytes.end(), tail, tail + end.size() * 2);
     return bytes;
 }
 
@@ -243,10 +260,23 @@ void MetaRecordStretchDib(GdiDc& dc, int x, int y, int width, int height, int xs
     p.insert(p.end(), {static_cast<WORD>(usage), static_cast<WORD>(sh), static_cast<WORD>(sw), static_cast<WORD>(ys),
                        static_cast<WORD>(xs), static_cast<WORD>(height), static_cast<WORD>(width), static_cast<WORD>(y),
                        static_cast<WORD>(x)});
-    std::vector<BYTE> dib(reinterpret_cast<const BYTE*>(info), reinterpret_cast<const BYTE*>(info) + infoSize);
-    dib.insert(dib.end(), v.bits, v.bits + v.bitsSize);
-    PushBytes(p, dib.data(), dib.size());
-    Append(*dc.meta, META_STRETCHDIB, p);
+    // The header and colours, then the rows, straight into the metafile.
+    MetafileRecorder& m = *dc.meta;
+    const size_t dibWords = (infoSize + v.bitsSize + 1) / 2;
+    const DWORD size = static_cast<DWORD>(3 + p.size() + dibWords);
+    const size_t need = m.records.size() + size;
+    if (m.records.capacity() < need) m.records.reserve(std::max(need, 2 * m.records.capacity()));
+    Put(m.records, size, META_STRETCHDIB);
+    m.records.insert(m.records.end(), p.begin(), p.end());
+    if (infoSize % 2 == 0) {
+        PushBytes(m.records, info, infoSize);
+        PushBytes(m.records, v.bits, v.bitsSize);
+    } else {
+        std::vector<BYTE> dib(reinterpret_cast<const BYTE*>(info), reinterpret_cast<const BYTE*>(info) + infoSize);
+        dib.insert(dib.end(), v.bits, v.bits + v.bitsSize);
+        PushBytes(m.records, dib.data(), dib.size());
+    }
+    m.maxRecord = std::max(m.maxRecord, size);
 }
 
 void MetaRecordText(GdiDc& dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {

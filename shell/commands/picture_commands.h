@@ -19,20 +19,22 @@ constexpr size_t kFilterEntryBytes = 340;
 struct ExportRequest {
     WORD size;  // 619
     char path[kPicturePathChars];
-    BYTE findFilter;  // the filter is the one of the path's extension
-    BYTE unused[7];
+    DWORD findFilter;  // non-zero: the filter is the one of the path's extension
+    DWORD noOptions;   // non-zero: the filter's options dialog is not shown
     BYTE filter[kFilterEntryBytes];  // the filter entry (85 words, unaligned here); its first byte is the kind
-    DWORD unused2;
+    WORD shapeId;    // import: the new picture shape, 0xFFFF until placed
+    WORD undoIndex;  // import: the kept undo unit that holds the shape's deletion
 };
 #pragma pack(pop)
 static_assert(sizeof(ExportRequest) == 619);
-static_assert(offsetof(ExportRequest, filter) == 275);
+static_assert(offsetof(ExportRequest, noOptions) == 271 && offsetof(ExportRequest, filter) == 275);
+static_assert(offsetof(ExportRequest, shapeId) == 615);
 
 struct PictureExchangeServices {
     // The export filter of the path's extension into the entry.
     ErrorCode (*FindExportFilter)(const char* path, BYTE* entry);
-    // The export of a filter of the other kind, and the graphics filter's
-    // export of the drawing through an enhanced metafile.
+    // The export of a built-in format, and a filter library's export of
+    // the drawing through a Windows metafile.
     ErrorCode (*ExportOtherKind)(ActionContext* context, const ExportRequest* request);
     ErrorCode (*ExportThroughMetafile)(ActionContext* context, const ExportRequest* request);
     // Import's phases: the picture placed, removed, put back.

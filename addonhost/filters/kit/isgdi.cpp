@@ -1,6 +1,8 @@
 #include "addonhost/filters/kit/isgdi.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -39,19 +41,23 @@ int KitImageToPicture(const KitImage& image, FilterPicture* picture) {
     const int ppi = image.pixelsPerInch > 0 ? image.pixelsPerInch : kScreenPixelsPerInch;
     const BITMAPINFO info = Info24(image.width, image.height, ppi);
     const size_t stride = Stride24(image.width);
-    std::vector<BYTE> bits(stride * image.height, 0);
+    // Every byte is written below (a row's padding zero): no fill first.
+    std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[stride * image.height]);
+    if (!bits) return kFilterNoMemory;
+    const size_t rowBytes = size_t(image.width) * 3;
     for (int y = 0; y < image.height; ++y) {
-        const BYTE* from = &image.rgb[size_t(y) * image.width * 3];
+        const BYTE* from = &image.rgb[size_t(y) * rowBytes];
         BYTE* to = &bits[size_t(image.height - 1 - y) * stride];
         for (int x = 0; x < image.width; ++x) {
             to[3 * x] = from[3 * x + 2];
             to[3 * x + 1] = from[3 * x + 1];
             to[3 * x + 2] = from[3 * x];
         }
+        std::memset(to + rowBytes, 0, stride - rowBytes);
     }
     HDC dc = CreateMetaFileA(nullptr);
     if (!dc) return kFilterNoMemory;
-    StretchDIBits(dc, 0, 0, image.width, image.height, 0, 0, image.width, image.height, bits.data(), &info,
+    StretchDIBits(dc, 0, 0, image.width, image.height, 0, 0, image.width, image.height, bits.get(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
     HMETAFILE mf = CloseMetaFile(dc);
     if (!mf) return kFilterNoMemory;

@@ -11,9 +11,14 @@
 
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/filters/filter_running.h"
+#include "addonhost/pictures/picture_exchange.h"
+#include "document/open/open_services.h"
 #include "addonhost/filters/kit/codecs.h"
 #include "core/base/app_control_block.h"
 #include "core/settings/settings.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
+#include "exchange/exchange_module.h"
 #include "dialogs/files/file_types.h"
 #include "platform/gdi/dc.h"
 #include "shell/commands/picture_commands.h"
@@ -75,11 +80,26 @@ protected:
         ini_ = ini;
         WritePrivateProfileStringA("PlexaImports", nullptr, nullptr, ini_.c_str());
         WritePrivateProfileStringA("PlexaExports", nullptr, nullptr, ini_.c_str());
+        // The lists are blocks under the application's store root.
+        ASSERT_EQ(StartObjectStore(), 0);
+        static const TypeDescriptor kRoot[] = {{21, 8, 4, kKindContainer, 0, nullptr, nullptr}};
+        ASSERT_EQ(RegisterBlockTypes(kRoot, 1), 0);
+        ASSERT_EQ(RegisterExchangeBlockTypes(), 0);
+        ASSERT_EQ(CreateBlock(nullptr, &root_, 21, kNoId, kNoIndex), 0);
+        SetApplicationStoreRoot(root_);
     }
     void TearDown() override {
         WritePrivateProfileStringA("PlexaImports", nullptr, nullptr, ini_.c_str());
         WritePrivateProfileStringA("PlexaExports", nullptr, nullptr, ini_.c_str());
         rsvd_appcb = saved_;
+        SetApplicationStoreRoot(nullptr);
+        if (root_) {
+            DWORD plain = 0, ordered = 0, total = 0;
+            CountChildBlocks(root_, kFilterListType, &plain, &ordered, &total);
+            EXPECT_EQ(total, 0u) << "a filter list was left in the store";
+            ReleaseBlock(&root_, nullptr, 0);
+        }
+        StopObjectStore();
     }
     // Puts the kit's support library and the named filters in the filters folder.
     void Install(std::initializer_list<const char*> filters) {
@@ -102,6 +122,7 @@ protected:
     std::string filters_, ini_;
     std::string library_ = "ISGDI32.DLL";
     AppControlBlock saved_;
+    BlockRef* root_ = nullptr;
 };
 
 TEST_F(GraphicFilters, WithNoFilterOnDiskOnlyTheBuiltInFormatsAreListed) {
@@ -226,7 +247,7 @@ TEST_F(GraphicFilters, TheFilterForAFileIsFoundByItsExtension) {
 
 TEST_F(GraphicFilters, ThePictureCommandsFindTheirFiltersInTheLists) {
     Install({"ebpng9.flt", "ibpng9.flt"});
-    InstallGraphicFilters();
+    InstallPictureExchange();
     const PictureExchangeServices* x = PictureExchange();
     ASSERT_TRUE(x && x->FindExportFilter && x->GetImportFilterEntry);
     ExportRequest request = {};
@@ -243,8 +264,15 @@ TEST_F(GraphicFilters, ThePictureCommandsFindTheirFiltersInTheLists) {
     std::memcpy(&entry, request.filter, sizeof entry);
     EXPECT_STREQ(entry.name, "Windows Bitmap");
     EXPECT_EQ(x->GetImportFilterEntry(3, request.filter), kErrNoImportFilter);
+    // File > Open's picture files: the same list's extensions, without points.
+    PictureFilterExtensions extensions[4] = {};
+    ASSERT_EQ(GetPictureImportFilters(extensions, 4), 3);
+    EXPECT_STREQ(extensions[0].extension, "png");
+    EXPECT_STREQ(extensions[1].extension, "bmp");
+    EXPECT_STREQ(extensions[1].second, "dib");
+    EXPECT_STREQ(extensions[2].extension, "wmf");
+    EXPECT_EQ(GetPictureImportFilters(extensions, 1), 1);
     RegisterPictureExchangeServices(nullptr);
-    RegisterGraphicFilterServices(nullptr);
 }
 
 TEST(GraphicFilterResults, MapToTheProgramsErrors) {

@@ -10,6 +10,7 @@
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
 #include "addonhost/filters/filter_lists.h"
+#include "addonhost/pictures/picture_exchange.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
@@ -95,7 +96,8 @@ const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
     InstallAddonAutomation();
-    InstallGraphicFilters();  // the graphic filter lists of the file dialogs and picture commands
+    InstallGraphicFilters();  // the graphic filter lists of the file dialogs
+    InstallPictureExchange();  // the picture commands' bodies
     SetProgramCursorHold([] { return GetAddonCallDepth() != 0; });
     if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
     g_formulaActions.IsAddonInstalled = &IsInstalled;
@@ -109,4 +111,5 @@ void InstallAddonSeams() {
 void FillAddonOpens(OpenDocumentServices* s) {
     s->IsAddonBound = IsBound;
     s->RunBoundAddon = RunBound;
+    s->GetPictureImportFilters = GetPictureImportFilters;
 }

@@ -3,13 +3,15 @@
 // (document/merge/merge_shape_links), and the ruler and grid settings of a
 // copied page (dialogs/view/ruler_grid_settings), the page and selection an
 // action works on (the action's target and operand), and the commands a
-// merge runs inside its own action. Stencils, OLE, data
-// exchange and Automation come with their subsystems.
+// merge runs inside its own action, and the plain-text copy of a text being
+// edited (addonhost/transfer). Stencils, OLE, data exchange and Automation
+// come with their subsystems.
 #include "app/startup/documents/merge_seams.h"
 #include "app/startup/automation/event_seams.h"
 
 #include <cstring>
 
+#include "addonhost/transfer/plain_text.h"
 #include "controlbars/bar_refresh.h"
 #include "dialogs/view/ruler_grid_settings.h"
 #include "core/store/object_store.h"
@@ -95,6 +97,7 @@ const MergeServices kMerge = [] {
     s.GetActionTarget = ActionTarget;
     s.RunSubCommand = RunSubCommand;
     s.PutOnOleClipboard = PutShapesOnOwnClipboard;
+    s.WriteClipboardFormats = WriteClipboardFormats;  // the text being edited, as plain text
     s.GetTransferFormatSet = TransferFormatSet;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
