@@ -20,7 +20,9 @@ size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/");
 
 std::string JoinPath(const std::string& first, const std::string& second) {
     std::string out = first;
-    if (out.empty() || !IsSeparator(out.back())) out += '\\';
+    // A host path (with '/' and no '\') keeps its own separator.
+    const char separator = first.find('/') != std::string::npos && first.find('\\') == std::string::npos ? '/' : '\\';
+    if (out.empty() || !IsSeparator(out.back())) out += separator;
     size_t start = 0;
     while (start < second.size() && IsSeparator(second[start])) ++start;
     out.append(second, start, std::string::npos);

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-// The first part, one separator unless it already ends with one, then the
-// second part without a leading separator.
+// The first part, one separator unless it already ends with one ('/' for a
+// host path, else '\'), then the second part without a leading separator.
 std::string JoinPath(const std::string& first, const std::string& second);
 // The path without its trailing separators ("/" and "C:\" keep theirs).
 std::string TrimTrailingSeparators(const std::string& path);
