@@ -115,7 +115,7 @@ std::string DesktopEntryText(const std::string& name, const std::string& target)
            "Comment=Diagrams and technical drawings\n"
            "Exec=" + EntryValue(ExecArgument(target)) + " %F\n"
            "Terminal=false\n"
-           "Categories=Graphics;VectorGraphics;\n"
+           "Categories=Graphics;2DGraphics;VectorGraphics;\n"
            "MimeType=" + types + "\n";
 }
 
@@ -151,6 +151,9 @@ int CreateProgramIcons() {
     const std::string package = SetupPrivateTempFolder().empty() ? "" : SetupPrivateTempFolder() + "/" + kMimePackage;
     if (xdgMime.empty() || package.empty() || !WriteFileAtomically(package, MimePackageText(), 0600)) return 0;
     const std::string mode = run.systemRun ? "system" : "user";
+    // xdg-mime installs a system package only into a packages folder that
+    // is already there: the first data folder's is made first.
+    if (run.systemRun) MakeSetupFolder(folder.substr(0, folder.rfind('/')) + "/mime/packages");
     int code = -1;
     if (RunAndWait(0, {xdgMime, "install", "--mode", mode, "--novendor", package}, 0, {}, &code) && code == 0)
         ManifestAdd({"mime", mode + "\t" + kMimePackage});
