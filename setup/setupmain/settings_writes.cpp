@@ -271,8 +271,13 @@ void MoveFileTo(const std::string& source, const std::string& target) {
 }
 
 void MoveTree(const std::string& source, const std::string& target) {
+    // A tree is not moved into itself or over a folder that holds it; a
+    // sibling whose name only begins alike ("Stencil", "Stencils") is neither.
     const std::string s = Lower(source), t = Lower(target);
-    if (s == t || s.rfind(t, 0) == 0 || t.rfind(s, 0) == 0) return;
+    auto inside = [](const std::string& a, const std::string& b) {
+        return a.size() > b.size() && a.compare(0, b.size(), b) == 0 && (a[b.size()] == '/' || a[b.size()] == '\\');
+    };
+    if (s == t || inside(s, t) || inside(t, s)) return;
     MakeSetupFolder(target);
     struct Pair {
         std::string target;
