@@ -1,7 +1,8 @@
 // An unattended install (/s1 /p) of 2,000 files of 20-180 KB in 20 folders
-// into an empty prefix, beside `rsync -a` of the same tree into an empty
-// folder. The install includes its temporaries, kept times, renames and the
-// manifest's hashes.
+// (and the main program's file) into an empty prefix, beside `rsync -a` of
+// the same tree into an empty folder. The install includes its temporaries,
+// kept times, renames and the manifest's hashes, the settings file, and the
+// desktop entry with its MIME package.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -40,6 +41,8 @@ struct Fixture {
                 std::ofstream(folder + "/file" + std::to_string(i) + ".pxd", std::ios::binary) << bytes;
             }
         }
+        // The main program's file makes the source a full setup.
+        std::ofstream(program + "/plexa32") << "program";
         const std::string setupProgram = root + "/setupmain";
         std::ofstream(setupProgram) << "setup";
         std::string error;
@@ -71,7 +74,19 @@ void BM_SetupInstall(benchmark::State& state) {
         state.ResumeTiming();
         if (SetupMain({f.source + "/setupmain", "/s1", "/p", f.root + "/prefix"}) != 0) state.SkipWithError("setup failed");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 198 * 1000 * 1000);
+    // The last install must hold the whole tree.
+    int64_t files = 0, bytes = 0;
+    for (int d = 0; d < 20; ++d)
+        for (int i = 0; i < 100; ++i) {
+            struct stat st {};
+            if (stat((f.root + "/prefix/dir" + std::to_string(d) + "/file" + std::to_string(i) + ".pxd").c_str(), &st) == 0) {
+                ++files;
+                bytes += st.st_size;
+            }
+        }
+    if (files != 2000) state.SkipWithError("the install is incomplete");
+    state.counters["files"] = static_cast<double>(files);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_SetupInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

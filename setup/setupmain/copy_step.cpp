@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 #include "platform/kernel/paths.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
@@ -174,7 +176,9 @@ int CopySelectedFiles() {
     }
     if (g_added > 0) {
         // Every destination folder is recorded before the files go in.
-        for (const CopyListEntry& e : CopyList()) MakeSetupFolder(e.destination.substr(0, e.destination.rfind('/')));
+        std::set<std::string> folders;
+        for (const CopyListEntry& e : CopyList()) folders.insert(e.destination.substr(0, e.destination.rfind('/')));
+        for (const std::string& folder : folders) MakeSetupFolder(folder);
         std::vector<CopiedFile> copied;
         std::string failed;
         const int grc = GrcCopyFilesInCopyList(CopyProgress, nullptr, &copied, &failed);

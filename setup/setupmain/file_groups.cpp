@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <map>
 #include <cstdlib>
 #include <strings.h>
 
@@ -26,8 +27,9 @@ constexpr SetupFolder kGroupFolders[kFileGroups] = {
     SetupFolder::Templates, SetupFolder::SystemFiles, SetupFolder::SystemFiles,
 };
 
-bool HasLongNamesAt(const std::string& path) {
-    if (!Run().longNames) return false;
+std::map<std::string, bool> g_longNames;  // by folder, for the run
+
+bool AskLongNames(const std::string& path) {
     std::string host;
     if (WinPathToHost(path.c_str(), &host) != 0) return false;
     // Walk up to the first part the system can ask.
@@ -36,8 +38,14 @@ bool HasLongNamesAt(const std::string& path) {
         host = slash == std::string::npos || slash == 0 ? std::string("/") : host.substr(0, slash);
     }
     if (host.empty()) host = "/";
-    const long max = pathconf(host.c_str(), _PC_NAME_MAX);
-    return max > 12;
+    return pathconf(host.c_str(), _PC_NAME_MAX) > 12;
+}
+
+bool HasLongNamesAt(const std::string& path) {
+    if (!Run().longNames) return false;
+    auto cached = g_longNames.find(path);
+    if (cached != g_longNames.end()) return cached->second;
+    return g_longNames[path] = AskLongNames(path);
 }
 
 // The folder name of the string, capitalised on a volume with long names.
@@ -76,6 +84,7 @@ std::string& Folder(SetupFolder folder) { return g_folders[static_cast<int>(fold
 bool FolderHasLongNames(SetupFolder folder) { return HasLongNamesAt(Folder(folder)); }
 
 void InitFileGroups() {
+    g_longNames.clear();
     for (int g = 0; g < kFileGroups; ++g) {
         g_groups[g] = FileGroup{};
         g_groups[g].section = SetupString(static_cast<UINT>(g));

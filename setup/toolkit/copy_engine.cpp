@@ -6,7 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <openssl/evp.h>
 #include <set>
 
@@ -125,16 +131,70 @@ int CopyOneFile(const std::string& source, const std::string& target, CopiedFile
 int GrcCopyFilesInCopyList(CopyProgressFn progress, void* user, std::vector<CopiedFile>* copied,
                            std::string* failedPath) {
     const std::vector<CopyListEntry>& list = CopyList();
+    // Each file's folder is made as the file is handed out; the files go to
+    // a few workers, since reading, hashing and writing one file waits on the
+    // others' disk work.
     std::set<std::string> known;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (progress && !progress(i, list.size(), list[i].destination, user)) return GRC_USER_QUIT;
-        CopiedFile record;
-        if (CopyFile(list[i].source, list[i].destination, &record, known) != GRC_OKAY) {
-            if (failedPath) *failedPath = list[i].destination;
-            return GRC_FAILED;
+    std::vector<CopiedFile> records(list.size());
+    std::vector<char> done(list.size(), 0);
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<size_t> queue;
+    bool closed = false;
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        std::set<std::string> mine;
+        while (true) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return closed || !queue.empty(); });
+                if (queue.empty()) return;
+                i = queue.front();
+                queue.pop_front();
+            }
+            if (failed) continue;
+            if (CopyFile(list[i].source, list[i].destination, &records[i], mine) == GRC_OKAY)
+                done[i] = 1;
+            else
+                failed = true;
         }
-        if (copied) copied->push_back(std::move(record));
+    };
+    const unsigned workers = list.size() < 8 ? 1 : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+    bool stopped = false;
+    for (size_t i = 0; i < list.size() && !failed; ++i) {
+        if (progress && !progress(i, list.size(), list[i].destination, user)) {
+            stopped = true;
+            break;
+        }
+        const size_t slash = list[i].destination.rfind('/');
+        if (slash != std::string::npos && slash > 0 && !MakeFolders(list[i].destination.substr(0, slash), known)) {
+            failed = true;
+            break;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(i);
+        ready.notify_one();
     }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+    }
+    ready.notify_all();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (done[i] && copied) copied->push_back(std::move(records[i]));
+    if (failed) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!done[i]) {
+                if (failedPath) *failedPath = list[i].destination;
+                break;
+            }
+        return GRC_FAILED;
+    }
+    if (stopped) return GRC_USER_QUIT;
     if (progress) progress(list.size(), list.size(), {}, user);
     return GRC_OKAY;
 }

@@ -14,8 +14,17 @@ namespace {
 std::vector<CopyListEntry> g_list;
 
 bool HostFolder(const std::string& folder, std::string* host) {
+    // The few folders of a list are looked up once each.
+    static std::map<std::string, std::string> known;
+    auto it = known.find(folder);
+    if (it != known.end()) {
+        *host = it->second;
+        return true;
+    }
     if (folder.empty() || WinPathToHost(folder.c_str(), host) != 0) return false;
     while (host->size() > 1 && host->back() == '/') host->pop_back();
+    if (known.size() > 256) known.clear();
+    known[folder] = *host;
     return true;
 }
 
@@ -73,8 +82,8 @@ std::string NormaliseRelativeName(const std::string& name) {
 
 bool FAddSectionKeyFileToCopyList(const std::string& section, const std::string& key, const std::string& sourceFolder,
                                   const std::string& destinationFolder) {
-    const InfSection* s = FindInfSection(CurrentInf(), section);
-    const InfLine* line = s ? FindInfLine(*s, key) : nullptr;
+    const InfSection* s = nullptr;
+    const InfLine* line = FindCurrentInfLine(section, key, &s);
     std::string src, dst;
     if (!line || !HostFolder(sourceFolder, &src) || !HostFolder(destinationFolder, &dst)) return false;
     return AddLine(s->name, *line, src, dst);
@@ -93,14 +102,21 @@ bool FAddSectionFilesToCopyList(const std::string& section, const std::string& s
 int64_t LcbGetCopyListCost(std::vector<FileSystemCost>* costs) {
     std::map<uint64_t, FileSystemCost> byDevice;
     std::map<uint64_t, int64_t> blockSize;
+    std::map<std::string, std::pair<uint64_t, std::string>> folders;  // destination folder: device, existing folder
     for (const CopyListEntry& e : g_list) {
         // The nearest existing folder of the destination tells the file system.
-        std::string folder = e.destination.substr(0, e.destination.rfind('/'));
-        struct stat st {};
-        while (!folder.empty() && stat(folder.c_str(), &st) != 0) folder = folder.substr(0, folder.rfind('/'));
-        if (folder.empty() && stat("/", &st) != 0) continue;
-        if (folder.empty()) folder = "/";
-        const uint64_t dev = st.st_dev;
+        const std::string parent = e.destination.substr(0, e.destination.rfind('/'));
+        auto known = folders.find(parent);
+        if (known == folders.end()) {
+            std::string folder = parent;
+            struct stat st {};
+            while (!folder.empty() && stat(folder.c_str(), &st) != 0) folder = folder.substr(0, folder.rfind('/'));
+            if (folder.empty() && stat("/", &st) != 0) continue;
+            if (folder.empty()) folder = "/";
+            known = folders.emplace(parent, std::make_pair(static_cast<uint64_t>(st.st_dev), folder)).first;
+        }
+        const uint64_t dev = known->second.first;
+        const std::string& folder = known->second.second;
         if (!byDevice.count(dev)) {
             struct statvfs vfs {};
             FileSystemCost c;

@@ -1,6 +1,7 @@
 #include "setup/toolkit/inf_reader.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/locale.h"
@@ -9,6 +10,8 @@
 namespace {
 
 InfFile g_inf;
+// The open file's lines by section and key, made when first asked.
+std::unordered_map<const InfSection*, std::unordered_map<std::string, size_t>> g_index;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -151,23 +154,39 @@ bool FOpenInf(const char* path) {
     InfFile inf;
     if (!ok || !ParseInf(text.data(), text.size(), &inf)) return false;
     g_inf = std::move(inf);
+    g_index.clear();
     return true;
 }
 
-void CloseInf() { g_inf = {}; }
+void CloseInf() {
+    g_inf = {};
+    g_index.clear();
+}
+
+const InfLine* FindCurrentInfLine(const std::string& section, const std::string& key, const InfSection** found) {
+    const InfSection* s = FindInfSection(g_inf, section);
+    if (found) *found = s;
+    if (!s) return nullptr;
+    auto it = g_index.find(s);
+    if (it == g_index.end()) {
+        std::unordered_map<std::string, size_t> keys;
+        for (size_t i = s->lines.size(); i-- > 0;) keys[s->lines[i].key] = i;  // the first line of a key wins
+        it = g_index.emplace(s, std::move(keys)).first;
+    }
+    auto line = it->second.find(key);
+    return line == it->second.end() ? nullptr : &s->lines[line->second];
+}
 
 const InfFile& CurrentInf() { return g_inf; }
 
 std::string GetInfSectionKeyField(const std::string& section, const std::string& key, int field) {
-    const InfSection* s = FindInfSection(g_inf, section);
-    const InfLine* l = s ? FindInfLine(*s, key) : nullptr;
+    const InfLine* l = FindCurrentInfLine(section, key, nullptr);
     return l ? InfLineField(*l, field) : std::string();
 }
 
 int CbGetInfSectionKeyField(const char* section, const char* key, int field, char* out, size_t size) {
     if (!section || !key || !out || size == 0) return -1;
-    const InfSection* s = FindInfSection(g_inf, section);
-    const InfLine* l = s ? FindInfLine(*s, key) : nullptr;
+    const InfLine* l = FindCurrentInfLine(section, key, nullptr);
     if (!l || field < 0 || static_cast<size_t>(field) >= l->fields.size()) return -1;
     const std::string& text = l->fields[field];
     const size_t n = std::min(text.size(), size - 1);

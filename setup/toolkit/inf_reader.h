@@ -46,6 +46,8 @@ std::string InfLineField(const InfLine& line, int field);
 bool FOpenInf(const char* path);
 void CloseInf();
 const InfFile& CurrentInf();
+// The open file's line of the key in the section (and the section), or null.
+const InfLine* FindCurrentInfLine(const std::string& section, const std::string& key, const InfSection** found);
 // Copies the field of the key's line into out; the length copied, or -1 when
 // the section, key or field is missing. A text longer than the buffer is cut.
 int CbGetInfSectionKeyField(const char* section, const char* key, int field, char* out, size_t size);
