@@ -15,6 +15,7 @@
 #include "setup/setupmain/manifest.h"
 #include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
+#include "setup/setupmain/toolbar_buttons.h"
 #include "setup/support/private_temp.h"
 #include "setup/support/run_and_wait.h"
 #include "setup/support/setup_paths.h"
@@ -145,13 +146,6 @@ int StepSettingsAndFirstRun() {
     return 0;
 }
 
-int StepToolbarButtons() {
-    if (!Run().toolbarButtons || IsMode("NETWORK")) return 0;
-    // Applications are offered from the "Custom" section; none is found
-    // without its registration, and then nothing is asked.
-    return 0;
-}
-
 int StepNothing() { return 0; }
 
 }  // namespace
@@ -170,7 +164,7 @@ int RunStep(int step) {
         case 14: return StepEarlyUpdates();
         case 15: return StepAdminPreparation();
         case 18: return CreateProgramIcons();
-        case 19: return StepToolbarButtons();
+        case 19: return AddToolbarButtons();
         case 21: return StepSettingsAndFirstRun();
         case 25: case 26: return 2;  // removal is the bootstrapper's issue; its rows end the walk
         case 27: return OfferSpellingEngine();
