@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "platform/ipc/instance_channel.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/windows/window.h"
@@ -176,7 +177,9 @@ const std::vector<int>& StepsRun() { return g_steps; }
 
 int CheckProgramRunning() {
     if (IsMode("ADMIN") || IsMode("NETWORK")) return 0;
-    if (FindWindowA("PLEXAA", nullptr)) {
+    // A copy of the program runs here when its frame is found, or when a
+    // copy of this user on this display answers on the copies' channel.
+    if (FindWindowA("PLEXAA", nullptr) || IpcSendToCopies(kIpcFileQuery, 0, "", nullptr, nullptr) > 0) {
         SetupMessage(0, MB_OK | MB_ICONSTOP, IDOK, "%r", {Run().kind == SK_UNINSTALL ? 812u : 55u});
         return 2;
     }
