@@ -202,8 +202,9 @@ TEST(Install, UnattendedForTheSystem) {
     const std::string ini = Read(in.prefix + "/System/PLEXA.INI");
     ASSERT_EQ(RunSetup(0, in), 0);
     EXPECT_EQ(Read(in.prefix + "/System/PLEXA.INI"), ini);
-    // Nothing is left in the private temporary folders.
-    EXPECT_EQ(Listing(in.tmp), std::set<std::string>{});
+    // The run's private temporary folders are gone (the copies' channel
+    // folder, asked for a running copy, may stay).
+    for (const std::string& left : Listing(in.tmp)) EXPECT_NE(left.rfind("/plexa-setup-", 0), 0u) << left;
 }
 
 TEST(Install, UnattendedForAUser) {
