@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
 #include "platform/registry/registry.h"
 #include "setup/setupmain/setup_state.h"
@@ -295,4 +296,25 @@ void SelectDefaultItems() {
         g_groups[0].selected = 1;
         DropItemList(0);
     }
+}
+
+std::string SizeNoteFigure(int64_t bytes) {
+    const int64_t hundredths = bytes < 0 ? 0 : bytes / 10240;
+    std::string digits = std::to_string(hundredths);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    char separator[8] = {};
+    GetProfileStringA("intl", "sDecimal", ".", separator, sizeof separator);
+    return digits.substr(0, digits.size() - 2) + separator + digits.substr(digits.size() - 2);
+}
+
+std::string GroupSizeNote(unsigned stringId) {
+    int64_t total = 0;
+    for (int g = 0; g < kFileGroups; ++g) {
+        if (!g_groups[g].selected || !InfHasSection(g_groups[g].section)) continue;
+        for (const std::string& key : ItemList(g))
+            if (!key.empty()) total += std::atoll(GetInfSectionKeyField(g_groups[g].section, key, INF_FIELD_SIZE).c_str());
+    }
+    const std::string note = SetupString(stringId);
+    const size_t at = note.find("%s");
+    return at == std::string::npos ? note : note.substr(0, at) + SizeNoteFigure(total) + note.substr(at + 2);
 }

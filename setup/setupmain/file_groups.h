@@ -58,3 +58,11 @@ bool IsInstalledOlder(const std::string& path, int group, const std::string& key
 
 void SelectAllGroups();
 void SelectDefaultItems();
+
+// The size note's figure: hundredths of a megabyte of 1,024,000 bytes, with
+// the decimal separator of WIN.INI before the last two digits, zero-padded
+// ("0.05"); a negative total counts as 0.
+std::string SizeNoteFigure(int64_t bytes);
+// The note of the install-type dialog: the string's "%s" replaced by the
+// figure of the selected groups' files.
+std::string GroupSizeNote(unsigned stringId);

@@ -113,6 +113,47 @@ std::string ResolveSettingsFolder(const std::string& entry) {
     return e;
 }
 
+void AdoptInstalledFolders() {
+    SetupFolders(1 | 2);
+    const std::string file = Folder(SetupFolder::SettingsFile);
+    if (!PathExists(file.c_str())) return;
+    auto parts = [&](const char* key) {
+        char v[260] = {};
+        GetPrivateProfileStringA("application", key, "", v, sizeof v, file.c_str());
+        return Split(v, ';');
+    };
+    std::vector<std::string> templates = parts("TemplatePath");
+    if (!templates.back().empty()) Folder(SetupFolder::Templates) = ResolveSettingsFolder(templates.back());
+    std::vector<std::string> stencils = parts("StencilPath");
+    if (stencils.size() > 1) {
+        stencils.pop_back();
+        std::string last = stencils.back();
+        const size_t sep = last.find_last_of("\\/");
+        if (sep != std::string::npos) last = last.substr(0, sep);
+        if (!last.empty()) Folder(SetupFolder::Stencils) = ResolveSettingsFolder(last);
+    }
+    std::vector<std::string> addons = parts("AddonsPath");
+    if (!addons.back().empty()) Folder(SetupFolder::Addons) = ResolveSettingsFolder(addons.back());
+    SetupFolders(1);
+    // The help folder: the last part that is no path of its own and lies in
+    // none of the other folders; without one, set 1's help folder stays.
+    const std::string fallback = Folder(SetupFolder::Help);
+    std::vector<std::string> help = parts("HelpPath");
+    for (size_t i = help.size(); i-- > 0;) {
+        if (help[i].empty() || help[i].find_first_of("\\/") != std::string::npos) continue;
+        const std::string folder = ResolveSettingsFolder(help[i]);
+        bool inside = false;
+        for (SetupFolder other : {SetupFolder::Templates, SetupFolder::Stencils, SetupFolder::Addons}) {
+            const std::string& o = Folder(other);
+            inside = inside || (!o.empty() && strncasecmp(folder.c_str(), o.c_str(), folder.size()) == 0);
+        }
+        if (inside) continue;
+        Folder(SetupFolder::Help) = folder;
+        return;
+    }
+    Folder(SetupFolder::Help) = fallback;
+}
+
 void WriteIniPaths() {
     if (IsMode("NETWORK") || IsMode("WKSTA") || IsMode("ADMIN")) return;
     const std::string file = Folder(SetupFolder::SettingsFile);

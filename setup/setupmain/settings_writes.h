@@ -11,6 +11,8 @@ extern const char* const kPathKeys[6];
 void WriteIniPaths();
 void AddPathToIniKey(const std::string& settingsFile, const std::string& folder, int keyIndex);
 std::string ResolveSettingsFolder(const std::string& entry);
+// The folders of an installed copy, read back from its settings file.
+void AdoptInstalledFolders();
 // Replaces "%NAME%" macros of a "Plexa INI updates" part.
 std::string ReplaceIniMacros(const std::string& part);
 void AddSharedDllCounts();

@@ -165,3 +165,32 @@ TEST(SettingsPaths, MacrosOfIniUpdates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SizeNote, HundredthsOfAMegabyteZeroPadded) {
+    struct Case {
+        int64_t bytes;
+        const char* want;
+    } cases[] = {{0, "0.00"}, {-5, "0.00"}, {51200, "0.05"}, {1024000, "1.00"}, {123456789, "120.56"}};
+    for (const Case& c : cases) EXPECT_EQ(SizeNoteFigure(c.bytes), c.want) << c.bytes;
+}
+
+TEST(SettingsPaths, InstalledFoldersReadBack) {
+    const std::string d = Begin("adopt");
+    mkdir((d + "/System").c_str(), 0755);
+    mkdir((d + "/Shapes").c_str(), 0755);
+    mkdir((d + "/Guide").c_str(), 0755);
+    Write(d + "/System/PLEXA.INI",
+          "[application]\nTemplatePath=other;shapes\nStencilPath=shapes\\basic;shapes\\x;last\n"
+          "AddonsPath=add-ons\nHelpPath=guide;shapes;sub\\dir\n");
+    AdoptInstalledFolders();
+    EXPECT_EQ(Folder(SetupFolder::Templates), d + "/Shapes");
+    EXPECT_EQ(Folder(SetupFolder::Stencils), d + "/Shapes");
+    EXPECT_EQ(Folder(SetupFolder::Help), d + "/Guide") << "a path and a folder inside the templates are passed over";
+    Write(d + "/System/PLEXA.INI", "[application]\nTemplatePath=shapes\nHelpPath=shapes\n");
+    AdoptInstalledFolders();
+    EXPECT_EQ(Folder(SetupFolder::Help), d + "/Help") << "without an accepted part the search ends on set 1's folder";
+}
+
+}  // namespace
