@@ -39,19 +39,6 @@ std::string XdgMime() {
     return {};
 }
 
-// Replaces the file through an exclusive temporary beside it.
-bool WriteFileAtomically(const std::string& path, const std::string& text, mode_t mode) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fchmod(fd, mode) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
 // Desktop-entry values escape backslashes and line ends; an Exec argument
 // with reserved characters is quoted.
 std::string EntryValue(const std::string& s) {
@@ -142,14 +129,14 @@ int CreateProgramIcons() {
         if (target.empty() || access(target.c_str(), F_OK) != 0) continue;
         if (!MakeSetupFolder(folder)) return 0;
         const std::string path = folder + "/" + EntryFileName(key.substr(8));
-        if (!WriteFileAtomically(path, DesktopEntryText(key.substr(8), target), 0644)) return 0;
+        if (!ReplaceFileContents(path, DesktopEntryText(key.substr(8), target), 0644)) return 0;
         ManifestAdd({"desktop", path});
         entries.push_back(path.substr(path.rfind('/') + 1));
     }
     if (entries.empty()) return 0;
     const std::string xdgMime = XdgMime();
     const std::string package = SetupPrivateTempFolder().empty() ? "" : SetupPrivateTempFolder() + "/" + kMimePackage;
-    if (xdgMime.empty() || package.empty() || !WriteFileAtomically(package, MimePackageText(), 0600)) return 0;
+    if (xdgMime.empty() || package.empty() || !ReplaceFileContents(package, MimePackageText(), 0600)) return 0;
     const std::string mode = run.systemRun ? "system" : "user";
     // xdg-mime installs a system package only into a packages folder that
     // is already there: the first data folder's is made first.

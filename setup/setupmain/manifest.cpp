@@ -1,10 +1,8 @@
 #include "setup/setupmain/manifest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <map>
+
+#include "setup/support/setup_paths.h"
 
 namespace {
 
@@ -41,17 +39,4 @@ std::string ManifestText() {
     return out;
 }
 
-bool WriteManifest(const std::string& hostPath) {
-    const size_t slash = hostPath.rfind('/');
-    if (slash == std::string::npos) return false;
-    std::string temp = hostPath + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::string text = ManifestText();
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fchmod(fd, 0644) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), hostPath.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
+bool WriteManifest(const std::string& hostPath) { return ReplaceFileContents(hostPath, ManifestText(), 0644); }

@@ -170,3 +170,15 @@ int ProcessFileText(const char* path, FileTextCallback callback, void* user) {
     callback(path, text.data(), size, user);
     return 1;
 }
+
+bool ReplaceFileContents(const std::string& hostPath, const std::string& bytes, unsigned mode) {
+    std::string temp = hostPath + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), hostPath.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}

@@ -60,3 +60,7 @@ int ForEachFolderEntry(const char* folder, FolderEntryCallback callback, void* u
 // callback was called.
 using FileTextCallback = void (*)(const char* path, char* text, size_t length, void* user);
 int ProcessFileText(const char* path, FileTextCallback callback, void* user);
+
+// Replaces the host file's bytes through a temporary created exclusively
+// beside it and renamed over it, so the old file stays whole on failure.
+bool ReplaceFileContents(const std::string& hostPath, const std::string& bytes, unsigned mode);

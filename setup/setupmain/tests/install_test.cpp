@@ -18,9 +18,13 @@
 
 #include "setup/setupmain/install_source.h"
 #include "setup/support/run_and_wait.h"
+#include "setup/tests/test_files.h"
 #include "setup/toolkit/copy_engine.h"
 
 namespace {
+
+using setup_test::Read;
+using setup_test::Write;
 
 constexpr uid_t kUser = 65534;
 
@@ -29,16 +33,6 @@ std::string MakeRoot() {
     if (!mkdtemp(name)) return {};
     chmod(name, 0755);
     return name;
-}
-
-void Write(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    chmod(path.c_str(), mode);
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Node {

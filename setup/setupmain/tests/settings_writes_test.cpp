@@ -12,22 +12,15 @@
 #include "setup/setupmain/setup_state.h"
 #include "setup/toolkit/inf_reader.h"
 #include "setup/toolkit/symbols.h"
+#include "setup/tests/test_files.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-std::string Scratch(const std::string& name) {
-    const std::string dir = TestRootDir() + "/settings-" + name;
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using setup_test::Read;
+using setup_test::Write;
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Scratch(const std::string& name) { return setup_test::Scratch("settings-" + name); }
 
 std::string Value(const std::string& file, const char* key) {
     char v[260] = {};

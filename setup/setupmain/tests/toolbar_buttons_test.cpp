@@ -13,20 +13,14 @@
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/toolbar_buttons.h"
 #include "setup/toolkit/inf_reader.h"
+#include "setup/tests/test_files.h"
 #include "setup/toolkit/symbols.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-void Write(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    chmod(path.c_str(), mode);
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using setup_test::Read;
+using setup_test::Write;
 
 struct Applications {
     std::string root, d, word, run, windows;

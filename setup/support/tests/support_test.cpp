@@ -17,22 +17,15 @@
 #include "setup/support/run_and_wait.h"
 #include "setup/support/setup_paths.h"
 #include "setup/support/support_strings.h"
+#include "setup/tests/test_files.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-std::string Scratch(const std::string& name) {
-    const std::string dir = TestRootDir() + "/support-" + name;
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using setup_test::Read;
+using setup_test::Write;
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Scratch(const std::string& name) { return setup_test::Scratch("support-" + name); }
 
 TEST(SupportStrings, CaselessPrefixCompare) {
     struct Case {

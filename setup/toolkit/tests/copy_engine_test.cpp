@@ -11,22 +11,15 @@
 #include "setup/toolkit/copy_engine.h"
 #include "setup/toolkit/copy_list.h"
 #include "setup/toolkit/inf_reader.h"
+#include "setup/tests/test_files.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-std::string Scratch(const std::string& name) {
-    const std::string dir = TestRootDir() + "/copy-" + name;
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using setup_test::Read;
+using setup_test::Write;
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Scratch(const std::string& name) { return setup_test::Scratch("copy-" + name); }
 
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> out;
