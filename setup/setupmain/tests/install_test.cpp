@@ -98,17 +98,17 @@ struct Install {
     }
 };
 
-Install Prepare(uid_t owner) {
+Install Prepare(uid_t owner, const std::string& programFolder = {}) {
     Install in;
     in.root = MakeRoot();
-    in.program = in.root + "/program";
+    in.program = programFolder.empty() ? in.root + "/program" : programFolder;
     in.source = in.root + "/source";
     in.prefix = in.root + "/prefix";
     in.home = in.root + "/home";
     in.data = in.root + "/data";
     in.config = in.root + "/config";
     in.tmp = in.root + "/tmp";
-    MakeProgramFolder(in.program);
+    if (programFolder.empty()) MakeProgramFolder(in.program);
     mkdir(in.source.c_str(), 0755);
     std::string error;
     EXPECT_TRUE(MakeInstallSource(in.program, in.source, PLEXA_SETUPMAIN, &error)) << error;
@@ -216,6 +216,21 @@ TEST(Install, UnattendedForAUser) {
                     {"/bin/sh", "-c", "xdg-mime query default application/x-plexa-drawing > " + in.tmp + "/q"}),
               0);
     EXPECT_EQ(Read(in.tmp + "/q"), "plexa-plexa.desktop\n");
+}
+
+// The built program folder, installed, prints its sample drawing.
+TEST(Install, TheBuiltProgramPrintsItsSample) {
+    const std::string program = std::string(PLEXA_BUILD_DIR) + "/program";
+    ASSERT_EQ(access((program + "/plexa32").c_str(), X_OK), 0) << "the program folder is built before these tests";
+    if (geteuid() != 0) GTEST_SKIP() << "a system install runs as root";
+    const Install in = Prepare(0, program);
+    ASSERT_EQ(RunSetup(0, in), 0);
+    std::map<std::string, Node> built, installed;
+    Tree(program, "", built);
+    Tree(in.prefix, "", installed);
+    for (const auto& [path, node] : built) EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+    ASSERT_EQ(RunAs(0, in, {in.prefix + "/plexa32", "/p", in.prefix + "/sample.pxd"}), 0);
+    EXPECT_EQ(Read(in.prefix + "/sample.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST(InstallSource, FileLinesOfTheProgramFolder) {
