@@ -49,7 +49,37 @@ bool HasLongNamesAt(const std::string& path) {
     return g_longNames[path] = AskLongNames(path);
 }
 
-// The folder name of the string, capitalised on a volume with long names.
+std::vector<std::string> Parts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find_first_of("\\/", at);
+        if (end == std::string::npos) end = path.size();
+        if (end > at) parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The spelling the information file's files give a folder below D (the
+// program folder they come from spells "system" so), or empty.
+std::string SpellingInInf(const std::string& folder) {
+    const std::string d = TrimTrailingSeparators(Folder(SetupFolder::Install));
+    if (d.empty() || folder.size() <= d.size() + 1 || strncasecmp(folder.c_str(), d.c_str(), d.size()) != 0) return {};
+    const std::vector<std::string> wanted = Parts(folder.substr(d.size() + 1));
+    for (const InfSection& s : CurrentInf().sections)
+        for (const InfLine& l : s.lines) {
+            const std::vector<std::string> have = Parts(InfLineField(l, INF_FIELD_NAME));
+            if (have.size() <= wanted.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < wanted.size() && same; ++i) same = strcasecmp(have[i].c_str(), wanted[i].c_str()) == 0;
+            if (same) return have[wanted.size() - 1];
+        }
+    return {};
+}
+
+// The folder name of the string, capitalised on a volume with long names,
+// or spelt as the information file's files below it spell it.
 std::string Child(const std::string& parent, UINT id, const std::string& suffix = {}) {
     std::string name = SetupString(id) + suffix;
     if (HasLongNamesAt(parent)) {
@@ -57,7 +87,8 @@ std::string Child(const std::string& parent, UINT id, const std::string& suffix 
             name[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(name[i]))
                                                : std::tolower(static_cast<unsigned char>(name[i])));
     }
-    return JoinPath(parent, name);
+    const std::string spelt = SpellingInInf(JoinPath(parent, name));
+    return JoinPath(parent, spelt.empty() ? name : spelt);
 }
 
 std::string ServerFolderOfClass(const std::string& cls) {

@@ -229,6 +229,16 @@ TEST(Install, TheBuiltProgramPrintsItsSample) {
     Tree(program, "", built);
     Tree(in.prefix, "", installed);
     for (const auto& [path, node] : built) EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+    // Setup's own folders take the program folder's spelling: no two names
+    // differ only in case.
+    std::set<std::string> folded;
+    for (const auto& [path, node] : installed) {
+        std::string f = path;
+        for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(folded.insert(f).second) << path;
+    }
+    EXPECT_TRUE(installed.count("/system/PLEXA.INI"));
+    EXPECT_TRUE(installed.count("/system/Setup32/setupmain"));
     ASSERT_EQ(RunAs(0, in, {in.prefix + "/plexa32", "/p", in.prefix + "/sample.pxd"}), 0);
     EXPECT_EQ(Read(in.prefix + "/sample.pdf").substr(0, 5), "%PDF-");
 }
