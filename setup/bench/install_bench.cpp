@@ -57,6 +57,12 @@ struct Fixture {
         Clear("/warm");
         RunAndWait(0, {"/usr/bin/rsync", "-a", source + "/", root + "/warm/"}, 0);  // a warm cache for both
     }
+    // Before each timed run: the last run's tree removed and every dirty
+    // page written, so neither side waits on the other's write-back.
+    void Settle(const std::string& sub) {
+        Clear(sub);
+        sync();
+    }
     ~Fixture() { RunAndWait(0, {"/bin/rm", "-rf", root}, 0); }
     void Clear(const std::string& sub) { RunAndWait(0, {"/bin/rm", "-rf", root + sub}, 0); }
 };
@@ -70,7 +76,7 @@ void BM_SetupInstall(benchmark::State& state) {
     Fixture& f = Tree();
     for (auto _ : state) {
         state.PauseTiming();
-        f.Clear("/prefix");
+        f.Settle("/prefix");
         state.ResumeTiming();
         if (SetupMain({f.source + "/setupmain", "/s1", "/p", f.root + "/prefix"}) != 0) state.SkipWithError("setup failed");
     }
@@ -94,7 +100,7 @@ void BM_RsyncTree(benchmark::State& state) {
     Fixture& f = Tree();
     for (auto _ : state) {
         state.PauseTiming();
-        f.Clear("/copy");
+        f.Settle("/copy");
         state.ResumeTiming();
         int code = -1;
         if (!RunAndWait(0, {"/usr/bin/rsync", "-a", f.source + "/", f.root + "/copy/"}, 0, {}, &code) || code != 0)
