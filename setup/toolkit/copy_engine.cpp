@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,38 +83,23 @@ int CopyFile(const std::string& source, const std::string& target, CopiedFile* c
         close(in);
         return GRC_FAILED;
     }
-    // The source is hashed from its mapping and its bytes copied inside the
-    // kernel: no copy of the data passes through this process.
+    static thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest(EVP_MD_CTX_new());
     bool ok = digest && EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) == 1;
-    const size_t size = static_cast<size_t>(st.st_size);
     int64_t total = 0;
-    if (ok && size > 0) {
-        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, in, 0);
-        if (map == MAP_FAILED) {
-            ok = false;
-        } else {
-            const unsigned char* bytes = static_cast<const unsigned char*>(map);
-            // Compressed sources are refused.
-            if (size >= sizeof kCompressedSignature && std::memcmp(bytes, kCompressedSignature, sizeof kCompressedSignature) == 0)
-                ok = false;
-            ok = ok && EVP_DigestUpdate(digest.get(), bytes, size) == 1;
-            off_t from = 0;
-            while (ok && static_cast<size_t>(from) < size) {
-                const ssize_t n = copy_file_range(in, &from, out, nullptr, size - static_cast<size_t>(from), 0);
-                if (n < 0 && errno == EINTR) continue;
-                if (n == 0) {
-                    ok = false;  // the source became shorter while it was copied
-                } else if (n < 0) {
-                    // A file system that cannot copy inside the kernel gets the mapped bytes.
-                    ok = (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
-                         WriteAll(out, bytes + from, size - static_cast<size_t>(from));
-                    from = static_cast<off_t>(size);
-                }
-            }
-            total = static_cast<int64_t>(size);
-            munmap(map, size);
-        }
+    bool first = true;
+    while (ok) {
+        const ssize_t r = read(in, buffer.get(), kChunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        if (first && r >= static_cast<ssize_t>(sizeof kCompressedSignature) &&
+            std::memcmp(buffer.get(), kCompressedSignature, sizeof kCompressedSignature) == 0)
+            ok = false;  // compressed sources are refused
+        first = false;
+        ok = ok && EVP_DigestUpdate(digest.get(), buffer.get(), static_cast<size_t>(r)) == 1 &&
+             WriteAll(out, buffer.get(), static_cast<size_t>(r));
+        total += r;
     }
     close(in);
     unsigned char hash[EVP_MAX_MD_SIZE];
@@ -176,7 +160,7 @@ int GrcCopyFilesInCopyList(CopyProgressFn progress, void* user, std::vector<Copi
                 failed = true;
         }
     };
-    const unsigned workers = list.size() < 8 ? 1 : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned workers = list.size() < 8 ? 1 : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
     bool stopped = false;

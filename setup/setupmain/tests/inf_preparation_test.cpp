@@ -62,3 +62,36 @@ TEST(InfPreparation, SuffixesOfTheRun) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "setup/setupmain/command_line.h"
+#include "setup/support/private_temp.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+TEST(InfPreparation, TheCopyGoesToThePrivateFolderNeverTheSource) {
+    const std::string src = TestRootDir() + "/prepare-source";
+    mkdir(src.c_str(), 0755);
+    std::ofstream(src + "/setup.inf", std::ios::binary) << "[plexa]\r\n\"a\", plexa32\r\n\r\n[plexaNT]\r\n\"b\", x\r\n\r\n";
+    ResetSetupRun();
+    ParseSetupCommandLine({src + "/setupmain", "/s1"});
+    ASSERT_EQ(CheckWindowsVersion(), 0);
+    SelectPlatformFiles();
+    PrepareSetupInfo();
+    const std::string copy = GetSymbolValue("STF_SRCINFPATH");
+    EXPECT_EQ(copy.rfind(SetupPrivateTempFolder() + "/", 0), 0u) << copy;
+    EXPECT_NE(access((src + "/setupp.inf").c_str(), F_OK), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::ifstream in(copy, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "[plexa]\r\n\"a\", plexa32\r\n\"b\", x\r\n\r\n\r\n");
+    RemoveSetupPrivateTempFolder();
+}
+
+}  // namespace

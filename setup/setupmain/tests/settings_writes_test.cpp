@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kernel/profile.h"
+#include "platform/registry/registry.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
@@ -184,6 +185,36 @@ TEST(SettingsPaths, InstalledFoldersReadBack) {
     Write(d + "/System/PLEXA.INI", "[application]\nTemplatePath=shapes\nHelpPath=shapes\n");
     AdoptInstalledFolders();
     EXPECT_EQ(Folder(SetupFolder::Help), d + "/Help") << "without an accepted part the search ends on set 1's folder";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Updates, OnlyThisProgramsOwnUninstallEntryGoes) {
+    const std::string d = Begin("uninstall", "[Update EXEs]\nplexa32=\n");
+    Write(d + "/plexa32", "old");
+    ::Run().platformFlags = 0x10204;
+    const char* base = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    for (const char* name : {"Plexa 4.0", "Other Program"}) {
+        HKEY key = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        const std::string command = "\"" + d + "/uninstal\" /u";  // both name D in their command
+        RegSetValueExA(key, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>(command.size() + 1));
+        RegCloseKey(key);
+    }
+    UpdateFiles();
+    HKEY key = 0;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + "Plexa 4.0").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + "Other Program").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS)
+        << "another program's entry stays, whatever its command names";
+    RegCloseKey(key);
 }
 
 }  // namespace
