@@ -1,0 +1,261 @@
+// The unattended install of an install source made from a program folder,
+// run as the setup program runs: for the system (as root, with its folders
+// pointed at temporary ones) and for an unprivileged user.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "setup/setupmain/install_source.h"
+#include "setup/support/run_and_wait.h"
+#include "setup/tests/test_files.h"
+#include "setup/toolkit/copy_engine.h"
+
+namespace {
+
+using setup_test::Read;
+using setup_test::Write;
+
+constexpr uid_t kUser = 65534;
+
+std::string MakeRoot() {
+    char name[] = "/tmp/plexa-setup-install-XXXXXX";
+    if (!mkdtemp(name)) return {};
+    chmod(name, 0755);
+    return name;
+}
+
+struct Node {
+    bool folder;
+    unsigned mode;
+    time_t mtime;
+    std::string bytes;
+    bool operator==(const Node& o) const {
+        return folder == o.folder && mode == o.mode && (folder || (mtime == o.mtime && bytes == o.bytes));
+    }
+};
+
+void Tree(const std::string& root, const std::string& rel, std::map<std::string, Node>& out) {
+    DIR* d = opendir((root + rel).c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        const std::string r = rel + "/" + n;
+        struct stat st {};
+        lstat((root + r).c_str(), &st);
+        out[r] = {S_ISDIR(st.st_mode), static_cast<unsigned>(st.st_mode & 0777), st.st_mtime,
+                  S_ISDIR(st.st_mode) ? "" : Read(root + r)};
+        if (S_ISDIR(st.st_mode)) Tree(root, r, out);
+    }
+    closedir(d);
+}
+
+std::set<std::string> Listing(const std::string& root) {
+    std::map<std::string, Node> t;
+    Tree(root, "", t);
+    std::set<std::string> out;
+    for (auto& [k, v] : t) out.insert(k);
+    return out;
+}
+
+void ChownTree(const std::string& root, uid_t uid) {
+    std::map<std::string, Node> t;
+    Tree(root, "", t);
+    lchown(root.c_str(), uid, uid);
+    for (auto& [k, v] : t) lchown((root + k).c_str(), uid, uid);
+}
+
+// A small program folder: the program (a script that records how it was
+// started), a library and the sample drawing.
+void MakeProgramFolder(const std::string& folder) {
+    mkdir(folder.c_str(), 0755);
+    Write(folder + "/plexa32", "#!/bin/sh\necho \"$@\" > \"$HOME/plexa-started\"\npwd >> \"$HOME/plexa-started\"\n", 0755);
+    Write(folder + "/plxlib32.so", std::string(70000, 'L'), 0755);
+    Write(folder + "/PXPL_EN.DAT", "english words\n");
+    Write(folder + "/sample.pxd", std::string(3000, 'S'));
+    const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+    utimensat(AT_FDCWD, (folder + "/sample.pxd").c_str(), times, 0);
+}
+
+struct Install {
+    std::string root, program, source, prefix, home, data, config, tmp;
+    Install() = default;
+    Install(const Install&) = delete;
+    Install(Install&&) = default;
+    ~Install() {
+        if (root.rfind("/tmp/plexa-setup-install-", 0) == 0) RunAndWait(0, {"/bin/rm", "-rf", root}, 0);
+    }
+};
+
+Install Prepare(uid_t owner, const std::string& programFolder = {}) {
+    Install in;
+    in.root = MakeRoot();
+    in.program = programFolder.empty() ? in.root + "/program" : programFolder;
+    in.source = in.root + "/source";
+    in.prefix = in.root + "/prefix";
+    in.home = in.root + "/home";
+    in.data = in.root + "/data";
+    in.config = in.root + "/config";
+    in.tmp = in.root + "/tmp";
+    if (programFolder.empty()) MakeProgramFolder(in.program);
+    mkdir(in.source.c_str(), 0755);
+    std::string error;
+    EXPECT_TRUE(MakeInstallSource(in.program, in.source, PLEXA_SETUPMAIN, &error)) << error;
+    for (const std::string* f : {&in.home, &in.data, &in.config, &in.tmp}) mkdir(f->c_str(), 0755);
+    if (owner != 0)
+        for (const std::string* f : {&in.home, &in.data, &in.config, &in.tmp}) ChownTree(*f, owner);
+    return in;
+}
+
+std::vector<std::string> Env(const Install& in) {
+    return {"HOME=" + in.home, "XDG_DATA_HOME=" + in.home + "/.local/share", "XDG_DATA_DIRS=" + in.data,
+            "XDG_CONFIG_HOME=" + in.config, "TMPDIR=" + in.tmp, "PATH=/usr/bin:/bin", "PLEXA_BACKEND=headless"};
+}
+
+int RunAs(uid_t uid, const Install& in, std::vector<std::string> command) {
+    std::vector<std::string> argv;
+    if (uid != 0) argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    argv.push_back("/usr/bin/env");
+    argv.push_back("-i");
+    for (const std::string& e : Env(in)) argv.push_back(e);
+    for (std::string& c : command) argv.push_back(c);
+    int code = -1;
+    if (!RunAndWait(0, argv, 0, in.root, &code)) return -1;
+    return code;
+}
+
+int RunSetup(uid_t uid, const Install& in) {
+    return RunAs(uid, in, {in.source + "/setupmain", "/s1", "/p", in.prefix});
+}
+
+void CheckInstalled(const Install& in, bool system) {
+    std::map<std::string, Node> program, installed;
+    Tree(in.program, "", program);
+    Tree(in.prefix, "", installed);
+    // Setup's own: its program and manifest in the setup folder, the
+    // settings file in the system folder, the empty add-on and drawing folders.
+    const std::set<std::string> own = {"/System", "/System/Setup32", "/System/Setup32/setupmain",
+                                       "/System/Setup32/setup.manifest", "/System/PLEXA.INI", "/Add-ons", "/Drawings"};
+    for (const std::string& o : own) {
+        EXPECT_TRUE(installed.count(o)) << o;
+        installed.erase(o);
+    }
+    EXPECT_EQ(installed, program) << "the installed tree equals the program folder";
+
+    const std::string ini = Read(in.prefix + "/System/PLEXA.INI");
+    EXPECT_NE(ini.find("TemplatePath=template"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("HelpPath=help;template;add-ons"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find(in.prefix), std::string::npos) << "paths below D are relative";
+
+    const std::string manifest = Read(in.prefix + "/System/Setup32/setup.manifest");
+    for (const char* f : {"/plexa32", "/plxlib32.so", "/sample.pxd", "/System/Setup32/setupmain"})
+        EXPECT_NE(manifest.find("file\t" + in.prefix + f + "\t"), std::string::npos) << f;
+    EXPECT_NE(manifest.find("file\t" + in.prefix + "/sample.pxd\t3000\t" + FileSha256(in.program + "/sample.pxd")),
+              std::string::npos);
+    if (system) EXPECT_NE(manifest.find("folder\t" + in.prefix + "\n"), std::string::npos) << "setup made D";
+    EXPECT_NE(manifest.find("ini\t" + in.prefix + "/System/PLEXA.INI\t[application]TemplatePath"), std::string::npos);
+
+    // The first run of the installed program: " /s" in D.
+    EXPECT_EQ(Read(in.home + "/plexa-started"), "/s\n" + in.prefix + "\n");
+
+    const std::string apps = (system ? in.data : in.home + "/.local/share") + "/applications";
+    const std::string entry = apps + "/plexa-plexa.desktop";
+    const std::string text = Read(entry);
+    EXPECT_NE(text.find("Exec=" + in.prefix + "/plexa32 %F"), std::string::npos) << text;
+    EXPECT_NE(text.find("MimeType=application/x-plexa-drawing;"), std::string::npos);
+    EXPECT_NE(manifest.find("desktop\t" + entry), std::string::npos);
+    EXPECT_NE(manifest.find(std::string("mime\t") + (system ? "system" : "user")), std::string::npos) << manifest;
+    int code = -1;
+    ASSERT_EQ(RunAndWait(0, {"/usr/bin/desktop-file-validate", entry}, 0, {}, &code), 1);
+    EXPECT_EQ(code, 0);
+    const std::string packages = (system ? in.data : in.home + "/.local/share") + "/mime/packages/plexa-documents.xml";
+    EXPECT_EQ(access(packages.c_str(), F_OK), 0) << packages;
+}
+
+TEST(Install, UnattendedForTheSystem) {
+    if (geteuid() != 0) GTEST_SKIP() << "a system install runs as root";
+    const Install in = Prepare(0);
+    const std::set<std::string> appsBefore = Listing("/usr/share/applications");
+    ASSERT_EQ(RunSetup(0, in), 0);
+    CheckInstalled(in, true);
+    EXPECT_EQ(Read(in.config + "/mimeapps.list"), "") << "a system install names no default";
+    EXPECT_EQ(Listing("/usr/share/applications"), appsBefore);
+
+    // A second run over the first leaves the settings' paths as they were.
+    const std::string ini = Read(in.prefix + "/System/PLEXA.INI");
+    ASSERT_EQ(RunSetup(0, in), 0);
+    EXPECT_EQ(Read(in.prefix + "/System/PLEXA.INI"), ini);
+    // The run's private temporary folders are gone (the copies' channel
+    // folder, asked for a running copy, may stay).
+    for (const std::string& left : Listing(in.tmp)) EXPECT_NE(left.rfind("/plexa-setup-", 0), 0u) << left;
+}
+
+TEST(Install, UnattendedForAUser) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root to become another user";
+    const Install in = Prepare(kUser);
+    // The user may write only below the prefix's folder, HOME, its XDG folders and TMPDIR.
+    mkdir(in.prefix.c_str(), 0755);
+    ChownTree(in.prefix, kUser);
+    const std::set<std::string> dataBefore = Listing(in.data);
+    ASSERT_EQ(RunSetup(kUser, in), 0);
+    CheckInstalled(in, false);
+    EXPECT_EQ(Listing(in.data), dataBefore) << "the system's data folders are not touched";
+    // The user's default for drawings is the new entry.
+    ASSERT_EQ(RunAs(kUser, in,
+                    {"/bin/sh", "-c", "xdg-mime query default application/x-plexa-drawing > " + in.tmp + "/q"}),
+              0);
+    EXPECT_EQ(Read(in.tmp + "/q"), "plexa-plexa.desktop\n");
+}
+
+// The built program folder, installed, prints its sample drawing.
+TEST(Install, TheBuiltProgramPrintsItsSample) {
+    const std::string program = std::string(PLEXA_BUILD_DIR) + "/program";
+    ASSERT_EQ(access((program + "/plexa32").c_str(), X_OK), 0) << "the program folder is built before these tests";
+    if (geteuid() != 0) GTEST_SKIP() << "a system install runs as root";
+    const Install in = Prepare(0, program);
+    ASSERT_EQ(RunSetup(0, in), 0);
+    std::map<std::string, Node> built, installed;
+    Tree(program, "", built);
+    Tree(in.prefix, "", installed);
+    for (const auto& [path, node] : built) EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+    // Setup's own folders take the program folder's spelling: no two names
+    // differ only in case.
+    std::set<std::string> folded;
+    for (const auto& [path, node] : installed) {
+        std::string f = path;
+        for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(folded.insert(f).second) << path;
+    }
+    EXPECT_TRUE(installed.count("/system/PLEXA.INI"));
+    EXPECT_TRUE(installed.count("/system/Setup32/setupmain"));
+    ASSERT_EQ(RunAs(0, in, {in.prefix + "/plexa32", "/p", in.prefix + "/sample.pxd"}), 0);
+    EXPECT_EQ(Read(in.prefix + "/sample.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST(InstallSource, FileLinesOfTheProgramFolder) {
+    Install scratch;
+    scratch.root = MakeRoot();
+    const std::string& root = scratch.root;
+    MakeProgramFolder(root + "/p");
+    mkdir((root + "/p/Stencils").c_str(), 0755);
+    Write(root + "/p/Stencils/Basic.pxs", "abc");
+    const std::string inf = InstallSourceInf(root + "/p", "setupmain");
+    EXPECT_NE(inf.find("[setup]\r\n\"a___00+ Setup\", setupmain,"), std::string::npos) << inf;
+    EXPECT_NE(inf.find("\"a_v_00+ Plexa\", plexa32,,,,"), std::string::npos) << inf;
+    EXPECT_NE(inf.find("\"a___00+ sample.pxd\", sample.pxd,,,,2020-09-13,,,,,,,,,,3000,"), std::string::npos) << inf;
+    EXPECT_NE(inf.find("[stencils]\r\n\"a___00+ Basic.pxs\", Stencils\\Basic.pxs,,,,"), std::string::npos) << inf;
+    EXPECT_NE(inf.find(",Basic.pxs,,,,3,"), std::string::npos) << "the destination name within the group's folder";
+}
+
+}  // namespace

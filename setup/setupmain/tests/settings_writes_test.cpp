@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/kernel/profile.h"
+#include "platform/registry/registry.h"
+#include "setup/setupmain/file_groups.h"
+#include "setup/setupmain/settings_writes.h"
+#include "setup/setupmain/setup_state.h"
+#include "setup/toolkit/inf_reader.h"
+#include "setup/toolkit/symbols.h"
+#include "setup/tests/test_files.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using setup_test::Read;
+using setup_test::Write;
+
+std::string Scratch(const std::string& name) { return setup_test::Scratch("settings-" + name); }
+
+std::string Value(const std::string& file, const char* key) {
+    char v[260] = {};
+    GetPrivateProfileStringA("application", key, "", v, sizeof v, file.c_str());
+    return v;
+}
+
+// A run installing into D with its folders laid out.
+std::string Begin(const std::string& name, const std::string& setupIni = {}) {
+    ResetSetupRun();
+    ResetUpdateState();
+    SetSymbolValue("STF_MODE", "NORMAL");
+    const std::string d = Scratch(name) + "/Plexa";
+    mkdir(d.c_str(), 0755);
+    ::Run().platformSuffix = "32";
+    ::Run().installFolder = d;
+    ::Run().unattended = 1;
+    ::Run().setupIni = Scratch(name) + "/SETUP.INI";
+    Write(::Run().setupIni, setupIni);
+    InitFileGroups();
+    Folder(SetupFolder::Install) = d;
+    SetupFolders(1 | 2);
+    CloseInf();
+    return d;
+}
+
+TEST(SettingsPaths, RelativeLowerCaseAndUnchangedByASecondRun) {
+    const std::string d = Begin("paths", "[Plexa INI updates]\nTemplatePath=%TEMPLATE_DIR%\\Extra;%HELP_DIR%\n");
+    EXPECT_EQ(Folder(SetupFolder::Drawings), d + "/Drawings") << "long names: capitalised";
+    EXPECT_EQ(Folder(SetupFolder::Setup), d + "/System/Setup32");
+    WriteIniPaths();
+    const std::string file = Folder(SetupFolder::SettingsFile);
+    EXPECT_EQ(file, d + "/System/PLEXA.INI");
+    // The help folder goes in first, then the template folder's Extra in front of it.
+    EXPECT_EQ(Value(file, "TemplatePath"), "template;template\\extra;help");
+    EXPECT_EQ(Value(file, "StencilPath"), "template");
+    EXPECT_EQ(Value(file, "FiltersPath32"), "system/filter32");
+    EXPECT_EQ(Value(file, "AddonsPath"), "add-ons");
+    EXPECT_EQ(Value(file, "HelpPath"), "help;template;add-ons");
+    const std::string once = Read(file);
+    WriteIniPaths();
+    EXPECT_EQ(Read(file), once);
+
+    // A folder outside D stays whole; a listed folder is not added again.
+    AddPathToIniKey(file, "/srv/Shared/Stencils", 1);
+    AddPathToIniKey(file, "/srv/shared/stencils", 1);
+    EXPECT_EQ(Value(file, "StencilPath"), "/srv/shared/stencils;template");
+}
+
+TEST(SettingsPaths, ShortNamesWithSfn) {
+    ResetSetupRun();
+    ::Run().longNames = 0;
+    ::Run().platformSuffix = "32";
+    InitFileGroups();
+    Folder(SetupFolder::Install) = "/opt/Plexa";
+    SetupFolders(1 | 2);
+    EXPECT_EQ(Folder(SetupFolder::Drawings), "/opt/Plexa/DRAWINGS");
+    EXPECT_EQ(Folder(SetupFolder::Setup), "/opt/Plexa/SYSTEM/SETUP32");
+    EXPECT_EQ(Folder(SetupFolder::TemplateBackup), "/opt/Plexa/Template.OLD");
+}
+
+TEST(Updates, PathsLeavingDAreRefused) {
+    const std::string d = Begin("refuse");
+    struct Case {
+        const char* relative;
+        std::string want;
+    } cases[] = {
+        {"Template\\Old.pxt", d + "/Template/Old.pxt"}, {"a/b", d + "/a/b"}, {"..\\outside", ""},
+        {"a\\..\\..\\b", ""}, {"/etc/passwd", ""}, {"C:\\x", ""}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UpdatePathUnderD(c.relative), c.want) << c.relative;
+}
+
+TEST(Updates, EarlierVersionFilesAreDeletedBackedUpAndMoved) {
+    const std::string d = Begin("update",
+                                "[Update EXEs]\nplexa32=\n"
+                                "[Update Files]\n"
+                                "old.dll=NUL:\n"
+                                "a.pxt=.backup\n"
+                                "b.pxt=.backup\n"
+                                "Stencil=Stencils\\Moved\n"
+                                "..\\victim=NUL:\n");
+    Write(d + "/plexa32", "old");
+    Write(d + "/old.dll", "x");
+    Write(d + "/a.pxt", "a");
+    Write(d + "/b.pxt", "b");
+    mkdir((d + "/Stencil").c_str(), 0755);
+    mkdir((d + "/Stencil/Sub").c_str(), 0755);
+    Write(d + "/Stencil/Sub/s.pxs", "s");
+    const std::string victim = d.substr(0, d.rfind('/')) + "/victim";
+    Write(victim, "keep me");
+    ASSERT_TRUE(IsUpdatingEarlierVersion());
+    UpdateFiles();
+    EXPECT_NE(access((d + "/old.dll").c_str(), F_OK), 0);
+    // Unattended, the backup question takes its default (No), once: both go.
+    EXPECT_NE(access((d + "/a.pxt").c_str(), F_OK), 0);
+    EXPECT_NE(access((d + "/b.pxt").c_str(), F_OK), 0);
+    size_t asked = 0;
+    for (size_t at = 0; (at = SetupMessageLog().find("backup existing templates", at)) != std::string::npos; ++at) ++asked;
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(Read(d + "/Stencils/Moved/Sub/s.pxs"), "s") << "a tree moved";
+    EXPECT_NE(access((d + "/Stencil").c_str(), F_OK), 0);
+    EXPECT_EQ(Read(victim), "keep me") << "a path leaving D is refused";
+}
+
+TEST(Updates, NoEarlierVersionWithoutAMatch) {
+    Begin("nomatch", "[Update EXEs]\nplexa32=\nold\\prog=_version.plexa\n");
+    EXPECT_FALSE(IsUpdatingEarlierVersion());
+}
+
+TEST(SpellingEngine, LoadsOnlyFromAPrivateRegularFile) {
+    const std::string dir = Scratch("engine");
+    Write(dir + "/engine.so", "x");
+    chmod((dir + "/engine.so").c_str(), 0644);
+    Write(dir + "/open.so", "x");
+    chmod((dir + "/open.so").c_str(), 0666);
+    symlink((dir + "/engine.so").c_str(), (dir + "/link.so").c_str());
+    struct Case {
+        std::string path;
+        bool want;
+    } cases[] = {
+        {dir + "/engine.so", true}, {dir + "/open.so", false}, {dir + "/link.so", false},
+        {dir, false},               {"engine.so", false},      {dir + "/none.so", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTrustedEnginePath(c.path), c.want) << c.path;
+}
+
+TEST(SettingsPaths, MacrosOfIniUpdates) {
+    Begin("macros");
+    SetSymbolValue("MYDIR", "/x/y");
+    EXPECT_EQ(ReplaceIniMacros("%MYDIR%\\a"), "/x/y\\a");
+    EXPECT_EQ(ReplaceIniMacros("%ADDONS_DIR%"), Folder(SetupFolder::Addons));
+    EXPECT_EQ(ReplaceIniMacros("a%UNKNOWN%b"), "ab");
+    EXPECT_EQ(ReplaceIniMacros("a%b"), "ab") << "a lone % is dropped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SizeNote, HundredthsOfAMegabyteZeroPadded) {
+    struct Case {
+        int64_t bytes;
+        const char* want;
+    } cases[] = {{0, "0.00"}, {-5, "0.00"}, {51200, "0.05"}, {1024000, "1.00"}, {123456789, "120.56"}};
+    for (const Case& c : cases) EXPECT_EQ(SizeNoteFigure(c.bytes), c.want) << c.bytes;
+}
+
+TEST(SettingsPaths, InstalledFoldersReadBack) {
+    const std::string d = Begin("adopt");
+    mkdir((d + "/System").c_str(), 0755);
+    mkdir((d + "/Shapes").c_str(), 0755);
+    mkdir((d + "/Guide").c_str(), 0755);
+    Write(d + "/System/PLEXA.INI",
+          "[application]\nTemplatePath=other;shapes\nStencilPath=shapes\\basic;shapes\\x;last\n"
+          "AddonsPath=add-ons\nHelpPath=guide;shapes;sub\\dir\n");
+    AdoptInstalledFolders();
+    EXPECT_EQ(Folder(SetupFolder::Templates), d + "/Shapes");
+    EXPECT_EQ(Folder(SetupFolder::Stencils), d + "/Shapes");
+    EXPECT_EQ(Folder(SetupFolder::Help), d + "/Guide") << "a path and a folder inside the templates are passed over";
+    Write(d + "/System/PLEXA.INI", "[application]\nTemplatePath=shapes\nHelpPath=shapes\n");
+    AdoptInstalledFolders();
+    EXPECT_EQ(Folder(SetupFolder::Help), d + "/Help") << "without an accepted part the search ends on set 1's folder";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Updates, OnlyThisProgramsOwnUninstallEntryGoes) {
+    const std::string d = Begin("uninstall", "[Update EXEs]\nplexa32=\n");
+    Write(d + "/plexa32", "old");
+    ::Run().platformFlags = 0x10204;
+    const char* base = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    for (const char* name : {"Plexa 4.0", "Other Program"}) {
+        HKEY key = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        const std::string command = "\"" + d + "/uninstal\" /u";  // both name D in their command
+        RegSetValueExA(key, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>(command.size() + 1));
+        RegCloseKey(key);
+    }
+    UpdateFiles();
+    HKEY key = 0;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + "Plexa 4.0").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(base) + "Other Program").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS)
+        << "another program's entry stays, whatever its command names";
+    RegCloseKey(key);
+}
+
+}  // namespace

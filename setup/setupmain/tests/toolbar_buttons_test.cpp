@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/kernel/profile.h"
+#include "platform/kernel/settings_folder.h"
+#include "setup/setupmain/file_groups.h"
+#include "setup/setupmain/settings_writes.h"
+#include "setup/setupmain/setup_state.h"
+#include "setup/setupmain/toolbar_buttons.h"
+#include "setup/toolkit/inf_reader.h"
+#include "setup/tests/test_files.h"
+#include "setup/toolkit/symbols.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using setup_test::Read;
+using setup_test::Write;
+
+struct Applications {
+    std::string root, d, word, run, windows;
+};
+
+// Two applications found through WIN.INI's extensions, the custom files in
+// setup's custom folder, and the entries of "Custom".
+Applications Prepare(const std::string& name, bool system, int buttons) {
+    Applications a;
+    a.root = TestRootDir() + "/toolbar-" + name;
+    mkdir(a.root.c_str(), 0755);
+    ResetSetupRun();
+    SetSymbolValue("STF_MODE", "NORMAL");
+    ::Run().platformSuffix = "32";
+    ::Run().unattended = 1;
+    ::Run().systemRun = system;
+    ::Run().toolbarButtons = buttons;
+    a.d = a.root + "/Plexa";
+    mkdir(a.d.c_str(), 0755);
+    InitFileGroups();
+    Folder(SetupFolder::Install) = a.d;
+    SetupFolders(1 | 2);
+    for (const char* f : {"/System", "/System/Custom"}) mkdir((a.d + f).c_str(), 0755);
+    for (const char* f : {"btnA.dll", "btnB.dll", "plexa.dot", "plexa.xlt"}) Write(a.d + "/System/Custom/" + f, f);
+    a.word = a.root + "/word";
+    a.run = a.root + "/sheet";
+    mkdir(a.word.c_str(), 0755);
+    mkdir(a.run.c_str(), 0755);
+    Write(a.word + "/wordapp", "#!/bin/sh\n", 0755);
+    Write(a.word + "/normal.dot", "n");
+    Write(a.run + "/runapp", "#!/bin/sh\necho \"$@\" > \"" + a.root + "/ran\"\n", 0755);
+    a.windows = SettingsFolderHostPath();
+    Write(a.windows + "/wordapp.ini", "[Toolbar]\nButton=old\n");
+    WriteProfileStringA("Extensions", "doc", (a.word + "/wordapp ^.doc").c_str());
+    WriteProfileStringA("Extensions", "xls", (a.run + "/runapp ^.xls").c_str());
+    ::Run().setupIni = a.root + "/SETUP.INI";
+    Write(::Run().setupIni,
+          "[Custom]\n"
+          "word=1,1,1,wordapp,Word App,btnA.dll,plexa.dot,doc,wordapp.ini,normal.dot,Toolbar,Button,plexa,btnB.dll\n"
+          "sheet=1,0,0,runapp,Sheet App,,plexa.xlt,xls,--add --quiet,0,1\n"
+          "evil=1,0,1,wordapp,Evil,..\\..\\evil.dll,plexa.dot,doc,wordapp.ini,normal.dot,Toolbar,Button,x,\n"
+          "wrong=1,0,0,othername,Wrong,,plexa.xlt,xls,,0,1\n");
+    return a;
+}
+
+TEST(ToolbarButtons, EachTypeOfEntry) {
+    const Applications a = Prepare("types", true, 1);
+    EXPECT_EQ(AddToolbarButtons(), 0);
+    EXPECT_EQ(Read(a.word + "/btnA.dll"), "btnA.dll");
+    EXPECT_EQ(Read(a.word + "/btnB.dll"), "btnB.dll");
+    EXPECT_EQ(Read(a.word + "/plexa.dot"), "plexa.dot");
+    EXPECT_EQ(Read(a.windows + "/wordapp.ini"), "[Toolbar]\nButton=plexa\n");
+    EXPECT_EQ(Read(a.root + "/ran"), "--add --quiet " + a.d + "/System/Custom/plexa.xlt\n")
+        << "the program runs with its arguments and the custom file as a vector";
+    EXPECT_NE(access((a.root + "/evil.dll").c_str(), F_OK), 0) << "a field leaving the folder is refused";
+    const std::vector<ToolbarApplication> apps = ReadApplicationList("Custom");
+    ASSERT_EQ(apps.size(), 4u);
+    EXPECT_TRUE(apps[0].usable);
+    EXPECT_TRUE(apps[1].usable);
+    EXPECT_FALSE(apps[2].usable);
+    EXPECT_FALSE(apps[3].usable) << "the found program must have the entry's name";
+}
+
+TEST(ToolbarButtons, NobAndAUserRunLeaveOtherApplicationsAlone) {
+    const Applications nob = Prepare("nob", true, 0);
+    EXPECT_EQ(AddToolbarButtons(), 0);
+    EXPECT_NE(access((nob.word + "/btnA.dll").c_str(), F_OK), 0);
+    EXPECT_NE(access((nob.root + "/ran").c_str(), F_OK), 0);
+    const Applications user = Prepare("user", false, 1);
+    EXPECT_EQ(AddToolbarButtons(), 0);
+    EXPECT_NE(access((user.word + "/btnA.dll").c_str(), F_OK), 0) << "another application's folder is not a user's";
+    EXPECT_EQ(Read(user.windows + "/wordapp.ini"), "[Toolbar]\nButton=old\n");
+}
+
+}  // namespace
