@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -46,6 +47,8 @@ struct BlitSource {
     // The pixels [x, x + n) of row y, all within `there`: where they lie in the
     // source's memory, or in scratch (room for n) where they are worked out.
     std::function<const uint32_t*(int x, int y, int n, uint32_t* scratch)> row;
+    // The pixels at columns xs[0 .. n) of row y, each within `there`.
+    std::function<void(const int* xs, size_t n, int y, uint32_t* out)> gather;
 
     bool At(int x, int y, uint32_t* out) const {
         if (x < there.left || x >= there.right || y < there.top || y >= there.bottom) return false;
@@ -94,6 +97,10 @@ bool CopySource(const GdiDc& src, const GdiDc& dest, RECT r, CopiedSource* out) 
     LONG dx = in.left - r.left, dy = in.top - r.top;
     out->source.there = RECT{dx, dy, dx + part->width, dy + part->height};
     out->source.row = [part, dx, dy](int x, int y, int, uint32_t*) { return part->Row(y - dy) + (x - dx); };
+    out->source.gather = [part, dx, dy](const int* xs, size_t n, int y, uint32_t* to) {
+        const uint32_t* from = part->Row(y - dy) - dx;
+        for (size_t i = 0; i < n; ++i) to[i] = from[xs[i]];
+    };
     return true;
 }
 
@@ -148,6 +155,16 @@ bool CopyRows(GdiDc& dc, const GdiDc& src, RECT dr, POINT from) {
 // The source pixel of destination pixel i of span pixels that show size
 // source pixels: the one nearest its centre.
 int Nearest(int i, int size, int span) { return static_cast<int>((i + 0.5) * size / span); }
+
+// The sample columns of a shrinking row (those of destination pixel i are
+// columns[first[i] .. first[i + 1])), kept while the span stays the same.
+struct ShrinkScratch {
+    std::pair<int, int> rowFor{0, -1};
+    std::vector<int> columns;
+    std::vector<size_t> first;
+    std::vector<uint32_t> values;
+    std::vector<uint64_t> sum;
+};
 
 // Gathered rows of a blit.
 struct BlitScratch {
@@ -253,35 +270,64 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, 
     };
     auto sample = [&](int px, int py, uint32_t* out) {
         int sx, sy;
-        if (!combine) {
-            source(px, py, &sx, &sy);
-            return image->At(sx, sy, out);
+        source(px, py, &sx, &sy);
+        return image->At(sx, sy, out);
+    };
+    // Shrinking, the pixels [cx0, cx1) of row py at once: each judged by the
+    // source rectangle that falls in it, at most 64 x 64 of its pixels spread
+    // evenly, gathered a source row at a time. `ok` says which have any.
+    ShrinkScratch k;
+    auto shrinkRow = [&](int py, int cx0, int cx1, uint32_t* out, BYTE* ok) {
+        const size_t n = static_cast<size_t>(cx1 - cx0);
+        if (k.rowFor != std::pair<int, int>{cx0, cx1}) {
+            k.rowFor = {cx0, cx1};
+            k.columns.clear();
+            k.first.resize(n + 1);
+            for (int px = cx0; px < cx1; ++px) {
+                k.first[px - cx0] = k.columns.size();
+                int ax = static_cast<int>(static_cast<int64_t>(px - x0) * image->width / (x1 - x0));
+                int bx = std::max(ax + 1, static_cast<int>(static_cast<int64_t>(px - x0 + 1) * image->width / (x1 - x0)));
+                const int step = std::max(1, (bx - ax + 63) / 64);
+                for (int x = ax; x < bx; x += step) {
+                    const int rx = w < 0 ? image->width - 1 - x : x;
+                    if (rx >= image->there.left && rx < image->there.right) k.columns.push_back(rx);
+                }
+            }
+            k.first[n] = k.columns.size();
+            k.values.resize(k.columns.size());
         }
-        // The source rectangle that falls in this destination pixel.
-        int ax = static_cast<int>(static_cast<int64_t>(px - x0) * image->width / (x1 - x0));
-        int bx = std::max(ax + 1, static_cast<int>(static_cast<int64_t>(px - x0 + 1) * image->width / (x1 - x0)));
         int ay = static_cast<int>(static_cast<int64_t>(py - y0) * image->height / (y1 - y0));
         int by = std::max(ay + 1, static_cast<int>(static_cast<int64_t>(py - y0 + 1) * image->height / (y1 - y0)));
-        // At most 64 x 64 of them, spread evenly, are enough to judge a pixel by.
-        int stepX = std::max(1, (bx - ax) / 64), stepY = std::max(1, (by - ay) / 64);
-        uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFF : 0;
-        uint64_t sum[3] = {0, 0, 0};
-        int n = 0;
-        for (int y = ay; y < by; y += stepY)
-            for (int x = ax; x < bx; x += stepX) {
-                uint32_t p;
-                int rx = w < 0 ? image->width - 1 - x : x, ry = h < 0 ? image->height - 1 - y : y;
-                if (!image->At(rx, ry, &p)) continue;
-                ++n;
-                if (mode == BLACKONWHITE) acc &= p;
-                else if (mode == WHITEONBLACK) acc |= p;
-                else sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+        const int step = std::max(1, (by - ay + 63) / 64);
+        const uint32_t start = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+        std::fill(out, out + n, start);
+        k.sum.assign(3 * n, 0);
+        int rows = 0;
+        for (int y = ay; y < by; y += step) {
+            const int ry = h < 0 ? image->height - 1 - y : y;
+            if (ry < image->there.top || ry >= image->there.bottom) continue;
+            ++rows;
+            image->gather(k.columns.data(), k.columns.size(), ry, k.values.data());
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t acc = out[i];
+                uint64_t* sum = &k.sum[3 * i];
+                for (size_t j = k.first[i]; j < k.first[i + 1]; ++j) {
+                    const uint32_t p = k.values[j];
+                    if (mode == BLACKONWHITE) acc &= p;
+                    else if (mode == WHITEONBLACK) acc |= p;
+                    else sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+                }
+                out[i] = acc;
             }
-        if (!n) return false;
-        if (mode == HALFTONE)
-            acc = static_cast<uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
-        *out = acc;
-        return true;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t count = static_cast<uint64_t>(rows) * (k.first[i + 1] - k.first[i]);
+            ok[i] = count != 0;
+            if (count && mode == HALFTONE) {
+                const uint64_t* sum = &k.sum[3 * i];
+                out[i] = static_cast<uint32_t>(((sum[0] / count) << 16) | ((sum[1] / count) << 8) | (sum[2] / count));
+            }
+        }
     };
     if (dc.job) {
         if (image) {
@@ -290,11 +336,18 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, 
             if (on.right <= on.left || on.bottom <= on.top) return;
             auto part = MakeSurface(on.right - on.left, on.bottom - on.top, false);
             if (!part) return;
-            for (int py = on.top; py < on.bottom; ++py)
+            std::vector<uint32_t> line(static_cast<size_t>(on.right - on.left));
+            std::vector<BYTE> ok(line.size());
+            for (int py = on.top; py < on.bottom; ++py) {
+                uint32_t* to = part->Row(py - on.top);
+                if (combine) shrinkRow(py, on.left, on.right, line.data(), ok.data());
                 for (int px = on.left; px < on.right; ++px) {
                     uint32_t p;
-                    part->Row(py - on.top)[px - on.left] = sample(px, py, &p) ? (0xFF000000u | p) : 0;
+                    const bool there = combine ? ok[px - on.left] != 0 : sample(px, py, &p);
+                    if (combine) p = line[px - on.left];
+                    to[px - on.left] = there ? (0xFF000000u | p) : 0;
                 }
+            }
             PrinterImage(dc, *part, on);
         } else if (code == 0xF0 || code == 0x00 || code == 0xFF) {
             HBRUSH b = code == 0xF0 ? dc.st.brush : GetStockObject(code ? WHITE_BRUSH : BLACK_BRUSH);
@@ -311,14 +364,25 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, 
         return;
     }
     Surface& s = *dc.surface;
+    std::vector<uint32_t> line;
+    std::vector<BYTE> ok;
     for (const RECT& c : ClipRects(dc)) {
         int cy0 = std::max<int>(y0, c.top), cy1 = std::min<int>(y1, c.bottom);
         int cx0 = std::max<int>(x0, c.left), cx1 = std::min<int>(x1, c.right);
+        if (cx0 >= cx1) continue;
+        line.resize(static_cast<size_t>(cx1 - cx0));
+        ok.resize(line.size());
         for (int py = cy0; py < cy1; ++py) {
             uint32_t* row = s.Row(py);
+            if (combine) shrinkRow(py, cx0, cx1, line.data(), ok.data());
             for (int px = cx0; px < cx1; ++px) {
                 uint32_t src = 0, pat = 0;
-                if (image && !sample(px, py, &src)) continue;
+                if (combine) {
+                    if (!ok[px - cx0]) continue;
+                    src = line[px - cx0];
+                } else if (image && !sample(px, py, &src)) {
+                    continue;
+                }
                 if (needPattern && !pattern.At(px, py, &pat)) {
                     if (pattern.none) pat = 0;
                     else continue;
@@ -429,6 +493,7 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xs, int ys, 
         rows.Read(sx0 + ix, top + iy, n, scratch);
         return scratch;
     };
+    image.gather = [&](const int* xs, size_t n, int iy, uint32_t* out) { rows.Gather(xs, n, sx0, top + iy, out); };
     POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
     bool flipX = (sw < 0) != (o1.x < o0.x);
     bool flipY = (sh < 0) != (o1.y < o0.y);

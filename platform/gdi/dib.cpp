@@ -150,29 +150,55 @@ void DibRows::Read(int x, int y, int n, uint32_t* out) const {
             if (i < end) *out++ = table_[row[i >> 1] >> 4];
             return;
         }
-        case 8:
-            for (int i = x; i < end; ++i) *out++ = table_[row[i]];
-            return;
-        case 16:
-            for (int i = x; i < end; ++i) {
-                const uint32_t w = row[2 * i] | (row[2 * i + 1] << 8);
-                *out++ = (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w);
-            }
-            return;
-        case 24:
-            for (int i = x; i < end; ++i)
-                *out++ = (static_cast<uint32_t>(row[3 * i + 2]) << 16) | (row[3 * i + 1] << 8) | row[3 * i];
-            return;
-        case 32:
-            for (int i = x; i < end; ++i) {
-                uint32_t w;
-                std::memcpy(&w, row + 4 * i, 4);
-                *out++ = masked_ ? (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w)
-                                 : w & 0xFFFFFF;
-            }
+        case 8: case 16: case 24: case 32:
+            for (int i = x; i < end; ++i) *out++ = Pixel(row, i);
             return;
     }
     std::fill(out, out + n, 0u);
+}
+
+uint32_t DibRows::Pixel(const BYTE* row, int x) const {
+    switch (v_.header.biBitCount) {
+        case 1: return table_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        case 4: return table_[x & 1 ? row[x >> 1] & 15 : row[x >> 1] >> 4];
+        case 8: return table_[row[x]];
+        case 16: {
+            const uint32_t w = row[2 * x] | (row[2 * x + 1] << 8);
+            return (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w);
+        }
+        case 24:
+            return (static_cast<uint32_t>(row[3 * x + 2]) << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+        case 32: {
+            uint32_t w;
+            std::memcpy(&w, row + 4 * x, 4);
+            return masked_ ? (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w) : w & 0xFFFFFF;
+        }
+    }
+    return 0;
+}
+
+void DibRows::Gather(const int* xs, size_t n, int dx, int y, uint32_t* out) const {
+    const int stored = v_.bottomUp ? v_.height - 1 - y : y;
+    const BYTE* row = v_.bits + v_.stride * stored;
+    // The common depths in loops of their own; the rest a pixel at a time.
+    switch (v_.header.biBitCount) {
+        case 1:
+            for (size_t i = 0; i < n; ++i) {
+                const int x = xs[i] + dx;
+                out[i] = table_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            }
+            return;
+        case 8:
+            for (size_t i = 0; i < n; ++i) out[i] = table_[row[xs[i] + dx]];
+            return;
+        case 24:
+            for (size_t i = 0; i < n; ++i) {
+                const BYTE* q = row + 3 * (xs[i] + dx);
+                out[i] = (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+            }
+            return;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = Pixel(row, xs[i] + dx);
 }
 
 bool DecodeDibRows(const DibView& v, const GdiPalette* palette, int start, int lines, Surface& out) {

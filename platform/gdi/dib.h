@@ -45,8 +45,11 @@ public:
     DibRows(const DibView& v, const GdiPalette* palette);
     // The pixels [x, x + n) of row y (from the top), all within the DIB.
     void Read(int x, int y, int n, uint32_t* out) const;
+    // The pixels at columns dx + xs[0 .. n) of row y, each within the DIB.
+    void Gather(const int* xs, size_t n, int dx, int y, uint32_t* out) const;
 
 private:
+    uint32_t Pixel(const BYTE* row, int x) const;
     struct Field {
         DWORD mask = 0;
         int shift = 0;

@@ -482,6 +482,7 @@ struct Crossing {
 struct ScanScratch {
     std::vector<ScanEdge> edges;
     std::vector<uint32_t> pending;  // edges with an upper end, by it
+    std::vector<std::pair<double, uint32_t>> order;  // upper ends and edges, sorted into pending
     std::vector<uint32_t> active;   // edges a row may cross, in edge order
     std::vector<Crossing> xs;
     std::vector<std::pair<int, int>> row;
@@ -511,6 +512,7 @@ struct ScanScratch {
         if (edges.capacity() > kKeep) {
             edges = {};
             pending = {};
+            order = {};
             active = {};
             xs = {};
         }
@@ -534,14 +536,18 @@ void ScanEdges(ScanScratch& sc, int fillMode, int width, int height, Fn&& fn) {
     // would give, in the same order.
     sc.pending.clear();
     sc.active.clear();
+    sc.order.clear();
     for (uint32_t i = 0; i < sc.edges.size(); ++i) {
         if (std::isnan(sc.edges[i].a.y))
             sc.active.push_back(i);
         else
-            sc.pending.push_back(i);
+            sc.order.push_back({sc.edges[i].a.y, i});
     }
-    std::sort(sc.pending.begin(), sc.pending.end(),
-              [&](uint32_t l, uint32_t r) { return sc.edges[l].a.y < sc.edges[r].a.y; });
+    // By upper end; the order among equal ends does not matter, as the
+    // active list is kept in edge order.
+    std::sort(sc.order.begin(), sc.order.end(),
+              [](const std::pair<double, uint32_t>& l, const std::pair<double, uint32_t>& r) { return l.first < r.first; });
+    for (const auto& o : sc.order) sc.pending.push_back(o.second);
     size_t next = 0;
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addonhost/pictures/bitmap_helpers.h"
 #include "addonhost/pictures/metafile_player.h"
 #include "addonhost/pictures/picture_data.h"
 #include "addonhost/pictures/picture_drawing.h"
@@ -17,6 +18,9 @@
 #include "core/store/object_store.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/paths.h"
 #include "render/foreign_objects.h"
 
 namespace {
@@ -264,6 +268,32 @@ TEST_F(PictureDrawing, BitmapsAreMirroredAndCutToTheClip) {
               kErrNothingDrawn);
     EXPECT_EQ(DrawPackedDib(canvas.dc, dib.data(), dib.size() - 4, Box(0, 0, 59, 59), Box(10, 10, 50, 50), false, false),
               904);
+}
+
+// A 134-byte file declaring 19456 x 16434 pixels of 1 bit, shrunk into a
+// 58-pixel box under a clip: each destination pixel judges its share of the
+// source by a bounded number of samples, and the rows the file lacks read as
+// colour 0, ANDed black on white.
+TEST_F(PictureDrawing, AHugeBitmapShrinksIntoASmallBox) {
+    const std::string host = std::string(PLEXA_TEST_DATA) + "/pictures_bitmap_file_fuzz/huge_1bit_short_file.bmp";
+    std::string path;
+    HostPathToWin(host.c_str(), &path);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << host;
+    HGLOBAL dib = 0;
+    ASSERT_EQ(ReadDibFile(file, &dib), 0);
+    CloseHandle(file);
+    Canvas canvas(64, 64);
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(dib));
+    EXPECT_EQ(DrawPackedDib(canvas.dc, p, GlobalSize(dib), Box(0, 10, 50, 40), Box(2, 2, 60, 60), false, false), 0);
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+    // The clip's part of the box is black, the rest untouched.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = x >= 2 && x <= 50 && y >= 10 && y <= 40;
+            EXPECT_EQ(canvas.At(x, y), inside ? RGB(0x4C, 0, 0) : kWhite) << x << "," << y;
+        }
 }
 
 // Only bitmap pictures are kept as bitmaps, and none with TurnOffBitmapCache on.
