@@ -216,7 +216,8 @@ TEST_F(SaveDialogTest, WithoutTheLayoutTheNameIsCompletedAndExportTypesAreExport
         std::string written;
         if (c.exported) {
             EXPECT_EQ(g_exported.size, sizeof(ExportRequest));
-            EXPECT_EQ(g_exported.findFilter, 1);
+            const DWORD findFilter = g_exported.findFilter;  // a packed field: read by value
+            EXPECT_EQ(findFilter, 1u);
             written = g_exported.path;
             EXPECT_EQ(written.substr(written.size() - std::strlen(c.exported)), c.exported);
         }
