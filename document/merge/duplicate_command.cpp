@@ -288,7 +288,7 @@ ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target) {
 }
 
 ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
-                                WORD* targetIndex) {
+                                WORD* targetIndex, const double* sourceExtents) {
     *out = nullptr;
     const bool masters = source.objectKind == kMasterListType;
     BlockRef* root = nullptr;
@@ -319,7 +319,9 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
         BlockRef* page = nullptr;
         double r[4] = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
         e = OpenDocumentObject(source.document, source.objectKind, source.objectIndex, &page);
-        if (!e && s->GetSelectionExtents)
+        if (!e && sourceExtents)
+            std::copy(sourceExtents, sourceExtents + 4, r);
+        else if (!e && s->GetSelectionExtents)
             e = s->GetSelectionExtents(page, source.selection, source.view, rsvd_appcb.OLESizeIncludeBlackBits != 0, r);
         for (double& v : r)
             if (std::fabs(v) == DBL_MAX) v = v < 0 ? -1.0 : 1.0;
