@@ -134,7 +134,7 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) 
     if (e) return Fail(e, __LINE__);
     DocumentRecord* transfer = nullptr;
     WORD kind = 0, index = 0;
-    if ((e = BuildTransferDocument(from, &transfer, &kind, &index)) != 0) return Fail(e, __LINE__);
+    if ((e = BuildTransferDocument(from, &transfer, &kind, &index, r)) != 0) return Fail(e, __LINE__);
     const bool cut = command == kCmdViewCut || command == kCmdStencilCut;
     WORD items = 0;
     const TransferContent content = DescribeCopy(from, cut, kind, index, &items);

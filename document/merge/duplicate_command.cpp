@@ -288,7 +288,8 @@ ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target) {
 }
 
 namespace {
-ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind, WORD* targetIndex) {
+ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind, WORD* targetIndex,
+                            const double* sourceExtents) {
     *out = nullptr;
     const bool masters = source.objectKind == kMasterListType;
     BlockRef* root = nullptr;
@@ -319,7 +320,9 @@ ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, W
         BlockRef* page = nullptr;
         double r[4] = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
         e = OpenDocumentObject(source.document, source.objectKind, source.objectIndex, &page);
-        if (!e && s->GetSelectionExtents)
+        if (!e && sourceExtents)
+            std::copy(sourceExtents, sourceExtents + 4, r);
+        else if (!e && s->GetSelectionExtents)
             e = s->GetSelectionExtents(page, source.selection, source.view, rsvd_appcb.OLESizeIncludeBlackBits != 0, r);
         for (double& v : r)
             if (std::fabs(v) == DBL_MAX) v = v < 0 ? -1.0 : 1.0;
@@ -359,10 +362,10 @@ ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, W
 
 // The copy is no user's drawing: what its making does fires no event.
 ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
-                                WORD* targetIndex) {
+                                WORD* targetIndex, const double* sourceExtents) {
     const MergeServices* s = MergeSvc();
     if (s->SuspendEvents) s->SuspendEvents();
-    const ErrorCode e = BuildTransferCopy(source, out, targetKind, targetIndex);
+    const ErrorCode e = BuildTransferCopy(source, out, targetKind, targetIndex, sourceExtents);
     if (s->ResumeEvents) s->ResumeEvents();
     return e;
 }

@@ -71,8 +71,11 @@ ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, dou
 // The source document's per-document list (a header word, a count and
 // that many 32-bit values: its colours) written over the target's.
 ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target);
+// sourceExtents: what the source's selection covers, as the selection
+// extents service gives it with the program's black-bits setting, when the
+// caller has it already (measured again when null).
 ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
-                                WORD* targetIndex);
+                                WORD* targetIndex, const double* sourceExtents = nullptr);
 ErrorCode PutSelectionOnClipboard(ActionContext* context, void* data, DWORD flags);
 
 void RegisterMergeCommands();

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/store/block_walk.h"
 #include "core/text/resource_loaders.h"
@@ -171,6 +172,24 @@ void CollectDependencies(DocumentRecord* source, BlockRef* tables, WORD flags, B
     ClearErrorTrace();
 }
 
+DWORD ItemKey(WORD sheetType, WORD sheet) { return DWORD{sheetType} << 16 | sheet; }
+
+// The block type and sheet words of the selection's items, read once: every
+// member of the page is looked for among them.
+std::unordered_set<DWORD> SelectedItemKeys(BlockRef* selection) {
+    std::unordered_set<DWORD> keys;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
+        WORD w[2] = {0, 0};
+        if (child->address && child->size >= 2) std::memcpy(&w[0], child->address, 2);
+        if (child->address && child->size >= 4) std::memcpy(&w[1], child->address + 2, 2);
+        keys.insert(ItemKey(w[0], w[1]));
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ClearErrorTrace();
+    return keys;
+}
+
 ErrorCode CollectShapes(DocumentRecord* source, BlockRef* page, BlockRef* selection, BlockRef* tables, WORD flags) {
     const bool whole = !selection || !SelectionHeaderOf(selection) || SelectionHeaderOf(selection)->topItems == 0;
     BlockRef* table = nullptr;
@@ -194,13 +213,14 @@ ErrorCode CollectShapes(DocumentRecord* source, BlockRef* page, BlockRef* select
         }
         ReleaseSheetCursor(&c);
         ClearErrorTrace();
+        const std::unordered_set<DWORD> selected = SelectedItemKeys(selection);
         for (WORD id : members) {
             if (e) break;
             SheetCursor s;
             InitSheetCursor(&s, page, 0);
             WORD type = SeekSheet(&s, id) == 0 ? s.sheetType : 0xFFFF;
             ReleaseSheetCursor(&s);
-            if (!(FindSelectionItemById(selection, id, type) & 1)) continue;
+            if (!selected.count(ItemKey(type, id))) continue;
             e = ForEachSheetInTreeOf(page, id, AddShape, nullptr, &k);
             MarkEntryReferenced(table, id);
         }

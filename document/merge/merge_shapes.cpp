@@ -32,6 +32,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_tree_walk.h"
+#include "model/structure/undo_scope.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
@@ -354,8 +355,13 @@ ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoL
             ShapeXForm xf;
             e = GetShapeXForm(c, &xf);
             if (!e && moved) {
+                // Both pins were read before: their dependents are worked
+                // out once, for the pair.
+                WriteScope scope(c, nullptr);
                 e = SetCellLength(c, kSectionSingleRows, kTransformRow, 0, xf.pinX - d->dx, undoLog);
                 if (!e) e = SetCellLength(c, kSectionSingleRows, kTransformRow, 1, xf.pinY - d->dy, undoLog);
+                e = scope.Finish(e, static_cast<SHORT>(kLine + __LINE__));
+                if (!e) e = SeekSheet(c, sheet);
             }
             if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
         } else if (!e) {

@@ -140,8 +140,10 @@ ErrorCode SetupDocumentDeviceIC(DocumentRecord* document, bool usePrinter, bool 
         else if (!err) err = Fail(kErrNoPrinterContext, __LINE__);
     }
     if (!err && !displayOnly) err = MatchDocumentFonts(document, full);
+    // The bars show the active window's document: one with no window (being
+    // opened, or a transfer drawing) changes nothing they show.
     const DocumentShellServices* shell = DocumentShell();
-    if (shell && shell->RefreshControlBars) shell->RefreshControlBars();
+    if (document->firstWindow && shell && shell->RefreshControlBars) shell->RefreshControlBars();
     ++document->deviceChanges;
     return err;
 }
