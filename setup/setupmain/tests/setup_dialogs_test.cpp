@@ -114,8 +114,15 @@ protected:
         wc.lpszClassName = "SetupDialogsTestFrame";
         RegisterClassA(&wc);
         frame = CreateWindowExA(0, "SetupDialogsTestFrame", "Frame", WS_POPUP, 0, 0, 800, 600, 0, 0, 0, nullptr);
+        Begin({});
+    }
+    // A run with the switches given before the prefix.
+    void Begin(std::vector<std::string> switches) {
         ResetSetupRun();
-        ParseSetupCommandLine({source + "/setupmain", "/p", prefix});
+        switches.insert(switches.begin(), source + "/setupmain");
+        switches.push_back("/p");
+        switches.push_back(prefix);
+        ParseSetupCommandLine(switches);
         ASSERT_EQ(CheckWindowsVersion(), 0);
         SelectPlatformFiles();
         ::Run().frame = frame;
@@ -294,6 +301,42 @@ TEST_F(SetupDialogs, TypedFoldersAreChecked) {
         EXPECT_TRUE(Said(c.message)) << SetupMessageLog();
         EXPECT_EQ(Folder(SetupFolder::Install), c.stays ? prefix : existing);
     }
+}
+
+TEST_F(SetupDialogs, ANetworkSetupStartsWithTheWelcome) {
+    const std::string typed = setup_test::Scratch("dialogs-shared");
+    Begin({"/n"});
+    bool changeHidden = false, foldersLocked = false;
+    const std::vector<int> steps = Walk({
+        {256,
+         [&](HWND d) {
+             EXPECT_EQ(Text(d, 101), prefix) << "the welcome offers D";
+             Type(d, 101, "  " + typed + " /  Plexa  ");
+             Press(d, 512);
+         }},
+        {257,
+         [&](HWND d) {
+             changeHidden = !IsWindowVisible(GetDlgItem(d, 8));
+             Press(d, 5);
+         }},
+        {258, [](HWND d) { Press(d, 7); }},
+        {111,
+         [&](HWND d) {
+             foldersLocked = !IsWindowEnabled(GetDlgItem(d, 1001)) && !IsWindowEnabled(GetDlgItem(d, 1005));
+             Press(d, 0);
+         }},
+        {258, [](HWND d) { Press(d, 6); }},
+    });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 22, 3}));
+    EXPECT_EQ(Folder(SetupFolder::Install), typed + "/Plexa");
+    EXPECT_TRUE(changeHidden) << "a shared install keeps its folders";
+    EXPECT_TRUE(foldersLocked);
+
+    TearDown();
+    SetUp();
+    Begin({"/n"});
+    EXPECT_EQ(Walk({{256, [](HWND d) { Press(d, 2); }}}), (std::vector<int>{1, 10}));
+    EXPECT_TRUE(Said(306));
 }
 
 TEST(SetupTypedPaths, SpacesAroundNamesAndRootsMoved) {
