@@ -431,6 +431,50 @@ INT_PTR DirectoryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
 }
 
+// The wait box.
+HWND g_waitBox = 0;
+
+INT_PTR WaitBoxProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    CentreOver(dialog, GetWindow(dialog, GW_OWNER));
+    SetWindowTextA(dialog, Run().title.c_str());
+    return TRUE;
+}
+
+// The applications' choice (273).
+struct ApplicationChoice {
+    const std::vector<std::string>* names;
+    std::vector<bool>* chosen;
+};
+
+INT_PTR ApplicationsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static ApplicationChoice* choice = nullptr;
+    if (message == WM_INITDIALOG) {
+        choice = reinterpret_cast<ApplicationChoice*>(lParam);
+        InitCommon(dialog, 1104);
+        for (const std::string& n : *choice->names)
+            SendDlgItemMessageA(dialog, 10, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+        SendDlgItemMessageA(dialog, 10, LB_SETSEL, TRUE, -1);
+        return TRUE;
+    }
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || !choice) return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == 17 || id == 18) SendDlgItemMessageA(dialog, 10, LB_SETSEL, id == 17, -1);
+    if (id == 2) EndDialog(dialog, 2);
+    if (id == 1) {
+        const size_t n = choice->names->size();
+        choice->chosen->assign(n, false);
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            const bool on = SendDlgItemMessageA(dialog, 10, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+            (*choice->chosen)[i] = on;
+            any = any || on;
+        }
+        EndDialog(dialog, any ? 1 : 2);
+    }
+    return TRUE;
+}
+
 INT_PTR TrackingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 DLGPROC g_innerProc[16];
 
@@ -560,6 +604,39 @@ bool AcceptInstallFolderText(HWND owner, const std::string& text) {
     Folder(SetupFolder::Install) = run.installFolder;
     if (run.kind != SK_UNINSTALL) SetupFolders(2 | 1);
     return true;
+}
+
+void ShowWaitBox(const std::string& text) {
+    if (!text.empty()) SetupMessageLogAdd(text);
+    CloseWaitBox();
+    if (!Run().frame) return;
+    HMODULE module = GetModuleHandleA("setupmain");
+    g_waitBox = CreateDialogParamA(module, MAKEINTRESOURCEA(262), Run().frame, WaitBoxProc, 0);
+    if (!g_waitBox) return;
+    SetDlgItemTextA(g_waitBox, 48, text.c_str());
+    ShowWindow(g_waitBox, SW_SHOW);
+    UpdateWindow(g_waitBox);
+}
+
+void SetWaitText(const std::string& text) {
+    SetupMessageLogAdd(text);
+    if (!g_waitBox) return;
+    SetDlgItemTextA(g_waitBox, 48, text.c_str());
+    UpdateWindow(g_waitBox);
+}
+
+void CloseWaitBox() {
+    if (g_waitBox) DestroyWindow(g_waitBox);
+    g_waitBox = 0;
+}
+
+int ChooseApplicationsDialog(const std::vector<std::string>& names, std::vector<bool>* chosen) {
+    chosen->assign(names.size(), true);
+    if (names.empty() || (!Run().unattended && !Run().frame)) return 2;
+    if (Run().unattended) return 1;
+    ApplicationChoice choice{&names, chosen};
+    const INT_PTR r = RunSetupDialog(Run().frame, ApplicationsProc, 273, reinterpret_cast<LPARAM>(&choice));
+    return r == 1 ? 1 : 2;
 }
 
 int WelcomeDialogStep() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/user/dialogs/dialogs.h"
@@ -33,6 +34,18 @@ bool AcceptInstallFolderText(HWND owner, const std::string& text);
 // The directory dialog's origin: 2 from the install-type dialog, 3 from
 // the custom options.
 int& DirectoryOrigin();
+
+// The modeless wait box over the frame (template 262): shown and painted
+// at once, its text changed while it exists, then destroyed. Without a
+// frame (unattended, no screen) only the run's log has the texts.
+void ShowWaitBox(const std::string& text);
+void SetWaitText(const std::string& text);
+void CloseWaitBox();
+
+// The choice of applications that get a toolbar button (template 273):
+// every name offered chosen; 1 when at least one stays chosen (*chosen
+// says which), else 2.
+int ChooseApplicationsDialog(const std::vector<std::string>& names, std::vector<bool>* chosen);
 
 // The dialog steps.
 int WelcomeDialogStep();

@@ -114,9 +114,10 @@ int StepSettingsAndFirstRun() {
     const std::string& key = s->lines[static_cast<size_t>(FindItemByFileName(Run().mainProgram, 1))].key;
     if (IsInstalledOlder(program, 1, key) && !GetInfSectionKeyField(Group(1).section, key, INF_FIELD_VERSION).empty())
         return 0;
-    SetupMessage(0, MB_OK, IDOK, "%r", {746u});
+    ShowWaitBox(SetupString(746));
     // The installed program registers itself (" /s") in its own folder.
     RunAndWait(0, {program, "/s"}, 1, SetupHostPath(Folder(SetupFolder::Install)));
+    CloseWaitBox();
     // The shape database is a library: there is no utility to start.
     return 0;
 }

@@ -7,21 +7,16 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/controls/standard_controls.h"
-#include "platform/user/dialogs/dialogs.h"
-#include "platform/user/messages/message_queue.h"
-#include "platform/user/windows/window.h"
 #include "setup/setupmain/command_line.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/setup_dialogs.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/setup_steps.h"
 #include "setup/setupmain/step_tables.h"
+#include "setup/setupmain/tests/dialog_script.h"
 #include "setup/tests/test_files.h"
 #include "setup/toolkit/inf_reader.h"
 #include "setup/toolkit/symbols.h"
@@ -29,65 +24,7 @@
 namespace {
 
 using setup_test::Write;
-
-constexpr UINT kWmScript = 0x8001;
-
-struct Action {
-    int templateId;
-    std::function<void(HWND)> act;
-};
-std::deque<Action> g_script;
-int g_waits = 0;
-
-// One pending script message at a time: each runs the next action once its
-// dialog is the one open; a dialog left open without an action is ended
-// as the user's Escape would (the walk then leaves setup).
-void ScriptStep(HWND owner) {
-    int open = 0;
-    HWND dialog = CurrentSetupDialog(&open);
-    INT_PTR ended = 0;
-    const bool live = dialog && !IsDialogEnded(dialog, &ended);
-    if (g_script.empty() || (live && open != g_script.front().templateId && ++g_waits > 200)) {
-        if (live) {
-            ADD_FAILURE() << "dialog " << open << " was left open"
-                          << (g_script.empty() ? "" : " while the script waits for " +
-                                                          std::to_string(g_script.front().templateId));
-            g_script.clear();
-            EndDialog(dialog, 2);
-        }
-    } else if (live && open == g_script.front().templateId) {
-        g_waits = 0;
-        const Action a = g_script.front();
-        g_script.pop_front();
-        a.act(dialog);
-    }
-    PostMessageA(owner, kWmScript, 0, 0);
-}
-
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWmScript) {
-        ScriptStep(hwnd);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void Press(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0); }
-void Type(HWND dialog, int id, const std::string& text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SetDlgItemTextA(dialog, id, text.c_str());
-}
-std::string Text(HWND dialog, int id) {
-    char buffer[300] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return buffer;
-}
-// The list's entries chosen as a click on each would choose them.
-void Choose(HWND dialog, const std::vector<int>& entries) {
-    SendDlgItemMessageA(dialog, 10, LB_SETSEL, FALSE, -1);
-    for (int e : entries) SendDlgItemMessageA(dialog, 10, LB_SETSEL, TRUE, e);
-    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(10, LBN_SELCHANGE)), static_cast<LPARAM>(GetDlgItem(dialog, 10)));
-}
+using namespace dialog_script;
 
 std::string InfLine(const std::string& key, const std::string& name, int size) {
     std::string line = "\"" + key + "\", " + name;
@@ -98,8 +35,6 @@ std::string InfLine(const std::string& key, const std::string& name, int size) {
 class SetupDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        InstallStandardControls();
         source = setup_test::Scratch("dialogs-source");
         prefix = setup_test::Scratch("dialogs-prefix") + "/Plexa";
         Write(source + "/setup.inf",
@@ -109,11 +44,7 @@ protected:
                   InfLine("b_f_00  Picture filter, large images", "picl.flt", 7000) +
                   InfLine("_f_", "common.flt", 1000) + "[template]\n" +
                   InfLine("a_t_00+ Basic templates", "basic.pxt", 4000));
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.lpszClassName = "SetupDialogsTestFrame";
-        RegisterClassA(&wc);
-        frame = CreateWindowExA(0, "SetupDialogsTestFrame", "Frame", WS_POPUP, 0, 0, 800, 600, 0, 0, 0, nullptr);
+        frame = OpenFrame();
         Begin({});
     }
     // A run with the switches given before the prefix.
@@ -128,20 +59,13 @@ protected:
         ::Run().frame = frame;
     }
     void TearDown() override {
-        g_script.clear();
-        MSG m{};
-        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        }
-        DestroyWindow(frame);
+        CloseFrame(frame);
         CleanupSetup();
-        unsetenv("PLEXA_BACKEND");
     }
     // The walk of the step machine from its start, through the dialogs, up
     // to the first step that installs (or the end); the steps it ran.
     std::vector<int> Walk(std::vector<Action> script) {
-        g_script.assign(script.begin(), script.end());
-        g_waits = 0;
-        PostMessageA(frame, kWmScript, 0, 0);
+        StartScript(frame, script);
         StepStart start;
         InitSetupFrame(&start);
         DirectoryOrigin() = 2;
@@ -154,7 +78,7 @@ protected:
             step = table[step * kStepResults + result];
             if (step == 6 || step == 7 || step == 14) steps.push_back(step);
         }
-        EXPECT_TRUE(g_script.empty()) << g_script.size() << " actions were not run";
+        ExpectScriptDone();
         return steps;
     }
     bool Said(UINT id) { return SetupMessageLog().find(SetupString(id)) != std::string::npos; }
