@@ -1,6 +1,7 @@
 #include "setup/setupmain/setup_dialogs.h"
 
 #include <strings.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 #include <cctype>
@@ -74,9 +75,15 @@ void InitCommon(HWND dialog, int helpId) {
     }
 }
 
-int64_t AvailableBytes(const std::string& folder) {
-    std::string host = SetupHostPath(TrimTrailingSeparators(folder));
+// The deepest existing host folder of a setup path, or empty.
+std::string DeepestExisting(const std::string& path) {
+    std::string host = SetupHostPath(TrimTrailingSeparators(path));
     while (!host.empty() && !PathExists(host.c_str())) host = PathFolder(host);
+    return host;
+}
+
+int64_t AvailableBytes(const std::string& folder) {
+    const std::string host = DeepestExisting(folder);
     struct statvfs s{};
     if (host.empty() || statvfs(host.c_str(), &s) != 0) return 0;
     return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
@@ -106,6 +113,15 @@ void FollowAddons() {
     if (Run().kind == SK_UNINSTALL) return;
     Group(12).selected = Group(6).selected;
     if (Run().kind == SK_SHAPES) Group(8).selected = Group(6).selected;
+}
+
+// Whether the folder lies on a file system of another machine (NFS, SMB).
+bool OnNetworkDrive(const std::string& path) {
+    const std::string host = DeepestExisting(path);
+    struct statfs s{};
+    if (host.empty() || statfs(host.c_str(), &s) != 0) return false;
+    const auto type = static_cast<unsigned long>(s.f_type);
+    return type == 0x6969 || type == 0x517B || type == 0xFF534D42 || type == 0xFE534D42;
 }
 
 bool InDialogAccept(HWND dialog, int edit, int endCode) {
@@ -578,8 +594,7 @@ int ValidateFolder(HWND owner, const std::string& path, bool quiet, bool skipWri
         return 0;
     }
     if (skipWriteTest) return 1;
-    std::string deepest = SetupHostPath(TrimTrailingSeparators(path));
-    while (!deepest.empty() && !PathExists(deepest.c_str())) deepest = PathFolder(deepest);
+    const std::string deepest = DeepestExisting(path);
     if (!deepest.empty() && CanCreateFileIn(deepest)) return 1;
     if (!quiet) SetupMessage(owner, MB_OK | MB_ICONINFORMATION, IDOK, "%r", {745u});
     return 0;
@@ -595,6 +610,16 @@ bool AcceptInstallFolderText(HWND owner, const std::string& text) {
     SetupRun& run = Run();
     if (run.kind == SK_WORKSTATION) return true;
     if (!ValidateFolder(owner, text, false, run.kind == SK_UNINSTALL && run.workstationUninstall == 8)) return false;
+    if (run.kind == SK_ALL && !IsMode("NETWORK") && OnNetworkDrive(text)) {
+        const int answer = SetupMessage(owner, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO, "%r%r", {115u, 116u});
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) {
+            // A shared install: the setup files too, system files in its SHARED folder.
+            Group(0).selected = 1;
+            Folder(SetupFolder::SystemFiles) = JoinPath(TrimTrailingSeparators(text), SetupString(117));
+            SetSymbolValue("STF_MODE", "NETWORK");
+        }
+    }
     if (run.kind == SK_ALL || run.kind == SK_CUSTOM || run.kind == SK_DEFAULTS) {
         if (PathExists(SetupHostPath(JoinPath(text, run.mainProgram)).c_str()) &&
             SetupMessage(owner, MB_OKCANCEL | MB_ICONQUESTION, IDOK, "%r%r%r", {102u, 103u, 106u}) == IDCANCEL)
