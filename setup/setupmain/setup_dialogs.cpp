@@ -18,6 +18,7 @@
 #include "platform/user/windows/window.h"
 #include "setup/setupmain/copy_step.h"
 #include "setup/setupmain/file_groups.h"
+#include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/support/setup_paths.h"
 #include "setup/toolkit/inf_reader.h"
@@ -627,7 +628,9 @@ bool AcceptInstallFolderText(HWND owner, const std::string& text) {
     }
     run.installFolder = TrimTrailingSeparators(text);
     Folder(SetupFolder::Install) = run.installFolder;
-    if (run.kind != SK_UNINSTALL) SetupFolders(2 | 1);
+    if (run.kind != SK_UNINSTALL) SetupFolders(IsMode("NETWORK") ? 2 | 1 | 4 : 2 | 1);
+    // Shapes and add-ons go where the installed copy keeps its own.
+    if (run.kind == SK_SHAPES || run.kind == SK_ADDONS) AdoptInstalledFolders();
     return true;
 }
 
