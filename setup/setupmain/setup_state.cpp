@@ -85,3 +85,8 @@ int SetupMessage(HWND owner, UINT style, int defaultResult, const char* format,
 }
 
 const std::string& SetupMessageLog() { return g_log; }
+
+void SetupMessageLogAdd(const std::string& text) {
+    g_log += text;
+    g_log += '\n';
+}

@@ -74,6 +74,8 @@ std::string FormatSetupMessage(const char* format, std::initializer_list<SetupMe
 // What the last boxes said, for the run's log and its tests (unattended runs
 // too record what they would have shown).
 const std::string& SetupMessageLog();
+// A text shown outside a message box (the wait box's), into the log.
+void SetupMessageLogAdd(const std::string& text);
 
 // The end of setup after a toolkit failure (1024) or a stop (1025): the
 // failure or not-complete message, the closing step, the clean-up; does not

@@ -7,6 +7,11 @@
 #include "platform/ipc/instance_channel.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/controls/standard_controls.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/backend.h"
 #include "platform/user/windows/window.h"
 #include "setup/setupmain/command_line.h"
 #include "setup/setupmain/copy_step.h"
@@ -15,6 +20,7 @@
 #include "setup/setupmain/inf_preparation.h"
 #include "setup/setupmain/manifest.h"
 #include "setup/setupmain/settings_writes.h"
+#include "setup/setupmain/setup_dialogs.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/toolbar_buttons.h"
 #include "setup/support/private_temp.h"
@@ -28,68 +34,36 @@
 namespace {
 
 std::vector<int> g_steps;
-int g_directoryOrigin = 2;
 
 bool FileNamed(const std::string& path, const std::string& name) {
     return strcasecmp(PathFileName(path).c_str(), name.c_str()) == 0;
 }
 
-// Accepting the install folder (welcome and directory dialogs): the checks
-// a typed folder must pass.
-bool AcceptInstallFolder(const std::string& text) {
-    SetupRun& run = Run();
-    if (run.kind == SK_WORKSTATION) return true;
-    // A folder is a full host path here; one that cannot be written is refused.
-    const bool valid = !text.empty() && (text[0] == '/' || (text.size() > 2 && text[1] == ':'));
-    std::string deepest = TrimTrailingSeparators(text);
-    while (valid && !deepest.empty() && !PathExists(deepest.c_str())) deepest = PathFolder(deepest);
-    if (!valid) {
-        SetupMessage(0, MB_OK | MB_ICONINFORMATION, IDOK, "%r%r", {109u, 110u});
-        return false;
-    }
-    if (deepest.empty() || !CanCreateFileIn(deepest)) {
-        SetupMessage(0, MB_OK | MB_ICONINFORMATION, IDOK, "%r", {745u});
-        return false;
-    }
-    if (run.kind == SK_ALL || run.kind == SK_CUSTOM || run.kind == SK_DEFAULTS) {
-        if (PathExists(JoinPath(text, run.mainProgram).c_str()) &&
-            SetupMessage(0, MB_OKCANCEL | MB_ICONQUESTION, IDOK, "%r%r%r", {102u, 103u, 106u}) == IDCANCEL)
-            return false;
-    }
-    run.installFolder = TrimTrailingSeparators(text);
-    Folder(SetupFolder::Install) = run.installFolder;
-    SetupFolders(2 | 1);
-    return true;
-}
+// The dialog steps. Unattended runs press the dialogs' default buttons at
+// once; without a screen to show a dialog on, nobody could answer it, and
+// such a run ends as an exit from setup.
+bool DialogsShown() { return Run().frame != 0; }
 
-bool ConfirmInstallFolder() {
-    const std::string d = Folder(SetupFolder::Install);
-    const UINT id = IsMode("NETWORK") ? 751 : 747;
-    return SetupMessage(0, MB_OKCANCEL | MB_ICONINFORMATION, IDOK, SetupString(id).c_str(), {d, 753u}) == IDOK;
-}
-
-// The dialog steps. Unattended runs press their default buttons; the
-// interactive dialogs are not offered by this build, which ends such a run
-// as an exit from setup.
 int DialogUnavailable() {
     SetupMessage(0, MB_OK | MB_ICONINFORMATION, IDOK, "%s",
-                 {"This setup runs unattended only: start it with /s1, /s2 or /s3."});
+                 {"Setup has no screen to show its dialogs on: start it with /s1, /s2 or /s3 to install unattended."});
     return 2;
 }
 
 int StepWelcome() {
-    if (!Run().unattended && Run().workstationUninstall != 8) return DialogUnavailable();
-    return AcceptInstallFolder(Folder(SetupFolder::Install)) ? 0 : 2;
+    if (!Run().unattended && Run().workstationUninstall != 8)
+        return DialogsShown() ? WelcomeDialogStep() : DialogUnavailable();
+    return AcceptInstallFolderText(0, Folder(SetupFolder::Install)) ? 0 : 2;
 }
 
 int StepInstallType() {
     SetupRun& run = Run();
+    if (!run.unattended) return DialogsShown() ? InstallTypeDialogStep() : DialogUnavailable();
     SelectAllGroups();
     if (run.kind != SK_SHAPES && run.kind != SK_ADDONS) SelectDefaultItems();
-    if (!run.unattended) return DialogUnavailable();
     const int pressed = run.kind == SK_ALL ? 3 : 4;
-    if (!AcceptInstallFolder(Folder(SetupFolder::Install))) return 2;
-    if (!ConfirmInstallFolder()) return 2;
+    if (!AcceptInstallFolderText(0, Folder(SetupFolder::Install))) return 2;
+    if (!ConfirmInstallFolder(0)) return 2;
     if (run.kind != SK_SHAPES) run.kind = pressed == 3 ? SK_ALL : SK_DEFAULTS;
     return pressed;
 }
@@ -140,14 +114,35 @@ int StepSettingsAndFirstRun() {
     const std::string& key = s->lines[static_cast<size_t>(FindItemByFileName(Run().mainProgram, 1))].key;
     if (IsInstalledOlder(program, 1, key) && !GetInfSectionKeyField(Group(1).section, key, INF_FIELD_VERSION).empty())
         return 0;
-    SetupMessage(0, MB_OK, IDOK, "%r", {746u});
+    ShowWaitBox(SetupString(746));
     // The installed program registers itself (" /s") in its own folder.
     RunAndWait(0, {program, "/s"}, 1, SetupHostPath(Folder(SetupFolder::Install)));
+    CloseWaitBox();
     // The shape database is a library: there is no utility to start.
     return 0;
 }
 
 int StepNothing() { return 0; }
+
+LRESULT SetupFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The frame that owns the dialogs, over the whole screen, on the desktop's
+// display; 0 when there is none to show it on.
+HWND OpenSetupFrame() {
+    InstallWindowDrawing();
+    if (CurrentBackend() != Backend::Sdl || !StartSdlBackend()) return 0;
+    InstallStandardControls();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = SetupFrameProc;
+    wc.lpszClassName = "PlexaSetupFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "PlexaSetupFrame", SetupString(40).c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, 0, nullptr);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    return frame;
+}
 
 }  // namespace
 
@@ -155,7 +150,13 @@ int RunStep(int step) {
     switch (step) {
         case 1: return StepWelcome();
         case 2: return StepInstallType();
-        case 3: case 4: case 5: case 12: case 13: case 22: case 23: case 24: return DialogUnavailable();
+        case 3: case 4: case 5: case 12: case 13: case 22: case 23: case 24: {
+            if (!DialogsShown()) return DialogUnavailable();
+            if (step == 3) return CustomOptionsDialogStep();
+            if (step == 22) return DirectoryDialogStep();
+            const int group = step == 4 ? 2 : step == 5 ? 3 : step == 12 ? 5 : step == 13 ? 6 : step == 23 ? 10 : 1;
+            return ItemListDialogStep(group);
+        }
         case 6: SelectAllGroups(); return 0;
         case 7: SelectDefaultItems(); return 0;
         case 8: return CopySelectedFiles();
@@ -234,11 +235,12 @@ void InitSetupFrame(StepStart* start) {
             *start = {StepTable::Normal, 9};
         }
     }
+    if (run.frame) SetWindowTextA(run.frame, run.title.c_str());
 }
 
 int RunSetupSteps() {
     g_steps.clear();
-    g_directoryOrigin = 2;
+    DirectoryOrigin() = 2;
     StepStart start;
     InitSetupFrame(&start);
     int step = CheckProgramRunning() ? kStepEnd : start.step;
@@ -288,7 +290,13 @@ int SetupMain(const std::vector<std::string>& arguments) {
     }
     SelectPlatformFiles();
     if (!IsMode("ADMIN")) PrepareSetupInfo();
+    HWND frame = 0;
+    if (!Run().unattended) Run().frame = frame = OpenSetupFrame();
     RunSetupSteps();
+    if (frame) {
+        DestroyWindow(frame);
+        StopSdlBackend();
+    }
     CleanupSetup();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "setup/setupmain/copy_step.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/manifest.h"
+#include "setup/setupmain/setup_dialogs.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/support/run_and_wait.h"
 #include "setup/support/setup_paths.h"
@@ -124,13 +125,23 @@ int AddToolbarButtons() {
     bool any = false;
     for (const ToolbarApplication& a : apps) any = any || a.usable;
     if (!any) return 0;
-    // The choice of applications is the dialog's; unattended runs take them all.
-    if (!Run().unattended || Run().kind == SK_ADMIN || Run().kind == SK_SHAPES) return 0;
+    if (Run().kind == SK_ADMIN || Run().kind == SK_SHAPES) return 0;
+    std::vector<std::string> names;
+    std::vector<ToolbarApplication*> offered;
+    for (ToolbarApplication& a : apps)
+        if (a.usable) {
+            names.push_back(a.fields[5]);
+            offered.push_back(&a);
+        }
+    std::vector<bool> chosen;
+    if (ChooseApplicationsDialog(names, &chosen) != 1) return 0;
+    for (size_t i = 0; i < offered.size(); ++i) offered[i]->usable = chosen[i];
+    ShowWaitBox(std::string());
     for (const ToolbarApplication& a : apps) {
         if (!a.usable) continue;
         const std::vector<std::string>& f = a.fields;
         if (f[2] == "1" && !PathExists(a.customFile.c_str())) continue;
-        SetupMessage(0, 0, 0, SetupString(742).c_str(), {f[5]});
+        SetWaitText(FormatSetupMessage(SetupString(742).c_str(), {f[5]}));
         if (f[3] == "0") {
             std::vector<std::string> command;
             if (f[11] == "1") {
@@ -161,5 +172,6 @@ int AddToolbarButtons() {
             }
         }
     }
+    CloseWaitBox();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/toolbar_buttons.h"
+#include "setup/setupmain/tests/dialog_script.h"
 #include "setup/toolkit/inf_reader.h"
 #include "setup/tests/test_files.h"
 #include "setup/toolkit/symbols.h"
@@ -93,6 +94,48 @@ TEST(ToolbarButtons, NobAndAUserRunLeaveOtherApplicationsAlone) {
     EXPECT_EQ(AddToolbarButtons(), 0);
     EXPECT_NE(access((user.word + "/btnA.dll").c_str(), F_OK), 0) << "another application's folder is not a user's";
     EXPECT_EQ(Read(user.windows + "/wordapp.ini"), "[Toolbar]\nButton=old\n");
+}
+
+TEST(ToolbarButtons, TheUserChoosesTheApplications) {
+    using namespace dialog_script;
+    struct Case {
+        const char* name;
+        std::vector<int> chosen;  // the entries left chosen, then OK; none: Cancel
+        bool cancel, wordChanged, sheetRan;
+    };
+    const Case cases[] = {
+        {"both", {0, 1}, false, true, true},
+        {"word only", {0}, false, true, false},
+        {"none chosen", {}, false, false, false},
+        {"cancel", {0, 1}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Applications a = Prepare("choice-" + std::to_string(&c - cases), true, 1);
+        ::Run().unattended = 0;
+        HWND frame = OpenFrame();
+        ::Run().frame = frame;
+        std::string offered;
+        LRESULT shownChosen = 0;
+        StartScript(frame, {{273, [&](HWND d) {
+                                 for (int i = 0; i < 2; ++i) {
+                                     char t[100] = {};
+                                     SendDlgItemMessageA(d, 10, LB_GETTEXT, i, reinterpret_cast<LPARAM>(t));
+                                     offered += std::string(t) + ";";
+                                 }
+                                 shownChosen = SendDlgItemMessageA(d, 10, LB_GETSELCOUNT, 0, 0);
+                                 Choose(d, c.chosen);
+                                 Press(d, c.cancel ? 2 : 1);
+                             }}});
+        EXPECT_EQ(AddToolbarButtons(), 0);
+        ExpectScriptDone();
+        CloseFrame(frame);
+        EXPECT_EQ(offered, "Word App;Sheet App;") << "only the usable entries are offered";
+        EXPECT_EQ(shownChosen, 2) << "every entry starts chosen";
+        EXPECT_EQ(Read(a.word + "/btnA.dll"), "btnA.dll") << "the copies happen as the list is read";
+        EXPECT_EQ(Read(a.windows + "/wordapp.ini"), c.wordChanged ? "[Toolbar]\nButton=plexa\n" : "[Toolbar]\nButton=old\n");
+        EXPECT_EQ(access((a.root + "/ran").c_str(), F_OK) == 0, c.sheetRan);
+    }
 }
 
 }  // namespace
