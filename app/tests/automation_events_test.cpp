@@ -1,7 +1,8 @@
 // The events of the Automation objects in the started program (headless): a
 // client's sink on an Application-type object's event list is called with
 // the shape-added event when the user draws a rectangle, and with the info
-// text that names the new shape.
+// text that names the new shape; and with the activation events when the
+// user switches to another program and back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/com/hresult.h"
 #include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
+#include "shell/application_state.h"
 #include "shell/help/class_object_exports.h"
 
 namespace {
@@ -97,6 +99,35 @@ TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
     const std::string& info = sink.calls.back().second;
     EXPECT_EQ(info.rfind("/doc=1 /page=", 0), 0u) << info;
     EXPECT_NE(info.find(" /shape=Sheet." + std::to_string(after.back())), std::string::npos) << info;
+
+    ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
+    watcher->Release();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user switches to another program and back: a sink watching both
+// activation events hears the program become inactive, then active.
+TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActivation) {
+    auto* watcher = new Watcher;
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0) << "no session for the object";
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    DWORD id = 0;
+    ASSERT_EQ(AdviseEventSink(watcher, 0x1003, &v, nullptr, "", &id), 0);
+
+    const HWND frame = App().frameWindow;
+    ASSERT_NE(frame, HWND{0});
+    for (WPARAM active : {0, 0, 1}) {
+        SendMessageA(frame, WM_ACTIVATEAPP, active, 0);
+        Pump();
+        RunDeferredActions();
+    }
+    std::vector<WORD> codes;
+    for (const auto& call : sink.calls) codes.push_back(static_cast<WORD>(call.first));
+    EXPECT_EQ(codes, (std::vector<WORD>{0x1002, 0x1001}));
 
     ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
     watcher->Release();
