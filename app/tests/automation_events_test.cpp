@@ -74,18 +74,29 @@ protected:
         view->glueFlags = 0;
         Pump();
     }
+    // A published Watcher whose list calls the sink for the code; false
+    // when there is no session for it or the entry is refused.
+    bool Watch(WORD code, Sink* sink) {
+        watcher = new Watcher;
+        IUnknown* unknown = nullptr;
+        if (watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown))) return false;
+        VARIANT v;
+        v.vt = VT_DISPATCH;
+        v.pdispVal = sink;
+        return AdviseEventSink(watcher, code, &v, nullptr, "", &entry) == 0;
+    }
+    void StopWatching() {
+        EXPECT_EQ(DeleteEventEntry(watcher, entry), 0);
+        watcher->Release();
+        watcher = nullptr;
+    }
+    Watcher* watcher = nullptr;
+    DWORD entry = 0;
 };
 
 TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
-    auto* watcher = new Watcher;
-    IUnknown* unknown = nullptr;
-    ASSERT_EQ(watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0) << "no session for the object";
     Sink sink;
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = &sink;
-    DWORD id = 0;
-    ASSERT_EQ(AdviseEventSink(watcher, 0x8040, &v, nullptr, "", &id), 0);
+    ASSERT_TRUE(Watch(0x8040, &sink)) << "no session for the object";
 
     const std::vector<WORD> before = ShapesOfKind(5);
     ASSERT_TRUE(user_input::ClickBarButton(1223));  // Rectangle Tool
@@ -100,23 +111,15 @@ TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
     EXPECT_EQ(info.rfind("/doc=1 /page=", 0), 0u) << info;
     EXPECT_NE(info.find(" /shape=Sheet." + std::to_string(after.back())), std::string::npos) << info;
 
-    ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
-    watcher->Release();
+    StopWatching();
     EXPECT_EQ(sink.refs, 1);
 }
 
 // The user switches to another program and back: a sink watching both
 // activation events hears the program become inactive, then active.
 TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActivation) {
-    auto* watcher = new Watcher;
-    IUnknown* unknown = nullptr;
-    ASSERT_EQ(watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0) << "no session for the object";
     Sink sink;
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = &sink;
-    DWORD id = 0;
-    ASSERT_EQ(AdviseEventSink(watcher, 0x1003, &v, nullptr, "", &id), 0);
+    ASSERT_TRUE(Watch(0x1003, &sink)) << "no session for the object";
 
     const HWND frame = App().frameWindow;
     ASSERT_NE(frame, HWND{0});
@@ -129,8 +132,7 @@ TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActiva
     for (const auto& call : sink.calls) codes.push_back(static_cast<WORD>(call.first));
     EXPECT_EQ(codes, (std::vector<WORD>{0x1002, 0x1001}));
 
-    ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
-    watcher->Release();
+    StopWatching();
     EXPECT_EQ(sink.refs, 1);
 }
 
