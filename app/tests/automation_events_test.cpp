@@ -2,10 +2,12 @@
 // client's sink on an Application-type object's event list is called with
 // the shape-added event when the user draws a rectangle, and with the info
 // text that names the new shape; and with the activation events when the
-// user switches to another program and back.
+// user switches to another program and back, and opened-document events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@
 #include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_file_request.h"
+#include "tests/support/test_env.h"
 #include "shell/help/class_object_exports.h"
 
 namespace {
@@ -131,6 +136,28 @@ TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActiva
     std::vector<WORD> codes;
     for (const auto& call : sink.calls) codes.push_back(static_cast<WORD>(call.first));
     EXPECT_EQ(codes, (std::vector<WORD>{0x1002, 0x1001}));
+
+    StopWatching();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user opens a second drawing: a sink on the document-opened event
+// hears it once, naming the new document.
+TEST_F(AutomationEvents, OpeningADrawingReachesASinkAsDocumentOpened) {
+    Sink sink;
+    ASSERT_TRUE(Watch(2, &sink)) << "no session for the object";
+    const std::filesystem::path path = std::filesystem::path(TestRootDir()) / "opened_second.pxd";
+    std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    FileCommandParams p{};
+    p.size = sizeof p;
+    std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
+    ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+    Pump();
+    RunDeferredActions();
+    ASSERT_EQ(sink.calls.size(), 1u) << "the open did not reach the sink once: " << sink.calls.back().second;
+    EXPECT_EQ(sink.calls[0].first, 2);
+    EXPECT_EQ(sink.calls[0].second, "/doc=2");
 
     StopWatching();
     EXPECT_EQ(sink.refs, 1);
