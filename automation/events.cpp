@@ -240,11 +240,6 @@ EventEntry* EntryById(EventList* list, DWORD id) {
     return nullptr;
 }
 
-DocumentRecord* DocumentOfObject(AutomationObject* o) {
-    const EventScope* scope = ScopeOf(o);
-    return scope ? scope->document : nullptr;
-}
-
 // A persistent entry changed: the list is written into the document's
 // store and the document marked modified.
 void MarkModified(AutomationObject* o) {
@@ -400,28 +395,32 @@ DWORD KeepQueuedText(std::string name, std::string text) {
     return key;
 }
 
-void RunEventAddon(WORD code, const EventEntry& e, WORD mode, const char* info, DWORD sequence) {
+// The argument text is the info text, the event's code and sequence number,
+// then the entry's own arguments.
+void RunAddonOfEntry(WORD code, const EventEntry& e, WORD mode, const char* info, DWORD sequence) {
     std::string arguments = info ? info : "";
     char tail[48];
     std::snprintf(tail, sizeof tail, "/event=%d /eventid=%ld", code, static_cast<long>(sequence));
     if (!arguments.empty()) arguments += ' ';
     arguments += tail;
     if (!e.arguments.empty()) arguments += ' ' + e.arguments;
+    // The name is copied: the add-on may change the list while it runs.
+    std::string name = e.target;
     if (mode == kDeliverNow) {
-        RunAddonNow(e.target, arguments);
+        RunAddonNow(name, arguments);
         return;
     }
-    const DWORD key = KeepQueuedText(e.target, arguments);
+    const DWORD key = KeepQueuedText(std::move(name), arguments);
     if (QueueDeferredAction(&QueuedAddonAction, &key, sizeof key, nullptr)) State().queuedAddons.erase(key);
 }
 
-void CallEventSink(AutomationObject* source, WORD code, const EventEntry& e, WORD mode, IUnknown* subject,
-                   const char* info, DWORD sequence) {
+void CallSinkOfEntry(AutomationObject* source, WORD code, DWORD entryId, WORD mode, IUnknown* subject,
+                     const char* info, DWORD sequence) {
     if (mode == kDeliverNow) {
-        CallSinkNow(source, code, e.id, subject, info, sequence);
+        CallSinkNow(source, code, entryId, subject, info, sequence);
         return;
     }
-    QueuedSinkCall c{code, source, e.id, subject, KeepQueuedText({}, info ? info : ""), sequence};
+    QueuedSinkCall c{code, source, entryId, subject, KeepQueuedText({}, info ? info : ""), sequence};
     source->AddRef();
     if (subject) subject->AddRef();
     if (QueueDeferredAction(&QueuedSinkAction, &c, sizeof c, nullptr)) {
@@ -759,17 +758,30 @@ void FireEventList(AutomationObject* o, DWORD id, WORD code, WORD mode, IUnknown
                 ids.push_back(e->id);
         }
     }
-    for (DWORD entryId : ids) {
-        // Entries are found again: an earlier one may have changed the list.
-        const EventEntry* e = EntryById(ListOf(o, false), entryId);
-        if (!e || (e->action & kEventDisabled)) continue;
-        const EventEntry copy = {e->id, e->code, e->action, e->target, e->arguments, nullptr, e->dispid};
-        switch (e->action) {
-        case kEventRunAddon: RunEventAddon(code, copy, mode, info, sequence); break;
-        case kEventCallSink: CallEventSink(o, code, copy, mode, subject, info, sequence); break;
-        default: break;
-        }
+    // Entries are found again one by one: an earlier one may have changed the list.
+    for (DWORD entryId : ids) DispatchEventEntry(o, code, entryId, mode, subject, info, sequence);
+}
+
+void DispatchEventEntry(AutomationObject* o, WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                        DWORD sequence) {
+    const EventEntry* e = EntryById(ListOf(o, false), id);
+    if (!e) return;
+    switch (e->action) {
+    case kEventRunAddon: RunAddonOfEntry(code, *e, mode, info, sequence); break;
+    case kEventCallSink: CallSinkOfEntry(o, code, e->id, mode, subject, info, sequence); break;
+    default: break;  // disabled, or an action this program does not know
     }
+}
+
+void RunEventAddon(AutomationObject* o, WORD code, DWORD id, WORD mode, const char* info, DWORD sequence) {
+    const EventEntry* e = EntryById(ListOf(o, false), id);
+    if (e && e->action == kEventRunAddon) RunAddonOfEntry(code, *e, mode, info, sequence);
+}
+
+void CallEventSink(AutomationObject* o, WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                   DWORD sequence) {
+    const EventEntry* e = EntryById(ListOf(o, false), id);
+    if (e && e->action == kEventCallSink) CallSinkOfEntry(o, code, e->id, mode, subject, info, sequence);
 }
 
 // ---- Session ----
@@ -1033,6 +1045,17 @@ void EventSourceInterface::Fire(DWORD id, WORD code, WORD mode, IUnknown* subjec
 WORD EventSourceInterface::AddEntry(WORD code, WORD action, const std::string& target, const std::string& arguments,
                                     IDispatch* sink, DISPID dispid, DWORD* id) {
     return AddEventEntry(object, code, action, target, arguments, sink, dispid, id);
+}
+void EventSourceInterface::DispatchEntry(WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                                         DWORD sequence) {
+    DispatchEventEntry(object, code, id, mode, subject, info, sequence);
+}
+void EventSourceInterface::RunEventAddon(WORD code, DWORD id, WORD mode, const char* info, DWORD sequence) {
+    ::RunEventAddon(object, code, id, mode, info, sequence);
+}
+void EventSourceInterface::CallEventSink(WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                                         DWORD sequence) {
+    ::CallEventSink(object, code, id, mode, subject, info, sequence);
 }
 
 IUnknown* MakeEventSource(AutomationObject* object) {

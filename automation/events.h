@@ -89,6 +89,9 @@ struct EventSourceInterface : IUnknown {
     virtual void Fire(DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info, bool clearInfo);
     virtual WORD AddEntry(WORD code, WORD action, const std::string& target, const std::string& arguments,
                           IDispatch* sink, DISPID dispid, DWORD* id);
+    virtual void DispatchEntry(WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info, DWORD sequence);
+    virtual void RunEventAddon(WORD code, DWORD id, WORD mode, const char* info, DWORD sequence);
+    virtual void CallEventSink(WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info, DWORD sequence);
 
     AutomationObject* object = nullptr;
 };
@@ -136,6 +139,15 @@ void ClearEventSinks(AutomationObject* object);
 // id -1 every enabled entry that watches the code.
 void FireEventList(AutomationObject* object, DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info,
                    bool clearInfo);
+// One entry delivered for a firing whose sequence number is given, at once
+// (mode 1) or through the deferred queue (2): an add-on entry runs its
+// add-on, a sink entry calls its sink; a disabled entry nothing. The two
+// after it deliver only an entry of their own kind.
+void DispatchEventEntry(AutomationObject* object, WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                        DWORD sequence);
+void RunEventAddon(AutomationObject* object, WORD code, DWORD id, WORD mode, const char* info, DWORD sequence);
+void CallEventSink(AutomationObject* object, WORD code, DWORD id, WORD mode, IUnknown* subject, const char* info,
+                   DWORD sequence);
 
 // ---- The session's event state ----
 

@@ -9,6 +9,7 @@
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 const ModalStateServices* g_services = nullptr;
@@ -87,6 +88,12 @@ void PlaceBesideContainer(int mode, RECT* r) {
         }
         top = c.top;
         if (top + height > d.bottom) top = d.bottom - height;
+        // Beyond the first two windows each is stepped down by a scroll bar's
+        // height, cycling through the steps that fit below its top.
+        const int windows = OpenViewCount();
+        const LONG step = GetSystemMetrics(SM_CYHSCROLL);
+        const LONG fit = step > 0 ? (d.bottom - top) / step : 0;
+        if (windows > 2 && fit >= 2) top += step * ((windows - 2) % fit);
     } else {
         top = c.top - height;
         if (top < d.top) top = c.bottom;

@@ -57,8 +57,9 @@ int GetInPlaceRects(RECT* position, RECT* clip);
 // 1 when not in place, else the in-place state's active flag.
 int IsInPlaceStateActive();
 void SetContainerStatusText(InPlaceState* state, const char* text);
-// {left, top, width, height} placed beside the container's window; unchanged
-// when not in place.
+// {left, top, width, height} placed beside the container's window (mode
+// non-zero: at its side, stepped down by the count of open views; 0: above
+// or below it); unchanged when not in place.
 void PlaceBesideContainer(int mode, RECT* rectangle);
 int RefreshInPlaceRects();
 // The border window's clip: the in-place clip rectangle; false when not in place.

@@ -1,10 +1,13 @@
 // The events of the Automation objects in the started program (headless): a
 // client's sink on an Application-type object's event list is called with
 // the shape-added event when the user draws a rectangle, and with the info
-// text that names the new shape.
+// text that names the new shape; and with the activation events when the
+// user switches to another program and back, and opened-document events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +22,10 @@
 #include "platform/com/hresult.h"
 #include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_file_request.h"
+#include "tests/support/test_env.h"
 #include "shell/help/class_object_exports.h"
 
 namespace {
@@ -72,18 +79,29 @@ protected:
         view->glueFlags = 0;
         Pump();
     }
+    // A published Watcher whose list calls the sink for the code; false
+    // when there is no session for it or the entry is refused.
+    bool Watch(WORD code, Sink* sink) {
+        watcher = new Watcher;
+        IUnknown* unknown = nullptr;
+        if (watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown))) return false;
+        VARIANT v;
+        v.vt = VT_DISPATCH;
+        v.pdispVal = sink;
+        return AdviseEventSink(watcher, code, &v, nullptr, "", &entry) == 0;
+    }
+    void StopWatching() {
+        EXPECT_EQ(DeleteEventEntry(watcher, entry), 0);
+        watcher->Release();
+        watcher = nullptr;
+    }
+    Watcher* watcher = nullptr;
+    DWORD entry = 0;
 };
 
 TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
-    auto* watcher = new Watcher;
-    IUnknown* unknown = nullptr;
-    ASSERT_EQ(watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown)), 0) << "no session for the object";
     Sink sink;
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = &sink;
-    DWORD id = 0;
-    ASSERT_EQ(AdviseEventSink(watcher, 0x8040, &v, nullptr, "", &id), 0);
+    ASSERT_TRUE(Watch(0x8040, &sink)) << "no session for the object";
 
     const std::vector<WORD> before = ShapesOfKind(5);
     ASSERT_TRUE(user_input::ClickBarButton(1223));  // Rectangle Tool
@@ -98,8 +116,50 @@ TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
     EXPECT_EQ(info.rfind("/doc=1 /page=", 0), 0u) << info;
     EXPECT_NE(info.find(" /shape=Sheet." + std::to_string(after.back())), std::string::npos) << info;
 
-    ASSERT_EQ(DeleteEventEntry(watcher, id), 0);
-    watcher->Release();
+    StopWatching();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user switches to another program and back: a sink watching both
+// activation events hears the program become inactive, then active.
+TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActivation) {
+    Sink sink;
+    ASSERT_TRUE(Watch(0x1003, &sink)) << "no session for the object";
+
+    const HWND frame = App().frameWindow;
+    ASSERT_NE(frame, HWND{0});
+    for (WPARAM active : {0, 0, 1}) {
+        SendMessageA(frame, WM_ACTIVATEAPP, active, 0);
+        Pump();
+        RunDeferredActions();
+    }
+    std::vector<WORD> codes;
+    for (const auto& call : sink.calls) codes.push_back(static_cast<WORD>(call.first));
+    EXPECT_EQ(codes, (std::vector<WORD>{0x1002, 0x1001}));
+
+    StopWatching();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user opens a second drawing: a sink on the document-opened event
+// hears it once, naming the new document.
+TEST_F(AutomationEvents, OpeningADrawingReachesASinkAsDocumentOpened) {
+    Sink sink;
+    ASSERT_TRUE(Watch(2, &sink)) << "no session for the object";
+    const std::filesystem::path path = std::filesystem::path(TestRootDir()) / "opened_second.pxd";
+    std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    FileCommandParams p{};
+    p.size = sizeof p;
+    std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
+    ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+    Pump();
+    RunDeferredActions();
+    ASSERT_EQ(sink.calls.size(), 1u) << "the open did not reach the sink once: " << sink.calls.back().second;
+    EXPECT_EQ(sink.calls[0].first, 2);
+    EXPECT_EQ(sink.calls[0].second, "/doc=2");
+
+    StopWatching();
     EXPECT_EQ(sink.refs, 1);
 }
 

@@ -212,6 +212,69 @@ TEST_F(Events, ADisabledEntryIsSkippedEvenWhenFiredByItsId) {
     EXPECT_NE(g_runs[0].find("/event=0 "), std::string::npos);  // fired by id: whatever its code
 }
 
+// The tear-off's delivery slots deliver one entry for a firing made
+// elsewhere: its sequence number is the caller's, the session's stays.
+TEST_F(Events, TheTearOffDeliversOneEntryOfItsKindWithTheCallersSequence) {
+    Watched* app = Make(kTypeApplication);
+    Sink sink;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = &sink;
+    DWORD addon = 0, advised = 0, disabled = 0;
+    ASSERT_EQ(AddAddonEntry(app, 0x1001, "Report", "/mine", &addon), 0);
+    ASSERT_EQ(AdviseEventSink(app, 0x1001, &v, nullptr, "", &advised), 0);
+    ASSERT_EQ(AddAddonEntry(app, 0x1001, "Report", "", &disabled), 0);
+    ASSERT_EQ(SetEventEntryEnabled(app, disabled, false), 0);
+    EventSourceInterface* source = nullptr;
+    ASSERT_EQ(app->QueryInterface(IID_EventSource, reinterpret_cast<void**>(&source)), S_OK);
+    IUnknown* subject = app->GetControllingUnknown();
+
+    enum Slot { kDispatch, kRunAddon, kCallSink };
+    struct Case {
+        Slot slot;
+        DWORD entry;
+        WORD mode;
+        bool addonRuns, sinkCalled;
+    };
+    const Case cases[] = {
+        {kDispatch, addon, kDeliverNow, true, false},     {kDispatch, advised, kDeliverNow, false, true},
+        {kDispatch, addon, kDeliverDeferred, true, false}, {kDispatch, advised, kDeliverDeferred, false, true},
+        {kRunAddon, addon, kDeliverNow, true, false},     {kCallSink, advised, kDeliverDeferred, false, true},
+        {kRunAddon, advised, kDeliverNow, false, false},  {kCallSink, addon, kDeliverNow, false, false},
+        {kDispatch, disabled, kDeliverNow, false, false}, {kRunAddon, disabled, kDeliverNow, false, false},
+        {kDispatch, 0x7777, kDeliverNow, false, false},
+    };
+    const DWORD before = CurrentEventSequence();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slot << " " << c.entry << " " << c.mode);
+        g_runs.clear();
+        sink.calls.clear();
+        switch (c.slot) {
+        case kDispatch: source->DispatchEntry(0x1001, c.entry, c.mode, subject, "/hwnd=9", 42); break;
+        case kRunAddon: source->RunEventAddon(0x1001, c.entry, c.mode, "/hwnd=9", 42); break;
+        case kCallSink: source->CallEventSink(0x1001, c.entry, c.mode, subject, "/hwnd=9", 42); break;
+        }
+        if (c.mode == kDeliverDeferred) {
+            EXPECT_TRUE(g_runs.empty() && sink.calls.empty());  // nothing before the queue runs
+            RunDeferredActions();
+        }
+        if (c.addonRuns)
+            EXPECT_EQ(g_runs, std::vector<std::string>{"Report||/hwnd=9 /event=4097 /eventid=42 /mine"});
+        else
+            EXPECT_TRUE(g_runs.empty());
+        ASSERT_EQ(sink.calls.size(), c.sinkCalled ? 1u : 0u);
+        if (c.sinkCalled) {
+            EXPECT_EQ(sink.calls[0][2].lVal, 42);
+            EXPECT_EQ(sink.calls[0][1].punkVal, subject);
+            EXPECT_EQ(sink.calls[0][3].lVal, static_cast<LONG>(advised & ~kEventNotPersistent));
+        }
+    }
+    EXPECT_EQ(CurrentEventSequence(), before);
+    source->Release();
+    ASSERT_EQ(DeleteEventEntry(app, advised), 0);
+    EXPECT_EQ(sink.refs, 1);  // what the deferred calls held is released
+}
+
 TEST_F(Events, ASinkGetsSixArgumentsAndDeletingItsEntryInItsCallWaitsForTheReturn) {
     Watched* app = Make(kTypeApplication);
     Sink sink;

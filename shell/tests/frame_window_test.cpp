@@ -18,6 +18,7 @@
 #include "shell/documents/open_file_request.h"
 #include "shell/shell_services.h"
 #include "shell/windows/frame_window.h"
+#include "shell/windows/program_windows.h"
 #include "shell/actions/handler_chain.h"
 
 namespace {
@@ -202,6 +203,22 @@ TEST_F(Frame, ActivationIsToldToTheModulesAndProtectionBeeps) {
     testing::internal::CaptureStderr();
     SendMessageA(frame, kMsgLockedShapesWarning, 0, 0);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+// Automation hears of the frame's activation flag only when it changes.
+std::vector<WORD> g_applicationEvents;
+const WindowEventServices kApplicationEvents = {nullptr, [](WORD code) { g_applicationEvents.push_back(code); }};
+
+TEST_F(Frame, AChangeOfActivationIsAnApplicationEvent) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    RegisterWindowEventServices(&kApplicationEvents);
+    g_applicationEvents.clear();
+    App().applicationActive = false;
+    for (WPARAM active : {1, 1, 0, 0, 1}) SendMessageA(frame, WM_ACTIVATEAPP, active, 0);
+    EXPECT_EQ(g_applicationEvents, (std::vector<WORD>{kApplicationEventActivated, kApplicationEventDeactivated,
+                                                      kApplicationEventActivated}));
+    RegisterWindowEventServices(nullptr);
 }
 
 // Dropped files: what the open and insert commands were asked, and beeps.

@@ -549,8 +549,10 @@ void RepaintTree(HWND window) {
 
 void SetApplicationActive(bool active) {
     // The refresh of the active view and the palettes belongs to the window
-    // records; the state is kept here.
+    // records; the state is kept here, and a change told to Automation.
+    const bool changed = App().applicationActive != active;
     App().applicationActive = active;
+    if (changed) FireProgramApplicationEvent(active ? kApplicationEventActivated : kApplicationEventDeactivated);
 }
 
 void ShowFrameWindow(int showCommand) {

@@ -549,6 +549,9 @@ WindowRecordServices g_windowRecords = {
 void FireProgramWindowEvent(HWND view, DWORD code) {
     if (g_events && g_events->FireWindowEvent) g_events->FireWindowEvent(view, code, 1);
 }
+void FireProgramApplicationEvent(WORD code) {
+    if (g_events && g_events->FireApplicationEvent) g_events->FireApplicationEvent(code);
+}
 
 void UseMenulessMenus(HWND) {
     SetFrameMenuBar(0, -1);

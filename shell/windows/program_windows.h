@@ -41,6 +41,9 @@ constexpr ErrorCode kErrNoContext = 65535;
 
 constexpr DWORD kWindowEventActivated = 0x1080;
 constexpr DWORD kWindowEventOpened = 0x8001;
+// The program became active, or inactive (the frame's activation flag).
+constexpr WORD kApplicationEventActivated = 0x1001;
+constexpr WORD kApplicationEventDeactivated = 0x1002;
 
 // Mouse activation answers and the hit codes the shell reads (the values
 // of the platform's MA_ and HT codes).
@@ -171,6 +174,8 @@ bool AnswerHelpHitTest(HWND window, HelpHitTestRecord* record);
 
 // Announces a window event (0x1080 activated, 0x8001 opened) to Automation.
 void FireProgramWindowEvent(HWND view, DWORD code);
+// Announces an application event (0x1001, 0x1002) to Automation.
+void FireProgramApplicationEvent(WORD code);
 // Menu-less mode: the frame shows no menu bar; its accelerators stay.
 void UseMenulessMenus(HWND frame);
 
@@ -200,6 +205,7 @@ struct InPlaceServices {
 };
 struct WindowEventServices {
     void (*FireWindowEvent)(HWND view, DWORD code, WORD flag);
+    void (*FireApplicationEvent)(WORD code);
 };
 void RegisterMenuSetServices(const MenuSetServices* services);
 const MenuSetServices* MenuSets();

@@ -46,7 +46,7 @@ void SelectionEvent(BlockRef* selection, WORD event, const char* text) {
     FireSelectionEvent(DocumentOfObject(store), kind, store->id, event, text == nullptr);
 }
 
-const WindowEventServices kWindowEvents = {&WindowEvent};
+const WindowEventServices kWindowEvents = {&WindowEvent, [](WORD code) { FireApplicationEvent(code, true); }};
 const ShapeDeleteEventServices kDeleteEvents = {&DocumentListens, &SelectionEvent};
 const InPlaceBorderServices kBorder = {&ContainerClipRect};
 const ModalStateServices kModal = {[](WORD code) { FireApplicationEvent(code, true); }, nullptr};
