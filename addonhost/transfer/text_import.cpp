@@ -93,16 +93,21 @@ ErrorCode ImportText(WORD format, const TransferTarget& target, double x, double
 }
 
 ErrorCode InsertTextIntoShape(BlockRef* pasteRecord, BlockRef* selection, UndoLog* undoLog) {
-    if (!pasteRecord) return Fail(kErrNullRef, __LINE__);
+    // String blocks live in their owner's string pool.
+    BlockRef* pool = pasteRecord ? GetStringPool(pasteRecord, false, nullptr) : nullptr;
+    if (!pool) return Fail(kErrNullRef, __LINE__);
     BlockRef* child = nullptr;
-    for (WORD e = OpenBlockStep(pasteRecord, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
+    ErrorCode r = kErrNullRef;  // no text kept to insert
+    bool found = false;
+    for (WORD e = OpenBlockStep(pool, &child, 0, kStepFirst); e == 0 && !found; e = StepBlockRef(child, kStepNext)) {
         if (child->type != kStringType) continue;
         const char* plain = reinterpret_cast<const char*>(GetBlockPayload(child));
         const DWORD length = plain ? static_cast<DWORD>(strnlen(plain, GetBlockSizeWord(child))) : 0;
-        const ErrorCode r = InsertAtCaret(selection, plain, length, undoLog);
-        ReleaseBlock(&child, nullptr, 0);
-        return r;
+        r = InsertAtCaret(selection, plain, length, undoLog);
+        found = true;
+        break;
     }
     if (child) ReleaseBlock(&child, nullptr, 0);
-    return Fail(kErrNullRef, __LINE__);  // no text kept to insert
+    ReleaseBlock(&pool, nullptr, 0);
+    return r == kErrNullRef && !found ? Fail(r, __LINE__) : r;
 }

@@ -19,6 +19,9 @@
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/memory.h"
 #include "sheet/sheet_cursor.h"
+#include "core/store/string_block.h"
+#include "textedit/text_edit_window.h"
+#include "textedit/view_text_edit_hooks.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/handler_chain.h"
@@ -142,6 +145,40 @@ TEST_F(TextImport, OnlyTextFormatsAreTakenAndALongTextDoesNotGoInAtTheCaretPiece
     EXPECT_EQ(shape, kNoSheetId);
     GlobalFree(h);
     ClearErrorTrace();
+}
+
+// Into a text being edited the text goes at the caret (the whole text is
+// selected when the edit opens, so it is replaced) and no shape is made;
+// the redo of such a paste inserts the text kept under the paste's record.
+TEST_F(TextImport, IntoAnEditedTextTheTextGoesAtTheCaret) {
+    WORD shape = 0;
+    HGLOBAL h = Global("old");
+    ASSERT_EQ(ImportText(kFormatAnsiText, target, 1, 1, &shape, h, nullptr, nullptr), 0);
+    GlobalFree(h);
+    ASSERT_EQ(EditShapeTextById(view, shape), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    TransferTarget caret = target;
+    caret.formatSet = kTargetText;
+    caret.selection = view->selectionRef;
+    const size_t before = TextShapes();
+    WORD none = 0;
+    h = Global("new\r\ntext");
+    EXPECT_EQ(ImportText(kFormatAnsiText, caret, 1, 1, &none, h, nullptr, nullptr), 0);
+    GlobalFree(h);
+    EXPECT_EQ(none, kNoSheetId);
+    EXPECT_EQ(TextShapes(), before);
+    EXPECT_EQ(StoredText(shape), "new\ntext");
+    BlockRef* record = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &record, 21, kNoId, kNoIndex), 0);
+    BlockRef* kept = nullptr;
+    ASSERT_NE(NewStringBlock(&kept, record, "again", 5), nullptr);
+    ReleaseBlock(&kept, nullptr, 0);
+    EXPECT_EQ(InsertTextIntoShape(record, view->selectionRef, nullptr), 0);
+    EXPECT_NE(StoredText(shape).find("again"), std::string::npos) << StoredText(shape);
+    DeleteStringPool(record);
+    DeleteBlock(record);
+    ReleaseBlock(&record, nullptr, 0);
+    EndViewTextEdit(view, 1, 0);
 }
 
 }  // namespace
