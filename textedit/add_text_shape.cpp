@@ -43,7 +43,9 @@ GeometryRowRecord Corner(WORD type, double fx, double fy) {
     return r;
 }
 
-ErrorCode AddBoxGeometry(SheetCursor* c, UndoLog* log) {
+}  // namespace
+
+ErrorCode AddTextBoxGeometry(SheetCursor* c, UndoLog* log) {
     const WORD sheet = c->sheet;
     ErrorCode e = AppendGeometry(c, false, log);
     const BYTE section = c->section;
@@ -56,6 +58,8 @@ ErrorCode AddBoxGeometry(SheetCursor* c, UndoLog* log) {
     if (!e) e = SeekSheet(c, sheet);
     return e;
 }
+
+namespace {
 
 // A double click opens the shape's text.
 ErrorCode SetOpenTextOnDoubleClick(SheetCursor* c, UndoLog* log) {
@@ -82,7 +86,7 @@ ErrorCode MakeTextShape(DrawingViewRecord* view, const TextShapeRequest& r, Undo
     const WORD sheet = e ? kNoSheetId : c.sheet;
     if (!e) e = SetSheetStylesChecked(&c, r.lineStyle, r.fillStyle, r.textStyle, log);
     if (!e) e = SeekSheet(&c, sheet);
-    if (!e) e = AddBoxGeometry(&c, log);
+    if (!e) e = AddTextBoxGeometry(&c, log);
     if (!e && r.textLength) e = ReplaceTextRange(&c, 0, 0xFFFF, r.text, static_cast<WORD>(r.textLength + 1), log);
     if (!e) e = SeekSheet(&c, sheet);
     if (!e) e = SetOpenTextOnDoubleClick(&c, log);

@@ -31,5 +31,12 @@ struct TextShapeRequest {
 // with top above bottom and left before right.
 ErrorCode ReadTextShapeRequest(const void* record, size_t size, TextShapeRequest* out);
 
+struct SheetCursor;
+struct UndoLog;
+// A rectangle geometry section on the shape the cursor stands on: a move to
+// (0, 0) and lines round the box, each point a fraction of Width and Height.
+// The cursor then stands on the shape again.
+ErrorCode AddTextBoxGeometry(SheetCursor* cursor, UndoLog* undoLog);
+
 WORD AddTextShapeCommand(ActionContext* context, void* parameter);
 void JoinAddTextShapeCommand();

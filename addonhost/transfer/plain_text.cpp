@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "fields/field_text.h"
@@ -63,20 +65,25 @@ void AppendTranslated(std::string* out, BYTE c, WORD flags, bool fields) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == 25 || c == 26 || c == 27; }
 
-// The first range item (267) at any depth under the block, a new reference.
-BlockRef* FindRangeItem(BlockRef* level, int depth) {
-    if (depth > kMaxPathDepth) return nullptr;
+// The first range item (267) at any depth under the block: its record and
+// range, read while the chain of references to it is still open (a child's
+// reference goes when its parent's is released).
+bool FindRangeItem(BlockRef* level, int depth, TextRangeItemRecord* item, WORD* a, WORD* b) {
+    if (depth > kMaxPathDepth) return false;
     BlockRef* child = nullptr;
+    bool found = false;
     for (WORD e = OpenBlockStep(level, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
-        if (child->type == kTextRangeItemType) return child;
-        if (child->type == kSelectionItemType)
-            if (BlockRef* found = FindRangeItem(child, depth + 1)) {
-                ReleaseBlock(&child, nullptr, 0);
-                return found;
-            }
+        if (child->type == kTextRangeItemType) {
+            if (!TextRangeOf(child, a, b)) break;  // the first range item decides
+            std::memcpy(item, child->address, sizeof *item);
+            found = true;
+        } else if (child->type == kSelectionItemType) {
+            found = FindRangeItem(child, depth + 1, item, a, b);
+        }
+        if (found) break;
     }
     if (child) ReleaseBlock(&child, nullptr, 0);
-    return nullptr;
+    return found;
 }
 
 }  // namespace
@@ -133,13 +140,9 @@ ErrorCode ExportPlainText(SheetCursor* shape, const BYTE* first, const BYTE* end
 
 bool GetTextSelectionRange(BlockRef* selection, WORD* shape, WORD* first, WORD* end) {
     if (!SelectionHeaderOf(selection)) return false;
-    BlockRef* range = FindRangeItem(selection, 0);
     WORD a = 0, b = 0;
-    bool found = range && TextRangeOf(range, &a, &b);
     TextRangeItemRecord item{};
-    if (found) std::memcpy(&item, range->address, sizeof item);
-    if (range) ReleaseBlock(&range, nullptr, 0);
-    if (!found) return false;
+    if (!FindRangeItem(selection, 0, &item, &a, &b)) return false;
     *shape = item.shape;
     *first = a < b ? a : b;
     *end = a < b ? b : a;
@@ -156,15 +159,22 @@ ErrorCode PutTextRangeOnClipboard(BlockRef* store, WORD shape, WORD first, WORD 
         ReleaseSheetCursor(&c);
         return e == 1 ? 0 : Fail(e, __LINE__);  // a shape without text puts nothing there
     }
-    const BYTE* bytes = static_cast<const BYTE*>(text.text->address);
-    DWORD count = TextByteCount(text.text);
+    // The text's elements, read through the block (its address holds more than them).
+    std::vector<BYTE> bytes(TextByteCount(text.text));
+    if (bytes.size() > 0xFFFF || (!bytes.empty() && ReadElements(text.text, bytes.data(), 0,
+                                                                 static_cast<WORD>(bytes.size())) != 0)) {
+        ReleaseSheetText(&text);
+        ReleaseSheetCursor(&c);
+        return Fail(kErrBadArgument, __LINE__);
+    }
+    DWORD count = static_cast<DWORD>(bytes.size());
     if (count) --count;  // its terminator
     DWORD from = first, to = end;
     if (from == to) from = 0, to = count;
     if (to > count) to = count;
     if (from > to) from = to;
     HGLOBAL plain = 0;
-    e = ExportPlainText(&c, bytes + from, bytes + to, 0, true, &plain);
+    e = ExportPlainText(&c, bytes.data() + from, bytes.data() + to, 0, true, &plain);
     ReleaseSheetText(&text);
     ReleaseSheetCursor(&c);
     if (e) return e;

@@ -386,6 +386,25 @@ TEST_F(QuitWithCopyE2E, TheWholePageCopiedAsksAtQuit) {
     page->Release();
     Type({Alt('F'), {'X'}});
     expectQuestion = true;
+
+// Text typed into a box, its last two letters selected by Shift+Left and
+// Ctrl+C: the clipboard's text is those two letters, the box stays edited.
+TEST_F(EditCommandsE2E, CtrlCInAnEditedTextCopiesTheSelectedLetters) {
+    Click(Pin(boxes[0]));
+    Type({{'A'}, {'B'}, {'C'}, {'D'}});
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opens the text";
+    Type({{VK_LEFT, false, true}, {VK_LEFT, false, true}});
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    EXPECT_NE(view->textEditWindow, 0u) << "Ctrl+C ended the edit";
+    std::string text = "(none)";
+    ASSERT_TRUE(OpenClipboard(0));
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, "cd");
+    Type({kEscape});
 }
 
 // The Bold button of the format bar on a selected box: its text turns

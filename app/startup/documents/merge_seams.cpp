@@ -73,6 +73,8 @@ WORD TransferFormatSet(ActionContext* context) {
     if (const DrawingViewRecord* view = parent ? GetDrawingView(parent) : nullptr; view && view->textEditWindow == window) {
         kind = GetWindowKind(parent);
         editing = true;
+    } else if (const DrawingViewRecord* own = window ? GetDrawingView(window) : nullptr; own && own->textEditWindow) {
+        editing = true;  // a key command of the text being edited runs in its view
     }
     return GetFormatSetOfBlock(store->type, window != 0, context->source, kind, editing);
 }
