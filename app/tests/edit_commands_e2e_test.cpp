@@ -386,6 +386,7 @@ TEST_F(QuitWithCopyE2E, TheWholePageCopiedAsksAtQuit) {
     page->Release();
     Type({Alt('F'), {'X'}});
     expectQuestion = true;
+}
 
 // Text typed into a box, its last two letters selected by Shift+Left and
 // Ctrl+C: the clipboard's text is those two letters, the box stays edited.
