@@ -11,6 +11,7 @@
 #include "drawwin/tools/pointer/shape_drag_tracker.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "model/services/shell_sheet_services.h"
 #include "platform/com/drag_drop.h"
 #include "platform/com/unknown_impl.h"
 #include "platform/kernel/handles.h"
@@ -46,6 +47,27 @@ public:
 private:
     IDataObject* data_;
 };
+
+// The data drag; after a move into another window the request's delete
+// command runs on the source window, on the moved selection when one is
+// given.
+ErrorCode RunDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size, DWORD moved) {
+    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    IDataObject* data = CreateDragDataObject(window, request, extra, size);
+    if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    DWORD effect = DROPEFFECT_NONE;
+    ErrorCode e = RunDragDrop(data, request->effects, &effect);
+    if (!e && (effect & DROPEFFECT_MOVE) && (request->effects & DROPEFFECT_MOVE) && IsWindow(window) &&
+        request->deleteCommand) {
+        // Moved into another window: the shapes leave their own.
+        e = moved ? RunCommandOnTarget(window, moved, request->deleteCommand, nullptr)
+                  : RunCommand(window, request->deleteCommand, nullptr);
+    }
+    // A window that still holds the object no longer reaches the selection.
+    DetachDragDataSource(OwnDragData(data));
+    data->Release();
+    return e;
+}
 
 }  // namespace
 
@@ -89,7 +111,18 @@ ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request
 void RevokeViewDropTarget(HWND window) { RevokeDropTarget(window); }
 
 ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request) {
-    return DoDataDrag(window, request, nullptr, 0);
+    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    // A move takes out of the source the shapes dragged, kept in a copy of
+    // the selection made now: the drop may change the source's own (a drop
+    // into another window of the same page selects what it made in every
+    // window showing that page).
+    DWORD moved = 0;
+    if (request->effects & DROPEFFECT_MOVE) {
+        if (ErrorCode e = CopySelectionHandle(request->selection, &moved)) return e;
+    }
+    const ErrorCode e = RunDataDrag(window, request, nullptr, 0, moved);
+    if (moved) DeleteSelectionCopy(moved);
+    return e;
 }
 
 IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
@@ -130,18 +163,5 @@ ErrorCode RunDragDrop(IDataObject* data, DWORD effects, DWORD* effect) {
 }
 
 ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
-    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    IDataObject* data = CreateDragDataObject(window, request, extra, size);
-    if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
-    DWORD effect = DROPEFFECT_NONE;
-    ErrorCode e = RunDragDrop(data, request->effects, &effect);
-    if (!e && (effect & DROPEFFECT_MOVE) && (request->effects & DROPEFFECT_MOVE) && IsWindow(window) &&
-        request->deleteCommand) {
-        // Moved into another window: the shapes leave their own.
-        e = RunCommand(window, request->deleteCommand, nullptr);
-    }
-    // A window that still holds the object no longer reaches the selection.
-    DetachDragDataSource(OwnDragData(data));
-    data->Release();
-    return e;
+    return RunDataDrag(window, request, extra, size, 0);
 }

@@ -18,8 +18,9 @@ struct ShapeDragRecord;
 
 // Starts the data drag of the selection described by the request on the
 // source window; after a move into another window the request's delete
-// command runs on the source window. kNotDropped when the drag ended with
-// no drop (Escape, or released over nothing that takes it).
+// command runs on the source window, on the shapes the selection held when
+// the drag started. kNotDropped when the drag ended with no drop (Escape,
+// or released over nothing that takes it).
 ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request);
 // The same with the bytes of the source's own record carried beside the
 // drag record (a drag of masters); the data object keeps a copy.

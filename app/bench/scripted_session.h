@@ -77,6 +77,9 @@ struct StartedSession {
     }
 };
 
+// The program's own loop run until it would wait (idle work included).
+inline void Settle();
+
 // The started program with the large page in its drawing.
 struct LargePageSession : StartedSession {
     std::vector<WORD> grid;  // each grid cell's shape, row by row (kNoSheetId: a group)
@@ -89,14 +92,19 @@ struct LargePageSession : StartedSession {
         shapes = large_page::AddLargePage(view->shownSheetRef, view->shownSheetId, &grid);
         return true;
     }
-    // The drawing at actual size about a page point, painted; the headless
-    // clock from then on.
+    // The drawing at actual size about a page point, painted, on the
+    // headless clock. The program's idle work is done before and after the
+    // centring (so that its timer fires only once nothing else waits): the
+    // notices the building left select shapes, and the control bars laid
+    // out again at idle resize the view, which then centres on the
+    // selection; a gesture aimed at a page point would land elsewhere.
     void Show(PagePoint centre) {
         FlushAllChanges();
+        InstallHeadlessClock(GetTickCount64());
+        Settle();
         ChangeViewZoom(view, 1.0, false, &centre, 1);
         InvalidateRect(window, nullptr, TRUE);
-        StartedProgram::Pump();
-        InstallHeadlessClock(GetTickCount64());
+        Settle();
         ready = true;
     }
     // A cell of a shape's single row in page units.
@@ -209,6 +217,11 @@ inline void Run(Script* s) {
     }
     KillTimer(0, timer);
     g_script = nullptr;
+}
+
+inline void Settle() {
+    Script none;
+    Run(&none);
 }
 
 // Past the double-click time, so that a press after a click is a press.

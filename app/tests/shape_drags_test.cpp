@@ -569,6 +569,90 @@ TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
     EXPECT_EQ(Cells(box), start) << "nothing moved in the source";
 }
 
+// The same drag as a user makes it, with nothing replaced: Window > New
+// Window, Window > Tile, then the box dragged from the first window into
+// the second. Both show the one page, so the box is still there, once,
+// under the pointer, and both windows show it.
+TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowOfItsDrawingStaysOnThePage) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<WORD> before = ShapeIds();
+    user_input::Menu('W', 'N');  // Window > New Window
+    user_input::Idle();
+    HWND second = 0;
+    for (DocWindowRecord* w = FirstWindowOfDocument(doc); w; w = NextWindowOfDocument(w))
+        if (w->window != window) second = w->window;
+    ASSERT_NE(second, HWND{0}) << "New Window opened one";
+    DrawingViewRecord* target = GetDrawingView(second);
+    ASSERT_NE(target, nullptr);
+    target->snapFlags = 0;
+    target->glueFlags = 0;
+    user_input::Menu('W', 'T');  // Window > Tile
+    user_input::Idle();
+    const std::vector<double> start = Cells(box);
+    const POINT from = Window(start[0], start[1]);
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_TRUE(PtInRect(&client, from)) << "the first window shows the box";
+    GetClientRect(second, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(second, &to);
+    ASSERT_EQ(WindowFromPoint(to), second) << "the second window lies beside the first";
+    ScreenToClient(window, &to);
+    Click(from, false);  // the first window active, the box selected
+    user_input::Idle();
+    COLORREF fill = CLR_INVALID;  // the box's fill on the screen
+    {
+        PagePoint inside{start[0] + 0.125, start[1] + 0.125};
+        POINT p{};
+        PageToWindow(view, &inside, &p);
+        HDC dc = GetDC(window);
+        fill = GetPixel(dc, p.x, p.y);
+        ReleaseDC(window, dc);
+    }
+    ASSERT_NE(fill, RGB(255, 255, 255)) << "the box is filled";
+    QueuedDrag(from, to, false);
+    user_input::Idle();
+    EXPECT_WHOLE_REPAINT("the box dragged into the other window");
+    const std::vector<WORD> after = ShapeIds();
+    EXPECT_EQ(after.size(), before.size()) << "no shape lost or gained";
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_FALSE(boxes.empty()) << "the box is still on the page";
+    // Under the pointer in the second window, which shows the same page.
+    POINT inSecond = to;
+    ClientToScreen(window, &inSecond);
+    ScreenToClient(second, &inSecond);
+    PagePoint landed{};
+    WindowToPage(target, &inSecond, &landed);
+    bool found = false;
+    for (WORD id : boxes) {
+        const std::vector<double> c = Cells(id);
+        if (std::fabs(c[0] - landed.x) < 0.05 && std::fabs(c[1] - landed.y) < 0.05) found = true;
+    }
+    EXPECT_TRUE(found) << "a box lies where it was dropped";
+    // Both windows show it there in its fill, and no fill where it was
+    // (points off the page's grid lines).
+    for (HWND shown : {window, second}) {
+        SCOPED_TRACE(shown == window ? "the first window" : "the second window");
+        DrawingViewRecord* v = GetDrawingView(shown);
+        RECT r{};
+        GetClientRect(shown, &r);
+        auto pixel = [&](double x, double y) {
+            PagePoint page{x + 0.125, y + 0.125};
+            POINT p{};
+            PageToWindow(v, &page, &p);
+            if (!PtInRect(&r, p)) return CLR_INVALID;
+            HDC dc = GetDC(shown);
+            const COLORREF c = GetPixel(dc, p.x, p.y);
+            ReleaseDC(shown, dc);
+            return c;
+        };
+        EXPECT_EQ(pixel(landed.x, landed.y), fill) << "the box shown where it was dropped";
+        const COLORREF was = pixel(start[0], start[1]);
+        if (was != CLR_INVALID) EXPECT_NE(was, fill) << "the box no longer shown where it was";
+    }
+}
+
 }  // namespace
 
 namespace {

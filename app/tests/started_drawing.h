@@ -121,6 +121,10 @@ protected:
             EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
         }
         ExitInstance();
+        // A document still listed now (one opened without a window and never
+        // let go) would be found by the next start in memory the program's
+        // end frees: the next test would start on it.
+        rsvd_appcb.FirstDocument = nullptr;
         FinishProgram();
         ResetApplicationState();
         unsetenv("PLEXA_BACKEND");

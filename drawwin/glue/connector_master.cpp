@@ -64,8 +64,12 @@ WORD KindWord(DocumentRecord* document, WORD master) {
     return list ? GetMasterShapeKind(list, master) : 0;
 }
 
+// A document opened for its connector master only: a private copy, which no
+// client finds running under its name and which keeps no lock on the
+// program, so that the one reference the master's holder gets is the last
+// and its release closes the document.
 ErrorCode RecordOfRoot(BlockRef* root, DocumentRecord** out) {
-    ErrorCode e = CreateDocumentObject(&root, 0, 0, false, out);
+    ErrorCode e = CreateDocumentObject(&root, 0, 1, false, out);
     if (e) CloseFileRoot(&root);
     return e;
 }

@@ -53,10 +53,18 @@ bool IsSelectionBlock(ObjectHandle operand) {
     return ref && ref->type == kSelectionType;
 }
 
-WORD CopySelection(ObjectHandle operand, ObjectHandle* copy) {
+WORD CopySelection(ObjectHandle operand, ObjectHandle* copy) { return CopySelectionHandle(operand, copy); }
+
+const SheetServices kShellSheets = {OpenObjectCursor, ReleaseObjectCursor, SeekObjectSheet, IsSelectionBlock,
+                                    CopySelection,    DeleteSelectionCopy, AreChangesPending,
+                                    FlushAllChangesChecked};
+
+}  // namespace
+
+ErrorCode CopySelectionHandle(ObjectHandle selection, ObjectHandle* copy) {
     *copy = 0;
     BlockRef* made = nullptr;
-    if (ErrorCode e = CopySelectionTree(RefOf(operand), &made)) return e;
+    if (ErrorCode e = CopySelectionTree(RefOf(selection), &made)) return e;
     *copy = AddressToHandle32(made);
     if (!*copy) {
         DeleteSelection(&made);
@@ -71,12 +79,6 @@ void DeleteSelectionCopy(ObjectHandle copy) {
     ReleaseHandle32(copy);
     DeleteSelection(&ref);
 }
-
-const SheetServices kShellSheets = {OpenObjectCursor, ReleaseObjectCursor, SeekObjectSheet, IsSelectionBlock,
-                                    CopySelection,    DeleteSelectionCopy, AreChangesPending,
-                                    FlushAllChangesChecked};
-
-}  // namespace
 
 ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out) {
     *out = nullptr;

@@ -6,7 +6,12 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "platform/types.h"
 
 // A selection with the same store and page and a copy of every item.
 ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out);
+// The same for a selection known by its 32-bit handle: the copy gets one of
+// its own, which DeleteSelectionCopy gives back with the copy.
+ErrorCode CopySelectionHandle(DWORD selection, DWORD* copy);
+void DeleteSelectionCopy(DWORD copy);
 void InstallShellSheetServices();
