@@ -108,7 +108,8 @@ const Stroke kEnter{VK_RETURN};
 // `plexa32 /p` of a copy of the file in a process of its own, and the text
 // of the PDF it writes.
 std::string PrintedText(const fs::path& drawing) {
-    const fs::path copy = fs::path(drawing).replace_extension(".printed.pxd");
+    // In the test's own folder: the drawing may be the program folder's sample.
+    const fs::path copy = fs::path(TestRootDir()) / fs::path(drawing).filename().replace_extension(".printed.pxd");
     fs::copy_file(drawing, copy, fs::copy_options::overwrite_existing);
     const fs::path pdf = fs::path(copy).replace_extension(".pdf");
     const std::string settings = TestRootDir() + "/print-settings", run = TestRootDir() + "/print-run";
