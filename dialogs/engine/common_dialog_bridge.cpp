@@ -7,7 +7,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/message_boxes.h"
 #include "platform/comdlg/common_dialogs.h"
-#include "platform/comdlg/paste_special_dialog.h"
+#include "platform/comdlg/paste_choice_dialog.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"

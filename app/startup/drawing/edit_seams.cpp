@@ -24,7 +24,7 @@
 #include "document/documents/document_block_types.h"
 #include "geometry/editing/action_links.h"
 #include "ole/own_clipboard.h"
-#include "ole/paste_special.h"
+#include "ole/paste_choice.h"
 #include "shell/commands/edit_commands.h"
 #include "textedit/text_edit_window.h"
 

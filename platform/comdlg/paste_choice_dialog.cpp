@@ -1,4 +1,4 @@
-#include "platform/comdlg/paste_special_dialog.h"
+#include "platform/comdlg/paste_choice_dialog.h"
 
 #include <string>
 #include <vector>

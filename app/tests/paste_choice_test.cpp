@@ -11,7 +11,7 @@
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
-#include "platform/comdlg/paste_special_dialog.h"
+#include "platform/comdlg/paste_choice_dialog.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/messages/messages.h"
 #include "model/shapes/shape_cell_setters.h"

@@ -1,4 +1,4 @@
-#include "ole/paste_special.h"
+#include "ole/paste_choice.h"
 
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "dialogs/engine/common_dialog_bridge.h"
 #include "ole/own_clipboard.h"
 #include "platform/com/ole_clipboard.h"
-#include "platform/comdlg/paste_special_dialog.h"
+#include "platform/comdlg/paste_choice_dialog.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/commands/edit_commands.h"
