@@ -80,40 +80,61 @@ int AnyLiveObjects() {
     return 0;
 }
 
-void BuildClassTable() {
-    if (g_built && !g_dirty) return;
-    // Sizes first: every class that still lacks a table, and the sorted list.
-    DWORD classes = 0;
-    size_t size = 0;
-    auto addSize = [&](ClassInfoRecord* r) {
-        for (; r && !r->interfaceTable && !r->hash; r = r->base) {
-            WORD count = CountInterfaceEntries(r);
-            size += AlignUp(sizeof(InterfaceMapEntry) * count) +
-                    AlignUp(sizeof(InterfaceHashSlot) * PickInterfaceTableSize(count));
-        }
-    };
-    ForEachRecord([&](ClassInfoRecord* r) {
-        ++classes;
-        CountInterfaceEntries(r);
-    });
-    // Bases may be counted once per derived class; the block is an upper bound.
-    ForEachRecord([&](ClassInfoRecord* r) { addSize(r); });
-    size += AlignUp(sizeof(ClassInfoRecord*) * (classes ? classes : 1)) + AlignUp(sizeof(TableBlockHeader));
+namespace {
 
+bool g_listed;  // the sorted list holds every class registered
+
+// A zeroed global block of the table, linked to the ones made before, its
+// room after the header; null when no memory could be had.
+BYTE* NewTableBlock(size_t size) {
+    size += AlignUp(sizeof(TableBlockHeader));
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     BYTE* place = memory ? static_cast<BYTE*>(GlobalLock(memory)) : nullptr;
     if (!place) {
         if (memory) GlobalFree(memory);
-        return;  // records keep no table; creators answer null
+        return nullptr;
     }
     reinterpret_cast<TableBlockHeader*>(place)->previous = g_newestBlock;
     g_newestBlock = memory;
-    place += AlignUp(sizeof(TableBlockHeader));
+    return place + AlignUp(sizeof(TableBlockHeader));
+}
 
-    // The sorted class list, by class id; of two classes with one id the
-    // first met is kept.
+// The room the interface tables and hashes of a class and of its bases that
+// still lack them take.
+size_t ChainSize(ClassInfoRecord* r) {
+    size_t size = 0;
+    for (; r && !r->interfaceTable && !r->hash; r = r->base) {
+        const WORD count = CountInterfaceEntries(r);
+        size += AlignUp(sizeof(InterfaceMapEntry) * count) +
+                AlignUp(sizeof(InterfaceHashSlot) * PickInterfaceTableSize(count));
+    }
+    return size;
+}
+
+// The interface tables of a class and its bases, each followed by its hash.
+void BuildChain(ClassInfoRecord* r, BYTE*& place) {
+    for (; r && !r->hash; r = r->base) {
+        if (!r->interfaceTable) {
+            InterfaceMapEntry* entries = reinterpret_cast<InterfaceMapEntry*>(place);
+            place += AlignUp(sizeof(InterfaceMapEntry) * r->entryCount);
+            FillInterfaceEntries(r, entries);
+        }
+        const WORD hashSize = PickInterfaceTableSize(r->entryCount);
+        InterfaceHashSlot* slots = reinterpret_cast<InterfaceHashSlot*>(place);
+        place += AlignUp(sizeof(InterfaceHashSlot) * hashSize);
+        HashInterfaceEntries(r, slots, hashSize);
+    }
+}
+
+// The sorted class list, by class id; of two classes with one id the first
+// met is kept. Made again only after registrations.
+void EnsureSortedList() {
+    if (g_listed && !g_dirty) return;
+    DWORD classes = 0;
+    ForEachRecord([&](ClassInfoRecord*) { ++classes; });
+    BYTE* place = NewTableBlock(AlignUp(sizeof(ClassInfoRecord*) * (classes ? classes : 1)));
+    if (!place) return;  // searches find nothing
     ClassInfoRecord** sorted = reinterpret_cast<ClassInfoRecord**>(place);
-    place += AlignUp(sizeof(ClassInfoRecord*) * (classes ? classes : 1));
     DWORD n = 0;
     ForEachRecord([&](ClassInfoRecord* r) {
         if (r->classId) sorted[n++] = r;
@@ -126,24 +147,34 @@ void BuildClassTable() {
         if (kept == 0 || CompareClsid(*sorted[kept - 1]->classId, *sorted[i]->classId) != 0) sorted[kept++] = sorted[i];
     g_sorted = sorted;
     g_sortedCount = kept;
-
-    // The interface tables, each followed by its hash.
-    auto build = [&](ClassInfoRecord* r) {
-        for (; r && !r->hash; r = r->base) {
-            if (!r->interfaceTable) {
-                InterfaceMapEntry* entries = reinterpret_cast<InterfaceMapEntry*>(place);
-                place += AlignUp(sizeof(InterfaceMapEntry) * r->entryCount);
-                FillInterfaceEntries(r, entries);
-            }
-            WORD hashSize = PickInterfaceTableSize(r->entryCount);
-            InterfaceHashSlot* slots = reinterpret_cast<InterfaceHashSlot*>(place);
-            place += AlignUp(sizeof(InterfaceHashSlot) * hashSize);
-            HashInterfaceEntries(r, slots, hashSize);
-        }
-    };
-    ForEachRecord(build);
-    g_built = true;
+    g_listed = true;
+    g_built = false;
     g_dirty = false;
+}
+
+}  // namespace
+
+void BuildClassTable() {
+    if (g_built && !g_dirty) return;
+    EnsureSortedList();
+    if (!g_listed) return;
+    // Bases may be counted once per derived class; the block is an upper bound.
+    size_t size = 0;
+    ForEachRecord([&](ClassInfoRecord* r) { size += ChainSize(r); });
+    if (size != 0) {
+        BYTE* place = NewTableBlock(size);
+        if (!place) return;  // records keep no table; creators answer null
+        ForEachRecord([&](ClassInfoRecord* r) { BuildChain(r, place); });
+    }
+    g_built = true;
+}
+
+void BuildClassTableOf(ClassInfoRecord* record) {
+    if (!record || record->hash) return;
+    // A class's bases are built with it, so a class without its hash has no
+    // table either, nor has any base up to the first one built.
+    BYTE* place = NewTableBlock(ChainSize(record));
+    if (place) BuildChain(record, place);
 }
 
 namespace {
@@ -192,6 +223,7 @@ void FreeClassTable() {
     g_sorted = nullptr;
     g_sortedCount = 0;
     g_built = false;
+    g_listed = false;
 }
 
 namespace {
@@ -202,12 +234,15 @@ struct ClassTableUnload {
 }  // namespace
 
 ClassInfoRecord* FindClassInfoByClsid(REFCLSID clsid) {
-    BuildClassTable();
+    EnsureSortedList();
     DWORD lo = 0, hi = g_sortedCount;
     while (lo < hi) {
         DWORD mid = lo + (hi - lo) / 2;
         int c = CompareClsid(*g_sorted[mid]->classId, clsid);
-        if (c == 0) return g_sorted[mid];
+        if (c == 0) {
+            BuildClassTableOf(g_sorted[mid]);
+            return g_sorted[mid];
+        }
         if (c < 0)
             lo = mid + 1;
         else

@@ -2,11 +2,11 @@
 // through which objects are created by class identifier.
 //
 // Each module hands its class list and live-object counter to the table once
-// (at most 16 modules). On the first object initialisation or search the
-// table builds, in one global block, every class's interface table and hash
-// and one list of all classes sorted by class id. Nothing limits the size of
-// that block: the records grow with 64-bit pointers, and only the number of
-// modules is bounded.
+// (at most 16 modules). The first search sorts the list of all classes by
+// class id; a class's interface table and hash (and its bases') are built
+// when its first object is initialised, in a global block of their own.
+// Nothing limits the size of the blocks: the records grow with 64-bit
+// pointers, and only the number of modules is bounded.
 #pragma once
 
 #include "core/component/class_info.h"
@@ -25,6 +25,9 @@ int AnyLiveObjects();
 // Builds the interface tables of the classes that have none yet and the
 // sorted class list. Runs once, and again only for classes registered after.
 void BuildClassTable();
+// Builds the interface table and hash of one class and of its bases that
+// have none yet.
+void BuildClassTableOf(ClassInfoRecord* record);
 // Frees what BuildClassTable made (when the library is unloaded); records
 // lose their tables.
 void FreeClassTable();
@@ -32,7 +35,7 @@ void FreeClassTable();
 // which an object's release must visit; noted once per table.
 bool InterfaceTableHasAggregates(const InterfaceMapEntry* table);
 
-// The record of a class id, building the table first when needed; null when
+// The record of a class id, its table built first when needed; null when
 // no class has it. A second class with an id already taken is refused.
 ClassInfoRecord* FindClassInfoByClsid(REFCLSID clsid);
 // The same, as an HRESULT: E_NOINTERFACE and a null record when unknown.

@@ -190,7 +190,7 @@ STDMETHODIMP CVCOMObject::InternalQueryInterface(WORD lookupKind, REFIID iid, vo
 int InitCOMObject(CVCOMObject* object, IUnknown* outer) {
     const ClassInfoRecord* r = object->GetClassInfo();
     object->refCount_ = 0;
-    if (!r->interfaceTable) BuildClassTable();
+    if (!r->hash) BuildClassTableOf(const_cast<ClassInfoRecord*>(r));
     if (outer) object->controllingUnknown_ = outer;
     object->ReleaseAggregates(false);
     object->refCount_ = 1;
