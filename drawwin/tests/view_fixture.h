@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_record.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/window.h"
@@ -45,6 +46,7 @@ protected:
         if (view->gridTilePage) DeleteObject(view->gridTilePage);
         if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
         FreeRenderContext(&view->render);
+        ReleaseShapeGridIndex(view);  // as the view's window does when it goes
         ReleaseHandle32(static_cast<DWORD>(GetWindowLongA(window, 4)));
         delete view;
         DestroyWindow(window);
