@@ -286,6 +286,13 @@ WORD SpecialSettingsCommand(ActionContext* context, void* parameter) {
         ReleaseSheetCursor(&c);
         return 0;
     }
+    case kPhaseOperand: {
+        // The selection's current values, as a read request or a dialog asks.
+        ShapeInfo record;
+        const ErrorCode e = ReadSpecialSettings(context, &record);
+        if (!e && parameter) std::memcpy(parameter, &record, sizeof record);
+        return e;
+    }
     case kPhaseDo:
     case kPhaseRedo: {
         ShapeInfo record;

@@ -197,6 +197,16 @@ TEST_F(ShapeInfoTest, TheSpecialDialogsChangesGoToTheFirstShape) {
     ShapeInfo info;
     ASSERT_EQ(ReadSpecialSettings(&context, &info), 0);
     EXPECT_EQ(+info.sheet, s);
+    // The command's read phase fills the record as a read request asks.
+    ShapeInfo read{};
+    context.phase = kPhaseOperand;
+    ASSERT_EQ(SpecialSettingsCommand(&context, &read), 0);
+    context.phase = kPhaseDo;
+    EXPECT_EQ(read.sheet, info.sheet);
+    EXPECT_STREQ(read.idText, info.idText);
+    EXPECT_STREQ(read.kindText, info.kindText);
+    for (int i = 0; i < kShapeInfoTextCount; ++i) EXPECT_EQ(Pool(read.texts[i].id), Pool(info.texts[i].id)) << i;
+    FreeShapeInfo(AppStoreOwner(), &read);
     std::memcpy(info.name, "Pump", 5);
     info.nameFlags |= kShapeInfoChanged;
     BlockRef* b = nullptr;
