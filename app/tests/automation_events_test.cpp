@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tests/dispatch_call.h"
+#include "app/tests/event_sink.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/automation_object.h"
@@ -25,6 +26,7 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_file_request.h"
+#include "shell/windows/program_windows.h"
 #include "tests/support/test_env.h"
 #include "shell/help/class_object_exports.h"
 
@@ -32,44 +34,7 @@ namespace {
 
 using started_drawing::Pump;
 
-constexpr IID IID_Watcher = {0x00021A97, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-HRESULT Nothing(void*, VARIANT*, UINT, VARIANT*, EXCEPINFO*) { return S_OK; }
-const MemberEntry kMembers[] = {{"Nothing", 1, INVOKE_FUNC, nullptr, 0, VT_VOID, &Nothing}};
-const InterfaceTable kTable = {&IID_Watcher, "IWatcher", kMembers, 1, 1, 0};
-
-// An object of the Application's type whose list takes every code.
-class Watcher : public AutomationObject {
-public:
-    Watcher() : AutomationObject(nullptr, &kTable, &IID_Watcher, kTypeApplication) {}
-    bool AcceptsEventCode(WORD) override { return true; }
-};
-
-// A client's sink: the event codes and info texts it was called with.
-struct Sink : IDispatch {
-    LONG refs = 1;
-    std::vector<std::pair<SHORT, std::string>> calls;
-    STDMETHOD(QueryInterface)(REFIID riid, void** out) override {
-        *out = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ? this : nullptr;
-        if (!*out) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(++refs); }
-    STDMETHOD_(ULONG, Release)() override { return static_cast<ULONG>(--refs); }
-    STDMETHOD(GetTypeInfoCount)(UINT* n) override { return *n = 0, S_OK; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override { return ids[0] = 9, S_OK; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
-        std::string info;
-        if (p->cArgs == 6 && p->rgvarg[0].vt == VT_BSTR) {
-            char* a = WideToAnsiAlloc(p->rgvarg[0].bstrVal);
-            info = a ? a : "";
-            FreeAnsiText(a);
-        }
-        calls.emplace_back(p->cArgs == 6 ? p->rgvarg[5].iVal : SHORT{0}, info);
-        return S_OK;
-    }
-};
+using event_sink::Sink;
 
 class AutomationEvents : public started_drawing::StartedDrawing {
 protected:
@@ -81,22 +46,9 @@ protected:
     }
     // A published Watcher whose list calls the sink for the code; false
     // when there is no session for it or the entry is refused.
-    bool Watch(WORD code, Sink* sink) {
-        watcher = new Watcher;
-        IUnknown* unknown = nullptr;
-        if (watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown))) return false;
-        VARIANT v;
-        v.vt = VT_DISPATCH;
-        v.pdispVal = sink;
-        return AdviseEventSink(watcher, code, &v, nullptr, "", &entry) == 0;
-    }
-    void StopWatching() {
-        EXPECT_EQ(DeleteEventEntry(watcher, entry), 0);
-        watcher->Release();
-        watcher = nullptr;
-    }
-    Watcher* watcher = nullptr;
-    DWORD entry = 0;
+    bool Watch(WORD code, Sink* sink) { return watching.Start(code, sink); }
+    void StopWatching() { watching.Stop(); }
+    event_sink::Watching watching;
 };
 
 TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
@@ -159,6 +111,40 @@ TEST_F(AutomationEvents, OpeningADrawingReachesASinkAsDocumentOpened) {
     EXPECT_EQ(sink.calls[0].first, 2);
     EXPECT_EQ(sink.calls[0].second, "/doc=2");
 
+    StopWatching();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user closes a second drawing by File > Close, then another by its
+// window's close box: a sink on the before-close event hears each once,
+// naming it among the open drawings, before it goes.
+TEST_F(AutomationEvents, ClosingADrawingEitherWayReachesASinkOnceBeforeItGoes) {
+    Sink sink;
+    ASSERT_TRUE(Watch(0x4002, &sink)) << "no session for the object";
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road ? "the window's close box" : "File > Close");
+        const std::filesystem::path path =
+            std::filesystem::path(TestRootDir()) / ("closed_" + std::to_string(road) + ".pxd");
+        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
+        ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+        user_input::Idle();
+        DocumentRecord* opened = FirstDocument();
+        while (opened && opened == doc) opened = opened->NextDocument();
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened->firstWindow, nullptr);
+        const HWND view = opened->firstWindow->window;
+        ASSERT_EQ(ActiveView(), view) << "the opened drawing is not the active one";
+        if (road == 0) user_input::Menu('F', 'C');
+        else SendMessageA(GetMdiFrameOfView(view), WM_CLOSE, 0, 0);
+        user_input::Idle();
+        RunDeferredActions();
+        EXPECT_FALSE(IsOpenDocument(opened)) << "the drawing did not close";
+        EXPECT_EQ(sink.InfoOf(0x4002), std::vector<std::string>(road + 1, "/doc=2"));
+    }
     StopWatching();
     EXPECT_EQ(sink.refs, 1);
 }

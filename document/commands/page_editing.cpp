@@ -112,6 +112,10 @@ void FireSheetEvents(DocumentRecord* d) {
     if (const OpenDocumentServices* o = OpenServices(); o && o->FireDocumentEvents) o->FireDocumentEvents(d, kSheetEvents);
 }
 
+void FirePageEvent(BlockRef* sheet, WORD event) {
+    if (g_editing && g_editing->FirePageEvent && sheet) g_editing->FirePageEvent(sheet, event);
+}
+
 void NotifyPage(BlockRef* page) {
     if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
         s->NotifyChange(kNoticePageResized, page, page->type, page->id, 0);
@@ -219,6 +223,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
                 std::string name = NameOf(made);
                 std::strncpy(h->createdName, name.c_str(), sizeof h->createdName - 1);
                 s->pageToShow = made->id;
+                FirePageEvent(made, kEventPageAdded);
                 Release(made);
             }
             if (!SwitchTo(w, s->pageToShow)) return Fail(kErrNoPageToShow, __LINE__);
@@ -247,6 +252,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
         }
         e.order = page->index;
         CloseWindowsShowing(d, kPageType, e.id, 0, kCloseDiscard);
+        FirePageEvent(page, kEventPageBeforeDelete);
         if (const DocumentOleServices* ole = DocumentOle(); ole && ole->CloseSheetObjects)
             ole->CloseSheetObjects(d, e.id, kPageType);
         if (sheets && sheets->RemoveNameOfSheet) sheets->RemoveNameOfSheet(page);
@@ -512,8 +518,7 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     }
     FireSheetEvents(d);
     NotifyPage(sheet);
-    if (g_editing->FirePageEvent)
-        g_editing->FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
+    FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
     return 0;
 }
 
@@ -568,6 +573,7 @@ ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParam
     } else if (!err && !SwitchTo(w, page->id)) {
         err = Fail(kErrNoPageToShow, __LINE__);
     }
+    if (!err) FirePageEvent(page, kEventPageAdded);
     Release(page);
     if (err) {
         if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
