@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "app/tests/user_input.h"
 #include "automation/automation_object.h"
 #include "automation/events.h"
+#include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/hresult.h"
@@ -179,6 +184,23 @@ protected:
         x.bstrVal = SysAllocString(w);
         return x;
     }
+    // The Application as a client makes it through the library's class object.
+    bool MakeApplication() {
+        IClassFactory* factory = nullptr;
+        if (DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)
+            return false;
+        const HRESULT hr = factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app));
+        factory->Release();
+        return hr == S_OK;
+    }
+    HRESULT Call(const char* name, WORD flags, VARIANT* arg, VARIANT* result, WORD* wCode = nullptr) {
+        return CallMember(app, name, flags, arg ? std::vector<VARIANT>{*arg} : std::vector<VARIANT>{}, result, wCode);
+    }
+    static std::string TextOf(const VARIANT& v) {
+        char text[128] = {};
+        if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
+        return text;
+    }
     IDispatch* app = nullptr;
 };
 
@@ -259,6 +281,71 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
     VariantClear(&entry);
     VariantClear(&events);
     EXPECT_EQ(sink.refs, 1);  // the list let the sink go
+}
+
+// The folder lists and the user name as a client reads and writes them:
+// through the options command, into the program's settings; a read leaves
+// no text block of the settings' record behind.
+TEST_F(AutomationClient, FolderListsAndTheUserNameGoThroughTheOptionsCommand) {
+    ASSERT_TRUE(MakeApplication());
+    auto strings = [] {
+        DWORD total = 0;
+        BlockRef* pool = GetStringPool(AppStoreOwner(), false, nullptr);
+        if (pool) CountChildBlocks(pool, kStringType, nullptr, nullptr, &total);
+        if (pool) ReleaseBlock(&pool, nullptr, 0);
+        ClearErrorTrace();
+        return total;
+    };
+    VARIANT result;
+    WORD wCode = 0;
+    Call("AddonPaths", DISPATCH_PROPERTYGET, nullptr, &result, &wCode);  // read once: the pool is made
+    EXPECT_TRUE(wCode == 0 || wCode == 1201 + 1000) << wCode;
+    VariantClear(&result);
+    struct Case {
+        const char* member;
+        const char* text;
+        WORD field;
+    } cases[] = {
+        {"StencilPaths", "Stencils;/srv/shared stencils", APPCB_OFFSET(StencilPath)},
+        {"AddonPaths", "Add-ons", APPCB_OFFSET(AddonsPath)},
+        {"StartupPaths", "Start", APPCB_OFFSET(StartUpPath)},
+        {"UserName", "Ada Lovelace", APPCB_OFFSET(UserName)},
+    };
+    std::vector<std::string> kept;  // the settings as they were, put back at the end
+    for (const Case& c : cases) kept.push_back(AppTextAt(c.field) ? AppTextAt(c.field) : "");
+    kept.push_back(AppTextAt(APPCB_OFFSET(HelpPath)) ? AppTextAt(APPCB_OFFSET(HelpPath)) : "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        VARIANT text;
+        VariantInit(&text);
+        text.vt = VT_BSTR;
+        text.bstrVal = AnsiToBstrCopy(c.text);
+        ASSERT_EQ(Call(c.member, DISPATCH_PROPERTYPUT, &text, &result, &wCode), S_OK) << wCode;
+        VariantClear(&text);
+        EXPECT_STREQ(AppTextAt(c.field), c.text) << "the setting did not change";
+        const DWORD before = strings();  // the put's action keeps the lists it replaced, to be undone
+        ASSERT_EQ(Call(c.member, DISPATCH_PROPERTYGET, nullptr, &result, &wCode), S_OK) << wCode;
+        EXPECT_EQ(TextOf(result), c.text);
+        VariantClear(&result);
+        EXPECT_EQ(strings(), before) << "the read record's text blocks were left behind";
+    }
+    // A null text is refused; an empty list answers 1201.
+    VARIANT none;
+    VariantInit(&none);
+    none.vt = VT_BSTR;
+    none.bstrVal = nullptr;
+    EXPECT_EQ(Call("HelpPaths", DISPATCH_PROPERTYPUT, &none, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1203 + 1000);
+    VARIANT empty;
+    VariantInit(&empty);
+    empty.vt = VT_BSTR;
+    empty.bstrVal = AnsiToBstrCopy("");
+    ASSERT_EQ(Call("HelpPaths", DISPATCH_PROPERTYPUT, &empty, &result), S_OK);
+    VariantClear(&empty);
+    EXPECT_EQ(Call("HelpPaths", DISPATCH_PROPERTYGET, nullptr, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1201 + 1000);
+    for (size_t i = 0; i < std::size(cases); ++i) SetAppString(cases[i].field, kept[i].c_str());
+    SetAppString(APPCB_OFFSET(HelpPath), kept.back().c_str());
 }
 
 }  // namespace
