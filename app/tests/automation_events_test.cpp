@@ -53,6 +53,16 @@ protected:
     // when there is no session for it or the entry is refused.
     bool Watch(WORD code, Sink* sink) { return watching.Start(code, sink); }
     void StopWatching() { watching.Stop(); }
+    // A copy of the sample drawing under the name, opened by the Open command.
+    WORD OpenSampleCopy(const char* name) {
+        const std::filesystem::path path = std::filesystem::path(TestRootDir()) / name;
+        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
+        return RunCommand(window, kCmdOpenFile, &p);
+    }
     event_sink::Watching watching;
 };
 
@@ -103,13 +113,7 @@ TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActiva
 TEST_F(AutomationEvents, OpeningADrawingReachesASinkAsDocumentOpened) {
     Sink sink;
     ASSERT_TRUE(Watch(2, &sink)) << "no session for the object";
-    const std::filesystem::path path = std::filesystem::path(TestRootDir()) / "opened_second.pxd";
-    std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    FileCommandParams p{};
-    p.size = sizeof p;
-    std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
-    ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+    ASSERT_EQ(OpenSampleCopy("opened_second.pxd"), 0);
     Pump();
     RunDeferredActions();
     ASSERT_EQ(sink.calls.size(), 1u) << "the open did not reach the sink once: " << sink.calls.back().second;
@@ -128,14 +132,7 @@ TEST_F(AutomationEvents, ClosingADrawingEitherWayReachesASinkOnceBeforeItGoes) {
     ASSERT_TRUE(Watch(0x4002, &sink)) << "no session for the object";
     for (int road = 0; road < 2; ++road) {
         SCOPED_TRACE(road ? "the window's close box" : "File > Close");
-        const std::filesystem::path path =
-            std::filesystem::path(TestRootDir()) / ("closed_" + std::to_string(road) + ".pxd");
-        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        FileCommandParams p{};
-        p.size = sizeof p;
-        std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
-        ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+        ASSERT_EQ(OpenSampleCopy(("closed_" + std::to_string(road) + ".pxd").c_str()), 0);
         user_input::Idle();
         DocumentRecord* opened = FirstDocument();
         while (opened && opened == doc) opened = opened->NextDocument();
@@ -177,6 +174,14 @@ protected:
         x.iVal = v;
         return x;
     }
+    // A text argument (null: a null BSTR).
+    static VARIANT Bstr(const char* text) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_BSTR;
+        x.bstrVal = text ? AnsiToBstrCopy(text) : nullptr;
+        return x;
+    }
     static VARIANT Text(const char16_t* w) {
         VARIANT x;
         VariantInit(&x);
@@ -193,22 +198,11 @@ protected:
         factory->Release();
         return hr == S_OK;
     }
-    HRESULT Call(const char* name, WORD flags, VARIANT* arg, VARIANT* result, WORD* wCode = nullptr) {
-        return CallMember(app, name, flags, arg ? std::vector<VARIANT>{*arg} : std::vector<VARIANT>{}, result, wCode);
-    }
-    static std::string TextOf(const VARIANT& v) {
-        char text[128] = {};
-        if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
-        return text;
-    }
     IDispatch* app = nullptr;
 };
 
 TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNotWhileSuspended) {
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
-    factory->Release();
+    ASSERT_TRUE(MakeApplication());
 
     // The road reaches the drawing's page as the target; the Page objects
     // are not made yet, which the client is told as "Cannot create object.".
@@ -298,7 +292,7 @@ TEST_F(AutomationClient, FolderListsAndTheUserNameGoThroughTheOptionsCommand) {
     };
     VARIANT result;
     WORD wCode = 0;
-    Call("AddonPaths", DISPATCH_PROPERTYGET, nullptr, &result, &wCode);  // read once: the pool is made
+    CallMember(app, "AddonPaths", DISPATCH_PROPERTYGET, {}, &result, &wCode);  // read once: the pool is made
     EXPECT_TRUE(wCode == 0 || wCode == 1201 + 1000) << wCode;
     VariantClear(&result);
     struct Case {
@@ -316,33 +310,24 @@ TEST_F(AutomationClient, FolderListsAndTheUserNameGoThroughTheOptionsCommand) {
     kept.push_back(AppTextAt(APPCB_OFFSET(HelpPath)) ? AppTextAt(APPCB_OFFSET(HelpPath)) : "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
-        VARIANT text;
-        VariantInit(&text);
-        text.vt = VT_BSTR;
-        text.bstrVal = AnsiToBstrCopy(c.text);
-        ASSERT_EQ(Call(c.member, DISPATCH_PROPERTYPUT, &text, &result, &wCode), S_OK) << wCode;
+        VARIANT text = Bstr(c.text);
+        ASSERT_EQ(CallMember(app, c.member, DISPATCH_PROPERTYPUT, {text}, &result, &wCode), S_OK) << wCode;
         VariantClear(&text);
         EXPECT_STREQ(AppTextAt(c.field), c.text) << "the setting did not change";
         const DWORD before = strings();  // the put's action keeps the lists it replaced, to be undone
-        ASSERT_EQ(Call(c.member, DISPATCH_PROPERTYGET, nullptr, &result, &wCode), S_OK) << wCode;
-        EXPECT_EQ(TextOf(result), c.text);
+        ASSERT_EQ(CallMember(app, c.member, DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK) << wCode;
+        EXPECT_EQ(TextOfResult(result), c.text);
         VariantClear(&result);
         EXPECT_EQ(strings(), before) << "the read record's text blocks were left behind";
     }
     // A null text is refused; an empty list answers 1201.
-    VARIANT none;
-    VariantInit(&none);
-    none.vt = VT_BSTR;
-    none.bstrVal = nullptr;
-    EXPECT_EQ(Call("HelpPaths", DISPATCH_PROPERTYPUT, &none, &result, &wCode), DISP_E_EXCEPTION);
+    VARIANT none = Bstr(nullptr);
+    EXPECT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYPUT, {none}, &result, &wCode), DISP_E_EXCEPTION);
     EXPECT_EQ(wCode, 1203 + 1000);
-    VARIANT empty;
-    VariantInit(&empty);
-    empty.vt = VT_BSTR;
-    empty.bstrVal = AnsiToBstrCopy("");
-    ASSERT_EQ(Call("HelpPaths", DISPATCH_PROPERTYPUT, &empty, &result), S_OK);
+    VARIANT empty = Bstr("");
+    ASSERT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYPUT, {empty}, &result), S_OK);
     VariantClear(&empty);
-    EXPECT_EQ(Call("HelpPaths", DISPATCH_PROPERTYGET, nullptr, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYGET, {}, &result, &wCode), DISP_E_EXCEPTION);
     EXPECT_EQ(wCode, 1201 + 1000);
     for (size_t i = 0; i < std::size(cases); ++i) SetAppString(cases[i].field, kept[i].c_str());
     SetAppString(APPCB_OFFSET(HelpPath), kept.back().c_str());
