@@ -263,11 +263,12 @@ TEST_F(PageCommandsByInput, InsertReorderAndDeletePages) {
 }
 
 // A client watching the pages hears Insert > Page... add the new page and
-// Delete Pages... about to delete the chosen one, each naming its page.
+// Delete Pages... about to delete the chosen one, each naming its page;
+// watching windows as well, it hears of no window opened or closed.
 TEST_F(PageCommandsByInput, InsertedAndDeletedPagesReachAClientsSink) {
     event_sink::Sink sink;
     event_sink::Watching watching;
-    ASSERT_TRUE(watching.Start(0xC010, &sink)) << "no session for the object";
+    ASSERT_TRUE(watching.Start(0xC011, &sink)) << "no session for the object";
     WhenOpen(script, "Page", [](HWND d) { ClickControl(d, IDOK); });
     Menu('I', 'P');
     Idle();
@@ -284,7 +285,7 @@ TEST_F(PageCommandsByInput, InsertedAndDeletedPagesReachAClientsSink) {
     ASSERT_EQ(PageIds().size(), 1u) << "Delete Pages deleted no page";
     RunDeferredActions();
     EXPECT_EQ(sink.InfoOf(0x4010), (std::vector<std::string>{"/doc=1 /page=1"}));
-    EXPECT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls.size(), 2u) << "events other than the pages' reached the sink";
     watching.Stop();
     EXPECT_EQ(sink.refs, 1);
 }

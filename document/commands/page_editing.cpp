@@ -20,6 +20,7 @@
 #include "document/documents/masters.h"
 #include "document/documents/owned_texts.h"
 #include "document/documents/pages.h"
+#include "document/documents/summary_services.h"
 #include "document/open/open_services.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
@@ -108,8 +109,11 @@ BlockRef* OpenPage(DocumentRecord* d, WORD id) {
     return page;
 }
 
-void FireSheetEvents(DocumentRecord* d) {
-    if (const OpenDocumentServices* o = OpenServices(); o && o->FireDocumentEvents) o->FireDocumentEvents(d, kSheetEvents);
+// The document's texts that show its pages (the flagged sheets' TheText) are
+// run again after a change of its pages.
+void RunSheetEvents(DocumentRecord* d) {
+    FireDocumentSheetEvents(d, kSheetEvents);
+    ClearErrorTrace();
 }
 
 void FirePageEvent(BlockRef* sheet, WORD event) {
@@ -187,7 +191,7 @@ ErrorCode UndoDelete(ActionContext* c, TableHold* t) {
         }
         h->createdPage = 0xFFFF;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     return err;
 }
 
@@ -268,7 +272,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
         }
     }
     if (!err && s->renumber) err = RenumberDefaultPageNames(d, t->table, false);
-    if (!err) FireSheetEvents(d);
+    if (!err) RunSheetEvents(d);
     return err;
 }
 
@@ -415,7 +419,7 @@ WORD ReorderPagesCommand(ActionContext* context, void* parameter) {
             MoveEntries(d, &t, true);
         }
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     t.Store(context);
     return err;
 }
@@ -516,7 +520,7 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
         NotifyPage(sheet);
         return err;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     NotifyPage(sheet);
     FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
     return 0;
@@ -581,7 +585,7 @@ ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParam
         state->page = 0xFFFF;
         return err;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     NotifyPageList(d);
     return 0;
 }
