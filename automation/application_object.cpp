@@ -14,6 +14,8 @@
 #include "core/component/hresult_map.h"
 #include "core/files/control_text_fields.h"
 #include "core/settings/settings.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "model/structure/change_notices.h"
@@ -408,68 +410,125 @@ MEMBER(PutShowProgress) {
 }
 
 // The options command's record: read whole (kind 1), one field changed,
-// written whole (kind 4).
-bool ReadSettings(AutomationObject* o, BYTE (&record)[kSettingsSize]) {
-    std::memset(record, 0, sizeof record);
-    return Request(o, kReqSettings, kKindRead, record, sizeof record) == 0;
-}
+// written whole (kind 4). A read record names seven text blocks of the
+// application's store, the folder lists, which belong to the reader: a
+// write hands them to the command, which takes them in; otherwise the
+// reader lets them go.
+constexpr size_t kSettingsFolders = 16;
+constexpr int kSettingsFolderCount = 7;
+constexpr WORD kNoTextBlock = 0xFFFF;
 
-// The path lists are text blocks of the options command's record; reading
-// them waits for that command's text blocks.
+struct SettingsRecord {
+    BYTE bytes[kSettingsSize] = {};
+    bool held = false;  // its text blocks are still the reader's
+    ~SettingsRecord() {
+        if (!held) return;
+        for (int i = 0; i < kSettingsFolderCount; ++i) {
+            const WORD id = Get16(bytes + kSettingsFolders + 2 * i);
+            if (id != kNoTextBlock) DeleteStringById(GetApplicationStoreRoot(), id);
+        }
+        ClearErrorTrace();
+    }
+    bool Read(AutomationObject* o) {
+        std::memset(bytes, 0xFF, kSettingsFolders + 2 * kSettingsFolderCount);  // no text blocks until read
+        std::memset(bytes, 0, kSettingsFolders);
+        held = Request(o, kReqSettings, kKindRead, bytes, sizeof bytes) == 0;
+        return held;
+    }
+    void Write(AutomationObject* o) {
+        held = false;  // the command takes the text blocks in, whatever it answers
+        Request(o, kReqSettings, kKindRun, bytes, sizeof bytes);
+    }
+};
+
+// The folder lists by their place in the record: drawings, templates,
+// stencils, filters, help, add-ons, start-up.
+enum FolderList { kDrawingFolders, kTemplateFolders, kStencilFolders, kFilterFolders, kHelpFolders, kAddonFolders,
+                  kStartupFolders };
+
+template <FolderList List>
 MEMBER(GetPaths) {
     (void)args;
     AutomationObject* o = Self(object);
-    BYTE record[kSettingsSize];
     Text(o, result, nullptr);
-    if (ReadSettings(o, record)) o->RaiseError(kErrAutoQueueFailed);
-    return S_OK;
+    SettingsRecord record;
+    if (!record.Read(o)) return S_OK;
+    const WORD id = Get16(record.bytes + kSettingsFolders + 2 * List);
+    bool found = false;
+    const std::string text = id == kNoTextBlock ? std::string() : StringBlockText(GetApplicationStoreRoot(), id, &found);
+    ClearErrorTrace();
+    if (!found || text.empty()) return Fail(o, kErrAutoQueueFailed);  // an empty list
+    return Text(o, result, text.c_str());
 }
+template <FolderList List>
 MEMBER(PutPaths) {
     (void)result;
     AutomationObject* o = Self(object);
     if (!args[0].bstrVal) return Fail(o, kErrNullText);
-    BYTE record[kSettingsSize];
-    if (ReadSettings(o, record)) o->RaiseError(kErrAutoQueueFailed);
+    char* text = WideToAnsiAlloc(args[0].bstrVal);
+    if (!text) return Fail(o, kErrAutoNoMemory);
+    SettingsRecord record;
+    if (!record.Read(o)) {
+        FreeAnsiText(text);
+        return S_OK;
+    }
+    BYTE* field = record.bytes + kSettingsFolders + 2 * List;
+    const WORD id = Get16(field);
+    BlockRef* block = nullptr;
+    const char* stored = id == kNoTextBlock ? NewString(&block, GetApplicationStoreRoot(), text)
+                                            : OpenStringBlock(&block, GetApplicationStoreRoot(), id);
+    if (stored && id != kNoTextBlock) stored = SetStringText(&block, text);
+    FreeAnsiText(text);
+    if (stored && block) {
+        const WORD made = block->id;
+        field[0] = static_cast<BYTE>(made);
+        field[1] = static_cast<BYTE>(made >> 8);
+    }
+    if (block) ReleaseBlock(&block, nullptr, 0);
+    ClearErrorTrace();
+    if (!stored) return Fail(o, kErrAutoNoMemory);
+    record.Write(o);
     return S_OK;
 }
 
 MEMBER(GetUserName) {
     (void)args;
     AutomationObject* o = Self(object);
-    BYTE record[kSettingsSize];
     Text(o, result, nullptr);
-    if (!ReadSettings(o, record)) return S_OK;
+    SettingsRecord record;
+    if (!record.Read(o)) return S_OK;
     char name[kUserNameMax + 1] = {};
-    std::memcpy(name, record + kSettingsUserName, kUserNameMax);
+    std::memcpy(name, record.bytes + kSettingsUserName, kUserNameMax);
     return Text(o, result, name);
 }
 MEMBER(PutUserName) {
     (void)result;
     AutomationObject* o = Self(object);
-    BYTE record[kSettingsSize];
-    if (!ReadSettings(o, record)) return S_OK;
+    if (!args[0].bstrVal) return Fail(o, kErrNullText);
+    SettingsRecord record;
+    if (!record.Read(o)) return S_OK;
     char name[kUserNameMax] = {};
     AnsiOf(args[0].bstrVal, name, sizeof name);
-    std::memcpy(record + kSettingsUserName, name, kUserNameMax);
-    Request(o, kReqSettings, kKindRun, record, sizeof record);
+    std::memcpy(record.bytes + kSettingsUserName, name, kUserNameMax);
+    record.Write(o);
     return S_OK;
 }
 
 MEMBER(GetPromptForSummary) {
     (void)args;
     AutomationObject* o = Self(object);
-    BYTE record[kSettingsSize];
     Bool(result, false);
-    if (ReadSettings(o, record)) Bool(result, Get32(record + kSettingsPrompt) != 0);
+    SettingsRecord record;
+    if (record.Read(o)) Bool(result, Get32(record.bytes + kSettingsPrompt) != 0);
     return S_OK;
 }
 MEMBER(PutPromptForSummary) {
     (void)result;
     AutomationObject* o = Self(object);
-    BYTE record[kSettingsSize];
-    if (!ReadSettings(o, record)) return S_OK;
-    Put32(record + kSettingsPrompt, args[0].iVal != 0 ? 1 : 0);
-    Request(o, kReqSettings, kKindRun, record, sizeof record);
+    SettingsRecord record;
+    if (!record.Read(o)) return S_OK;
+    Put32(record.bytes + kSettingsPrompt, args[0].iVal != 0 ? 1 : 0);
+    record.Write(o);
     return S_OK;
 }
 
@@ -684,20 +743,20 @@ const MemberEntry kMembers[] = {
     {"CustomToolbarsFile", 30, kGet, NONE, VT_BSTR, &GetCustomToolbarsFile},
     {"CustomToolbarsFile", 30, kPut, ONE(kFileName), VT_VOID, &PutCustomToolbarsFile},
     {"ClearCustomToolbars", 31, kCall, NONE, VT_VOID, &ClearCustomToolbars},
-    {"AddonPaths", 32, kGet, NONE, VT_BSTR, &GetPaths},
-    {"AddonPaths", 32, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"DrawingPaths", 33, kGet, NONE, VT_BSTR, &GetPaths},
-    {"DrawingPaths", 33, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"FilterPaths", 34, kGet, NONE, VT_BSTR, &GetPaths},
-    {"FilterPaths", 34, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"HelpPaths", 35, kGet, NONE, VT_BSTR, &GetPaths},
-    {"HelpPaths", 35, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"StartupPaths", 36, kGet, NONE, VT_BSTR, &GetPaths},
-    {"StartupPaths", 36, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"StencilPaths", 37, kGet, NONE, VT_BSTR, &GetPaths},
-    {"StencilPaths", 37, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
-    {"TemplatePaths", 38, kGet, NONE, VT_BSTR, &GetPaths},
-    {"TemplatePaths", 38, kPut, ONE(kPathsString), VT_VOID, &PutPaths},
+    {"AddonPaths", 32, kGet, NONE, VT_BSTR, &GetPaths<kAddonFolders>},
+    {"AddonPaths", 32, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kAddonFolders>},
+    {"DrawingPaths", 33, kGet, NONE, VT_BSTR, &GetPaths<kDrawingFolders>},
+    {"DrawingPaths", 33, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kDrawingFolders>},
+    {"FilterPaths", 34, kGet, NONE, VT_BSTR, &GetPaths<kFilterFolders>},
+    {"FilterPaths", 34, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kFilterFolders>},
+    {"HelpPaths", 35, kGet, NONE, VT_BSTR, &GetPaths<kHelpFolders>},
+    {"HelpPaths", 35, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kHelpFolders>},
+    {"StartupPaths", 36, kGet, NONE, VT_BSTR, &GetPaths<kStartupFolders>},
+    {"StartupPaths", 36, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kStartupFolders>},
+    {"StencilPaths", 37, kGet, NONE, VT_BSTR, &GetPaths<kStencilFolders>},
+    {"StencilPaths", 37, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kStencilFolders>},
+    {"TemplatePaths", 38, kGet, NONE, VT_BSTR, &GetPaths<kTemplateFolders>},
+    {"TemplatePaths", 38, kPut, ONE(kPathsString), VT_VOID, &PutPaths<kTemplateFolders>},
     {"UserName", 39, kGet, NONE, VT_BSTR, &GetUserName},
     {"UserName", 39, kPut, ONE(kUserNameParam), VT_VOID, &PutUserName},
     {"PromptForSummary", 40, kGet, NONE, VT_BOOL, &GetPromptForSummary},

@@ -8,6 +8,7 @@
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
 #include "document/document_services.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/store/file_store.h"
 
@@ -19,15 +20,17 @@ BlockRef* ListOf(DocumentRecord* document, WORD kind) {
     return kind == kContainerPage ? document->pageList : kind == kContainerMaster ? document->masterList : nullptr;
 }
 
-// Calls visit(position, item) for each page or master until it answers true.
+// Calls visit(position, item) for each page or master until it answers true;
+// the lists' other children (a page list holds more than pages) are no items.
 template <typename Visit>
 void ForEachItem(DocumentRecord* document, WORD kind, Visit visit) {
     BlockRef* list = ListOf(document, kind);
     if (!list) return;
+    const WORD type = kind == kContainerPage ? kPageType : kMasterType;
     BlockRef* item = nullptr;
     int n = 0;
     for (WORD e = OpenBlockStep(list, &item, 0, kStepFirst); !e && item; e = StepBlockRef(item, kStepNext))
-        if (visit(n++, item)) break;
+        if (item->type == type && visit(n++, item)) break;
     if (item) ReleaseBlock(&item, nullptr, 0);
     ClearErrorTrace();
 }

@@ -857,7 +857,8 @@ void FireWindowEvent(HWND window, WORD code, bool clearInfo) {
     Drop(subject);
 }
 
-void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
+namespace {
+void DeliverDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
     if (AreEventsSuspended() || !document || document->closing) return;
     char info[64];
     if (BuildAddonCommandLine(document, 0, 0xFFFF, 0, 0xFF, 0xFFFF, 0xFF, false, info, sizeof info)) return;
@@ -871,7 +872,14 @@ void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
     FireToHolders(f, code, code == 0x4002 ? kDeliverNow : kDeliverDeferred, subject, info, clearInfo,
                   code == 1 || code == 2 ? WORD{0x8002} : WORD{0});
     Drop(subject);
-    if (code == 0x4002) {
+}
+}  // namespace
+
+void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
+    DeliverDocumentEvent(document, code, clearInfo);
+    // A closing document's lists go and its objects are told even when
+    // nothing was delivered: a later record at its address must not find them.
+    if (code == 0x4002 && document) {
         ForgetDocumentEventLists(document);
         // Objects that refer to the document are told it closes.
         for (AutomationObject* o = FirstLiveAutomationObject(); o; o = o->FindNextObject(kAnyObjectType, false, nullptr))

@@ -139,6 +139,9 @@ struct DocumentOleServices {
     // The document list of the application object (slots 4 and 6).
     DocumentRecord* (*NextDocument)(DocumentRecord* document);
     ErrorCode (*CreateDocumentRecord)(DWORD temporaryCopy, DocumentRecord** out);
+    // Automation's event of the document (0x4002 before it closes: its
+    // clients are told before the call returns).
+    void (*FireDocumentEvent)(DocumentRecord* document, WORD code);
 };
 
 void RegisterDocumentShellServices(const DocumentShellServices* services);

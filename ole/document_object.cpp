@@ -253,7 +253,9 @@ WORD DestroyRecord(void* self, DWORD keepIdentity) {
 }
 WORD CloseDocumentSlot(void* self) {
     ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self));
-    return r ? r->LastWindowClosed() : 0;
+    if (!r) return 0;
+    AnnounceDocumentClose(r);
+    return r->LastWindowClosed();
 }
 // A saved-as document runs under its new name.
 WORD TakeNewName(void* self) {

@@ -9,6 +9,7 @@
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/commands/document_settings.h"
+#include "document/commands/page_editing.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
@@ -114,12 +115,20 @@ const Record* RecordOrKept(void* parameter, WORD size, const void* key, Record M
     return undo ? &(undo->*kept) : nullptr;
 }
 
-// Deletes a master made or copied by a command: its notice, its name entry
-// and its block; an id that does not open is passed over.
-void DeleteMadeMaster(BlockRef* list, WORD id) {
+// Automation clients watching a master are told before it goes.
+void FireBeforeDelete(BlockRef* master) {
+    const PageEditingServices* events = PageEditing();
+    if (events && events->FirePageEvent) events->FirePageEvent(master, kEventMasterBeforeDelete);
+}
+
+// Deletes a master made or copied by a command: its notice, its
+// before-delete event when it was announced as added, its name entry and
+// its block; an id that does not open is passed over.
+void DeleteMadeMaster(BlockRef* list, WORD id, bool announced = true) {
     BlockRef* m = nullptr;
     if (OpenBlockById(list, &m, id, 0) == 0) {
         NotifyChange(kNoticeMasterDeleted, m, kMasterType, id, 0);
+        if (announced) FireBeforeDelete(m);
         RemoveNameOfValue(m);
         DeleteBlock(m);
     }
@@ -359,7 +368,7 @@ ErrorCode DuplicateOne(void* context, BlockRef* master, MasterSelectionItem* ite
     if (!e) NotifyChange(kNoticeMasterAdded, copy, kMasterType, copy->id, kAddToSelection);
     Release(copy);
     if (e) {
-        DeleteMadeMaster(list, item->last);
+        DeleteMadeMaster(list, item->last, false);  // never noticed as added
         item->last = 0xFFFF;
     }
     return e;
@@ -496,10 +505,11 @@ ErrorCode RestoreDeleted(BlockRef* list, MasterUndo* undo) {
     return first;
 }
 
-// One master deleted as Delete does: its notice, its name, its block kept
-// for undo.
+// One master deleted as Delete does: its before-delete event, its notice,
+// its name, its block kept for undo.
 ErrorCode DeleteMasterSheet(BlockRef* master, MasterUndo* undo) {
     if (!MasterRecordOf(master) || !undo) return Fail(kErrNullRef, __LINE__);
+    FireBeforeDelete(master);
     if (!undo->held)
         if (ErrorCode e = CreateBlock(nullptr, &undo->held, kMasterListType, kNoId, kNoIndex)) return Fail(e, __LINE__);
     char name[33] = {};

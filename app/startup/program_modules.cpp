@@ -119,6 +119,7 @@ DocumentOleServices MakeDocumentList() {
     // The application object's list of document objects.
     s.NextDocument = NextObjectDocument;
     s.FireWindowEvent = FireWindowEventSlot;
+    s.FireDocumentEvent = FireDocumentEventSlot;
     s.CreateDocumentRecord = CreateObjectDocument;
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target

@@ -9,14 +9,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/tests/dispatch_call.h"
+#include "app/tests/event_sink.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/automation_object.h"
 #include "automation/events.h"
+#include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/hresult.h"
@@ -25,6 +31,7 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_file_request.h"
+#include "shell/windows/program_windows.h"
 #include "tests/support/test_env.h"
 #include "shell/help/class_object_exports.h"
 
@@ -32,44 +39,7 @@ namespace {
 
 using started_drawing::Pump;
 
-constexpr IID IID_Watcher = {0x00021A97, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-HRESULT Nothing(void*, VARIANT*, UINT, VARIANT*, EXCEPINFO*) { return S_OK; }
-const MemberEntry kMembers[] = {{"Nothing", 1, INVOKE_FUNC, nullptr, 0, VT_VOID, &Nothing}};
-const InterfaceTable kTable = {&IID_Watcher, "IWatcher", kMembers, 1, 1, 0};
-
-// An object of the Application's type whose list takes every code.
-class Watcher : public AutomationObject {
-public:
-    Watcher() : AutomationObject(nullptr, &kTable, &IID_Watcher, kTypeApplication) {}
-    bool AcceptsEventCode(WORD) override { return true; }
-};
-
-// A client's sink: the event codes and info texts it was called with.
-struct Sink : IDispatch {
-    LONG refs = 1;
-    std::vector<std::pair<SHORT, std::string>> calls;
-    STDMETHOD(QueryInterface)(REFIID riid, void** out) override {
-        *out = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ? this : nullptr;
-        if (!*out) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(++refs); }
-    STDMETHOD_(ULONG, Release)() override { return static_cast<ULONG>(--refs); }
-    STDMETHOD(GetTypeInfoCount)(UINT* n) override { return *n = 0, S_OK; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override { return ids[0] = 9, S_OK; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
-        std::string info;
-        if (p->cArgs == 6 && p->rgvarg[0].vt == VT_BSTR) {
-            char* a = WideToAnsiAlloc(p->rgvarg[0].bstrVal);
-            info = a ? a : "";
-            FreeAnsiText(a);
-        }
-        calls.emplace_back(p->cArgs == 6 ? p->rgvarg[5].iVal : SHORT{0}, info);
-        return S_OK;
-    }
-};
+using event_sink::Sink;
 
 class AutomationEvents : public started_drawing::StartedDrawing {
 protected:
@@ -81,22 +51,19 @@ protected:
     }
     // A published Watcher whose list calls the sink for the code; false
     // when there is no session for it or the entry is refused.
-    bool Watch(WORD code, Sink* sink) {
-        watcher = new Watcher;
-        IUnknown* unknown = nullptr;
-        if (watcher->Publish(IID_IUnknown, reinterpret_cast<void**>(&unknown))) return false;
-        VARIANT v;
-        v.vt = VT_DISPATCH;
-        v.pdispVal = sink;
-        return AdviseEventSink(watcher, code, &v, nullptr, "", &entry) == 0;
+    bool Watch(WORD code, Sink* sink) { return watching.Start(code, sink); }
+    void StopWatching() { watching.Stop(); }
+    // A copy of the sample drawing under the name, opened by the Open command.
+    WORD OpenSampleCopy(const char* name) {
+        const std::filesystem::path path = std::filesystem::path(TestRootDir()) / name;
+        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
+        return RunCommand(window, kCmdOpenFile, &p);
     }
-    void StopWatching() {
-        EXPECT_EQ(DeleteEventEntry(watcher, entry), 0);
-        watcher->Release();
-        watcher = nullptr;
-    }
-    Watcher* watcher = nullptr;
-    DWORD entry = 0;
+    event_sink::Watching watching;
 };
 
 TEST_F(AutomationEvents, ARectangleTheUserDrawsReachesASinkAsShapesAdded) {
@@ -146,19 +113,40 @@ TEST_F(AutomationEvents, SwitchingAwayAndBackReachesASinkAsTheApplicationsActiva
 TEST_F(AutomationEvents, OpeningADrawingReachesASinkAsDocumentOpened) {
     Sink sink;
     ASSERT_TRUE(Watch(2, &sink)) << "no session for the object";
-    const std::filesystem::path path = std::filesystem::path(TestRootDir()) / "opened_second.pxd";
-    std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    FileCommandParams p{};
-    p.size = sizeof p;
-    std::snprintf(p.path, sizeof p.path, "%s", path.string().c_str());
-    ASSERT_EQ(RunCommand(window, kCmdOpenFile, &p), 0);
+    ASSERT_EQ(OpenSampleCopy("opened_second.pxd"), 0);
     Pump();
     RunDeferredActions();
     ASSERT_EQ(sink.calls.size(), 1u) << "the open did not reach the sink once: " << sink.calls.back().second;
     EXPECT_EQ(sink.calls[0].first, 2);
     EXPECT_EQ(sink.calls[0].second, "/doc=2");
 
+    StopWatching();
+    EXPECT_EQ(sink.refs, 1);
+}
+
+// The user closes a second drawing by File > Close, then another by its
+// window's close box: a sink on the before-close event hears each once,
+// naming it among the open drawings, before it goes.
+TEST_F(AutomationEvents, ClosingADrawingEitherWayReachesASinkOnceBeforeItGoes) {
+    Sink sink;
+    ASSERT_TRUE(Watch(0x4002, &sink)) << "no session for the object";
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road ? "the window's close box" : "File > Close");
+        ASSERT_EQ(OpenSampleCopy(("closed_" + std::to_string(road) + ".pxd").c_str()), 0);
+        user_input::Idle();
+        DocumentRecord* opened = FirstDocument();
+        while (opened && opened == doc) opened = opened->NextDocument();
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened->firstWindow, nullptr);
+        const HWND view = opened->firstWindow->window;
+        ASSERT_EQ(ActiveView(), view) << "the opened drawing is not the active one";
+        if (road == 0) user_input::Menu('F', 'C');
+        else SendMessageA(GetMdiFrameOfView(view), WM_CLOSE, 0, 0);
+        user_input::Idle();
+        RunDeferredActions();
+        EXPECT_FALSE(IsOpenDocument(opened)) << "the drawing did not close";
+        EXPECT_EQ(sink.InfoOf(0x4002), std::vector<std::string>(road + 1, "/doc=2"));
+    }
     StopWatching();
     EXPECT_EQ(sink.refs, 1);
 }
@@ -186,6 +174,14 @@ protected:
         x.iVal = v;
         return x;
     }
+    // A text argument (null: a null BSTR).
+    static VARIANT Bstr(const char* text) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_BSTR;
+        x.bstrVal = text ? AnsiToBstrCopy(text) : nullptr;
+        return x;
+    }
     static VARIANT Text(const char16_t* w) {
         VARIANT x;
         VariantInit(&x);
@@ -193,14 +189,20 @@ protected:
         x.bstrVal = SysAllocString(w);
         return x;
     }
+    // The Application as a client makes it through the library's class object.
+    bool MakeApplication() {
+        IClassFactory* factory = nullptr;
+        if (DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)
+            return false;
+        const HRESULT hr = factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app));
+        factory->Release();
+        return hr == S_OK;
+    }
     IDispatch* app = nullptr;
 };
 
 TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNotWhileSuspended) {
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
-    factory->Release();
+    ASSERT_TRUE(MakeApplication());
 
     // The road reaches the drawing's page as the target; the Page objects
     // are not made yet, which the client is told as "Cannot create object.".
@@ -273,6 +275,62 @@ TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNo
     VariantClear(&entry);
     VariantClear(&events);
     EXPECT_EQ(sink.refs, 1);  // the list let the sink go
+}
+
+// The folder lists and the user name as a client reads and writes them:
+// through the options command, into the program's settings; a read leaves
+// no text block of the settings' record behind.
+TEST_F(AutomationClient, FolderListsAndTheUserNameGoThroughTheOptionsCommand) {
+    ASSERT_TRUE(MakeApplication());
+    auto strings = [] {
+        DWORD total = 0;
+        BlockRef* pool = GetStringPool(AppStoreOwner(), false, nullptr);
+        if (pool) CountChildBlocks(pool, kStringType, nullptr, nullptr, &total);
+        if (pool) ReleaseBlock(&pool, nullptr, 0);
+        ClearErrorTrace();
+        return total;
+    };
+    VARIANT result;
+    WORD wCode = 0;
+    CallMember(app, "AddonPaths", DISPATCH_PROPERTYGET, {}, &result, &wCode);  // read once: the pool is made
+    EXPECT_TRUE(wCode == 0 || wCode == 1201 + 1000) << wCode;
+    VariantClear(&result);
+    struct Case {
+        const char* member;
+        const char* text;
+        WORD field;
+    } cases[] = {
+        {"StencilPaths", "Stencils;/srv/shared stencils", APPCB_OFFSET(StencilPath)},
+        {"AddonPaths", "Add-ons", APPCB_OFFSET(AddonsPath)},
+        {"StartupPaths", "Start", APPCB_OFFSET(StartUpPath)},
+        {"UserName", "Ada Lovelace", APPCB_OFFSET(UserName)},
+    };
+    std::vector<std::string> kept;  // the settings as they were, put back at the end
+    for (const Case& c : cases) kept.push_back(AppTextAt(c.field) ? AppTextAt(c.field) : "");
+    kept.push_back(AppTextAt(APPCB_OFFSET(HelpPath)) ? AppTextAt(APPCB_OFFSET(HelpPath)) : "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        VARIANT text = Bstr(c.text);
+        ASSERT_EQ(CallMember(app, c.member, DISPATCH_PROPERTYPUT, {text}, &result, &wCode), S_OK) << wCode;
+        VariantClear(&text);
+        EXPECT_STREQ(AppTextAt(c.field), c.text) << "the setting did not change";
+        const DWORD before = strings();  // the put's action keeps the lists it replaced, to be undone
+        ASSERT_EQ(CallMember(app, c.member, DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK) << wCode;
+        EXPECT_EQ(TextOfResult(result), c.text);
+        VariantClear(&result);
+        EXPECT_EQ(strings(), before) << "the read record's text blocks were left behind";
+    }
+    // A null text is refused; an empty list answers 1201.
+    VARIANT none = Bstr(nullptr);
+    EXPECT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYPUT, {none}, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1203 + 1000);
+    VARIANT empty = Bstr("");
+    ASSERT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYPUT, {empty}, &result), S_OK);
+    VariantClear(&empty);
+    EXPECT_EQ(CallMember(app, "HelpPaths", DISPATCH_PROPERTYGET, {}, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1201 + 1000);
+    for (size_t i = 0; i < std::size(cases); ++i) SetAppString(cases[i].field, kept[i].c_str());
+    SetAppString(APPCB_OFFSET(HelpPath), kept.back().c_str());
 }
 
 }  // namespace

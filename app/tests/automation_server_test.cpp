@@ -45,11 +45,7 @@ protected:
     HRESULT Call(const char* name, WORD flags, VARIANT* arg, VARIANT* result, WORD* wCode = nullptr) {
         return CallMember(app_, name, flags, arg ? std::vector<VARIANT>{*arg} : std::vector<VARIANT>{}, result, wCode);
     }
-    static std::string Text(const VARIANT& v) {
-        char text[64] = {};
-        if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
-        return text;
-    }
+    static std::string Text(const VARIANT& v) { return TextOfResult(v); }
     // The Application as another program finds it running.
     HRESULT GetActiveObjectDispatch() {
         IUnknown* active = nullptr;

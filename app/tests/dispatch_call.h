@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/text/text_helpers.h"
 #include "platform/oleaut/bstr.h"
 #include "platform/oleaut/dispatch.h"
 
@@ -30,4 +32,11 @@ inline HRESULT CallMember(IDispatch* on, const char* name, WORD flags, std::vect
     SysFreeString(e.bstrSource);
     SysFreeString(e.bstrDescription);
     return hr;
+}
+
+// A BSTR result as text (empty for another type or a null BSTR).
+inline std::string TextOfResult(const VARIANT& v) {
+    char text[256] = {};
+    if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
+    return text;
 }

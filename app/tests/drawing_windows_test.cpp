@@ -549,7 +549,7 @@ TEST_F(DrawingWindow, ACellRunsAnAddOnProgramOfTheAddOnFolders) {
     };
     const std::string plexa = "[/plexa=" + std::to_string(rsvd_appcb.ProgramInstance) + "]\n";
     // The switches that name the cell's shape come first, the argument text after them.
-    const std::string shape = "/doc=1 /page=2 /shape=Sheet." + std::to_string(boxes[0]);
+    const std::string shape = "/doc=1 /page=1 /shape=Sheet." + std::to_string(boxes[0]);  // the only page
     runFrom("RUNADDONWARGS(\"RECORD\", \"from a cell\")");
     EXPECT_EQ(output(), plexa + "[" + shape + " from a cell]\n");
     runFrom("RUNADDONWARGS(\"record\", 1/0)");

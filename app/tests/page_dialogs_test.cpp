@@ -103,7 +103,9 @@ TEST_F(PageDialogs, OkChangesThePageThrough1340) {
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/tests/event_sink.h"
 #include "app/tests/user_input.h"
+#include "shell/actions/action_queue.h"
 #include "app/tests/whole_repaint.h"
 #include "drawwin/rulers/print_preview.h"
 #include "drawwin/view/view_window.h"
@@ -258,6 +260,34 @@ TEST_F(PageCommandsByInput, InsertReorderAndDeletePages) {
     Idle();
     EXPECT_EQ(PageIds().size(), 2u) << "Undo brings the page back";
     EXPECT_NE(SaveAndPrint().find("Pages:           2"), std::string::npos);
+}
+
+// A client watching the pages hears Insert > Page... add the new page and
+// Delete Pages... about to delete the chosen one, each naming its page;
+// watching windows as well, it hears of no window opened or closed.
+TEST_F(PageCommandsByInput, InsertedAndDeletedPagesReachAClientsSink) {
+    event_sink::Sink sink;
+    event_sink::Watching watching;
+    ASSERT_TRUE(watching.Start(0xC011, &sink)) << "no session for the object";
+    WhenOpen(script, "Page", [](HWND d) { ClickControl(d, IDOK); });
+    Menu('I', 'P');
+    Idle();
+    ASSERT_EQ(PageIds().size(), 2u) << "Insert > Page... added no page";
+    RunDeferredActions();
+    EXPECT_EQ(sink.InfoOf(0x8010), (std::vector<std::string>{"/doc=1 /page=2"}));
+
+    WhenOpen(script, "Delete Pages", [](HWND d) {
+        ClickListItem(d, 10, 0);
+        ClickControl(d, IDOK);
+    });
+    Menu('E', 'D');
+    Idle();
+    ASSERT_EQ(PageIds().size(), 1u) << "Delete Pages deleted no page";
+    RunDeferredActions();
+    EXPECT_EQ(sink.InfoOf(0x4010), (std::vector<std::string>{"/doc=1 /page=1"}));
+    EXPECT_EQ(sink.calls.size(), 2u) << "events other than the pages' reached the sink";
+    watching.Stop();
+    EXPECT_EQ(sink.refs, 1);
 }
 
 // File > Page Setup... opens Page Setup (cancelled); the bar's Print

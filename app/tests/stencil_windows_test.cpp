@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/tests/event_sink.h"
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
@@ -262,6 +263,34 @@ TEST_F(StencilWindowProgram, NewMasterPropertiesDuplicateAndDeleteRunOnTheWindow
     EXPECT_NE(w->selection.items[0].masterId, made);
     ASSERT_EQ(RunCommand(view, kCmdDeleteMasters, nullptr), 0);
     EXPECT_EQ(CountMasters(doc->masterList), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The user clicks a master of the stencil window and presses Delete: a
+// client watching the masters hears the master about to go, named by its
+// place in the stencil, before it is gone.
+TEST_F(StencilWindowProgram, DeletingAMasterReachesAClientsSinkBeforeItGoes) {
+    event_sink::Sink sink;
+    event_sink::Watching watching;
+    ASSERT_TRUE(watching.Start(0x4008, &sink)) << "no session for the object";
+    HWND view = 0;
+    StencilWindowRecord* w = OpenStencil(&view);
+    ASSERT_NE(w, nullptr);
+    RECT icon{};
+    ASSERT_EQ(GetCellRect(&w->layout, ids[1], &icon), 0);
+    user_input::ClickAt(user_input::ScreenOf(
+        view, POINT{icon.left + 2 + w->layout.viewportX, icon.top + 2 + w->layout.viewportY}));
+    user_input::Idle();
+    ASSERT_TRUE(IsMasterSelected(&w->selection, ids[1])) << "the click selected no master";
+    user_input::Press(VK_DELETE);
+    user_input::Idle();
+    EXPECT_EQ(CountMasters(doc->masterList), 2) << "Delete deleted no master";
+    EXPECT_EQ(sink.InfoOf(0x4008), (std::vector<std::string>{"/doc=1 /master=2"}));
+    watching.Stop();
+    EXPECT_EQ(sink.refs, 1);
 }
 
 }  // namespace

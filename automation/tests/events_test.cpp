@@ -620,8 +620,11 @@ TEST_F(InfoTexts, ADocumentsAddonEntriesAreKeptInItsStore) {
     EXPECT_EQ(stored[0].arguments, "/opened");
     doc->Release();
 
-    // As the document is opened again: its entries come from the store.
-    ForgetDocumentEventLists(second);
+    // Its close drops the lists kept in memory, even while events are
+    // suspended; as it is opened again its entries come from the store.
+    SuspendEvents();
+    FireDocumentEvent(second, 0x4002, true);
+    ResumeEvents();
     Watched* again = make();
     EXPECT_EQ(CountEventEntries(again, 0), 1);
     EventEntryFields fields;

@@ -233,6 +233,9 @@ TEST_F(TargetRequests, PagesAreNamedByIdWhateverTheirOrder) {
 }
 
 TEST_F(TargetRequests, PagesByPositionAndByNameAndTheirNames) {
+    // A child of the page list that is no page (as its names are) is no item.
+    BlockRef* other = doc_test::NewChild(doc->pageList, doc_test::kShapeSheet);
+    doc_test::Release(other);
     std::vector<BYTE> count(26);
     Put32(count, 14, ref);
     Put16(count, 18, 3);

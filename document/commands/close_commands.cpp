@@ -70,6 +70,9 @@ void SetState(void* parameter, WORD state) {
 
 ErrorCode CloseDocument(DocumentRecord* document, WORD mode) {
     if (!document) return Fail(kErrNullRef, __LINE__);
+    // A client told of the close that closes the document again leaves it
+    // to the close under way.
+    if (document->closeAnnounced) return 0;
     if (document->embedded && C() && C()->ContainerLacksData && C()->ContainerLacksData(document))
         MarkDocumentDirty(document);
     for (DocWindowRecord* w = FirstMarkedWindow(document); w; w = NextMarkedWindow(w)) {
@@ -86,6 +89,7 @@ ErrorCode CloseDocument(DocumentRecord* document, WORD mode) {
     if (C() && C()->RenderClipboardData) C()->RenderClipboardData(document);
     document->closing = 1;
     document->AddRef();
+    AnnounceDocumentClose(document);
     // The windows are taken first: each destruction unlinks its record.
     std::vector<HWND> windows;
     for (DocWindowRecord* w = FirstWindowOfDocument(document); w; w = NextWindowOfDocument(w))

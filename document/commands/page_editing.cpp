@@ -20,6 +20,7 @@
 #include "document/documents/masters.h"
 #include "document/documents/owned_texts.h"
 #include "document/documents/pages.h"
+#include "document/documents/summary_services.h"
 #include "document/open/open_services.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
@@ -108,8 +109,15 @@ BlockRef* OpenPage(DocumentRecord* d, WORD id) {
     return page;
 }
 
-void FireSheetEvents(DocumentRecord* d) {
-    if (const OpenDocumentServices* o = OpenServices(); o && o->FireDocumentEvents) o->FireDocumentEvents(d, kSheetEvents);
+// The document's texts that show its pages (the flagged sheets' TheText) are
+// run again after a change of its pages.
+void RunSheetEvents(DocumentRecord* d) {
+    FireDocumentSheetEvents(d, kSheetEvents);
+    ClearErrorTrace();
+}
+
+void FirePageEvent(BlockRef* sheet, WORD event) {
+    if (g_editing && g_editing->FirePageEvent && sheet) g_editing->FirePageEvent(sheet, event);
 }
 
 void NotifyPage(BlockRef* page) {
@@ -183,7 +191,7 @@ ErrorCode UndoDelete(ActionContext* c, TableHold* t) {
         }
         h->createdPage = 0xFFFF;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     return err;
 }
 
@@ -219,6 +227,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
                 std::string name = NameOf(made);
                 std::strncpy(h->createdName, name.c_str(), sizeof h->createdName - 1);
                 s->pageToShow = made->id;
+                FirePageEvent(made, kEventPageAdded);
                 Release(made);
             }
             if (!SwitchTo(w, s->pageToShow)) return Fail(kErrNoPageToShow, __LINE__);
@@ -247,6 +256,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
         }
         e.order = page->index;
         CloseWindowsShowing(d, kPageType, e.id, 0, kCloseDiscard);
+        FirePageEvent(page, kEventPageBeforeDelete);
         if (const DocumentOleServices* ole = DocumentOle(); ole && ole->CloseSheetObjects)
             ole->CloseSheetObjects(d, e.id, kPageType);
         if (sheets && sheets->RemoveNameOfSheet) sheets->RemoveNameOfSheet(page);
@@ -262,7 +272,7 @@ ErrorCode DoDelete(ActionContext* c, TableHold* t) {
         }
     }
     if (!err && s->renumber) err = RenumberDefaultPageNames(d, t->table, false);
-    if (!err) FireSheetEvents(d);
+    if (!err) RunSheetEvents(d);
     return err;
 }
 
@@ -409,7 +419,7 @@ WORD ReorderPagesCommand(ActionContext* context, void* parameter) {
             MoveEntries(d, &t, true);
         }
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     t.Store(context);
     return err;
 }
@@ -510,10 +520,9 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
         NotifyPage(sheet);
         return err;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     NotifyPage(sheet);
-    if (g_editing->FirePageEvent)
-        g_editing->FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
+    FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
     return 0;
 }
 
@@ -568,6 +577,7 @@ ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParam
     } else if (!err && !SwitchTo(w, page->id)) {
         err = Fail(kErrNoPageToShow, __LINE__);
     }
+    if (!err) FirePageEvent(page, kEventPageAdded);
     Release(page);
     if (err) {
         if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
@@ -575,7 +585,7 @@ ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParam
         state->page = 0xFFFF;
         return err;
     }
-    FireSheetEvents(d);
+    RunSheetEvents(d);
     NotifyPageList(d);
     return 0;
 }

@@ -23,10 +23,13 @@ constexpr UINT kIdsBackgroundInUse = 25504;
 constexpr UINT kIdsBackgroundToForeground = 25511;
 constexpr ErrorCode kErrPageHeld = 2124;
 constexpr ErrorCode kErrPageOpenElsewhere = 512;
-constexpr WORD kSheetEvents = 0x8001;
+constexpr WORD kSheetEvents = 0x8001;  // the event cells of the texts flagged to show the document
 constexpr WORD kUndoPageSettings = 350;
+constexpr WORD kEventPageAdded = 0x8010;
 constexpr WORD kEventPageChanged = 0x2010;
+constexpr WORD kEventPageBeforeDelete = 0x4010;
 constexpr WORD kEventMasterChanged = 0x2008;
+constexpr WORD kEventMasterBeforeDelete = 0x4008;
 constexpr DWORD kRootServedPaperChanged = 105;
 // Where the page dialogs leave their "Update Page Names" choice (a u32) in
 // the sheet table's header for delete and reorder.
@@ -82,7 +85,10 @@ struct PageEditingServices {
     BYTE (*CurrentPageUnit)();
     BYTE (*CurrentDrawingUnit)();
     void (*SetCurrentUnits)(BYTE drawingUnit, BYTE pageUnit);
-    // The Automation event of a page or master (0x2010, 0x2008) for its object.
+    // The Automation event of a page or master for its object: a page added,
+    // changed, about to be deleted (0x8010, 0x2010, 0x4010), a master
+    // changed or about to be deleted (0x2008, 0x4008). A before-delete event
+    // is delivered before the call returns, while the sheet is still listed.
     void (*FirePageEvent)(BlockRef* sheet, WORD event);
     // The eight page-row cells of a page or master, read with inheritance.
     ErrorCode (*ReadPageCells)(BlockRef* sheet, PageCellValue* cells);

@@ -59,6 +59,19 @@ DocWindowRecord* TwinOf(DocWindowRecord* rec) {
     return nullptr;
 }
 
+// A drawing view that is not itself an MDI child: its document window
+// outlives it, and with it the document.
+bool KeepsDocumentWindow(DocWindowRecord* rec) {
+    const DocumentShellServices* s = DocumentShell();
+    return WindowKind(rec->window) == kDrawingViewKind && s && s->IsMdiChild && !s->IsMdiChild(rec->window);
+}
+
+// Closing the window closes its document: no window but its dependants and
+// no twin stay.
+bool ClosesDocument(DocWindowRecord* rec) {
+    return IsOnlyUndependedWindow(rec) && !TwinOf(rec) && !KeepsDocumentWindow(rec);
+}
+
 void DestroyWindow(DocWindowRecord* rec) {
     const DocumentShellServices* s = DocumentShell();
     if (s && s->DestroyDocWindow) s->DestroyDocWindow(rec->window);
@@ -257,10 +270,7 @@ ErrorCode DetachWindowFromDocument(DocWindowRecord* record) {
     ErrorCode err = 0;
     if (record->next == record) {
         doc->firstWindow = nullptr;
-        const DocumentShellServices* s = DocumentShell();
-        const bool keepsDocumentWindow = WindowKind(record->window) == kDrawingViewKind && s && s->IsMdiChild &&
-                                         !s->IsMdiChild(record->window);
-        if (!keepsDocumentWindow) {
+        if (!KeepsDocumentWindow(record)) {
             record->next = nullptr;
             doc->AddRef();
             err = doc->LastWindowClosed();
@@ -351,11 +361,16 @@ ErrorCode CloseDocWindow(DocWindowRecord* record, WORD mode) {
     const DocumentOleServices* ole = DocumentOle();
     if (ole && ole->FireWindowEvent) ole->FireWindowEvent(record->window, kWindowCloseEvent);
     DocumentRecord* doc = record->document;
+    const bool announces = ClosesDocument(record) && !doc->closeAnnounced;
+    if (announces) AnnounceDocumentClose(doc);
     bool pageOrMaster = SheetType(record) == kPageType || SheetType(record) == kMasterType;
     if (!(pageOrMaster && record->viewKind == 1)) {
         if (record->sheet && IsOnlyWindowOnSheet(record)) err = CloseSheetObjects(doc, SheetId(record), SheetType(record));
         if (!err && IsOnlyUndependedWindow(record)) err = CloseSheetObjects(doc, 0xFFFF, 0xFFFF);
-        if (err) return err;
+        if (err) {
+            if (announces) doc->closeAnnounced = 0;  // it stays open
+            return err;
+        }
     }
     if (TwinOf(record)) {
         DestroyWindow(record);

@@ -219,6 +219,17 @@ void DocumentRecord::BeforeSave() {}
 void DocumentRecord::Opened(bool) {}
 ErrorCode DocumentRecord::PrepareSave() { return 0; }
 
+void AnnounceDocumentClose(DocumentRecord* document) {
+    if (!document || document->closeAnnounced) return;
+    document->closeAnnounced = 1;
+    const DocumentOleServices* ole = DocumentOle();
+    if (!ole || !ole->FireDocumentEvent) return;
+    const DWORD closing = document->closing;
+    document->closing = 0;
+    ole->FireDocumentEvent(document, kEventDocumentBeforeClose);
+    document->closing = closing;
+}
+
 // --- the document list ------------------------------------------------------------
 
 DocumentRecord* FirstDocument() {

@@ -79,6 +79,7 @@ struct DocumentRecord {
     DWORD askSave = 0;
     DWORD embedded = 0;
     DWORD closing = 0;
+    DWORD closeAnnounced = 0;  // its clients were told it closes (AnnounceDocumentClose)
     BlockRef* pageList = nullptr;
     WORD sourceNameText = 0xFFFF;
     WORD saveFormat = 4;
@@ -134,6 +135,13 @@ SHORT GetPageOrMasterKind(BlockRef* ref, int flag);
 
 ErrorCode CreateDocumentObject(BlockRef** root, DWORD oleServer, DWORD temporaryCopy, bool newDocument,
                                DocumentRecord** out);
+
+// Tells the document's Automation clients, once, that it is about to close
+// (event 0x4002), while it still counts among the open documents whatever
+// close marked it closing. Both roads of a close call it: closing the
+// document and closing its last window.
+constexpr WORD kEventDocumentBeforeClose = 0x4002;
+void AnnounceDocumentClose(DocumentRecord* document);
 
 void MarkDocumentDirty(DocumentRecord* document);
 void MarkObjectDirty(BlockRef* ref);

@@ -50,10 +50,6 @@ void SetPreview(DocumentRecord* document, BYTE flag) {
     MarkDocumentDirty(document);
 }
 
-// The document's texts that show its properties are run again.
-void FireEvents(DocumentRecord* document, WORD event) {
-    if (BlockRef* sheets = DocumentSheetStore(document)) FireSheetEvents(event, sheets, nullptr, 0, true, nullptr);
-}
 
 void Notify(DocumentRecord* document, WORD code) {
     if (document && document->root) NotifyChange(code, document->root, kDocumentRootType, 0, 0);
@@ -68,8 +64,12 @@ const NameDocumentServices kNames = {DocumentRoot, DocumentOfObject, MessageArgu
 
 }  // namespace
 
+void FireDocumentSheetEvents(DocumentRecord* document, WORD event) {
+    if (BlockRef* sheets = DocumentSheetStore(document)) FireSheetEvents(event, sheets, nullptr, 0, true, nullptr);
+}
+
 void FillDocumentSummaryEvents(DocumentSummaryServices* s) {
-    s->FireSheetEvents = FireEvents;
+    s->FireSheetEvents = FireDocumentSheetEvents;
     s->NotifyChange = Notify;
     s->StartedAsEmbedding = StartedAsEmbedding;
 }

@@ -11,6 +11,9 @@ DocumentSummaryServices MakeDocumentSummaryServices();
 // The program's additions: the events of the texts that show the
 // properties, the root's notices and whether the program started embedded.
 void FillDocumentSummaryEvents(DocumentSummaryServices* services);
+// Runs the event cells of the code in every sheet store of the document (a
+// change of its properties or its pages: the texts that show them).
+void FireDocumentSheetEvents(DocumentRecord* document, WORD event);
 // What the user names and the info block ask of the documents: a document's
 // root, the document of a block, the argument of a message.
 struct NameDocumentServices;

@@ -39,6 +39,10 @@ struct Record : DocumentRecord {
         return 0;
     }
 };
+// Automation's before-close event: the document still counts as open.
+void Event(DocumentRecord* d, WORD code) {
+    g_log += std::string(code == kEventDocumentBeforeClose ? "before-close" : "event") + (d->closing ? "(closing) " : " ");
+}
 
 class DocWindowsTest : public DocumentTest {
 protected:
@@ -54,6 +58,8 @@ protected:
         shell.AskUser = Ask;
         shell.RunDocumentCommand = RunCommand;
         RegisterDocumentShellServices(&shell);
+        ole.FireDocumentEvent = Event;
+        RegisterDocumentOleServices(&ole);
         ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
         root = BuildDocument(store, 2, 1);
         doc = new Record;
@@ -65,6 +71,7 @@ protected:
         doc->Release();
         Release(store);
         RegisterDocumentShellServices(nullptr);
+        RegisterDocumentOleServices(nullptr);
         DocumentTest::TearDown();
     }
     // Opens a window of the kind on page index (view kind 0).
@@ -89,6 +96,7 @@ protected:
         return &r;
     }
     DocumentShellServices shell{};
+    DocumentOleServices ole{};
     BlockRef* store = nullptr;
     BlockRef* root = nullptr;
     Record* doc = nullptr;
@@ -132,12 +140,12 @@ TEST_F(DocWindowsTest, CloseModesOnADirtyDocumentWithATwinAndADependant) {
         ErrorCode result;
     };
     const Case cases[] = {
-        {kCloseAsk, kAnswerYes, "ask4003 save destroy3 destroy2 closed ", 0},
-        {kCloseAsk, kAnswerNo, "ask4003 destroy3 destroy2 closed ", 0},
+        {kCloseAsk, kAnswerYes, "ask4003 save before-close destroy3 destroy2 closed ", 0},
+        {kCloseAsk, kAnswerNo, "ask4003 before-close destroy3 destroy2 closed ", 0},
         {kCloseAsk, kAnswerCancel, "ask4003 ", kErrCancel},
-        {kCloseAskWithFormat, kAnswerNo, "ask4003 destroy3 destroy2 closed ", 0},
-        {kCloseSave, kAnswerCancel, "save destroy3 destroy2 closed ", 0},
-        {kCloseDiscard, kAnswerCancel, "destroy3 destroy2 closed ", 0},
+        {kCloseAskWithFormat, kAnswerNo, "ask4003 before-close destroy3 destroy2 closed ", 0},
+        {kCloseSave, kAnswerCancel, "save before-close destroy3 destroy2 closed ", 0},
+        {kCloseDiscard, kAnswerCancel, "before-close destroy3 destroy2 closed ", 0},
         {7, kAnswerYes, "", kErrCancel},
     };
     for (const Case& c : cases) {
@@ -146,6 +154,8 @@ TEST_F(DocWindowsTest, CloseModesOnADirtyDocumentWithATwinAndADependant) {
         Open(2, kDrawingViewKind, 0);
         Open(3, 5, 0, 0);
         doc->dirty = 1;
+        doc->closing = 0;
+        doc->closeAnnounced = 0;  // the fixture's record stays open for the next case
         g_log.clear();
         EXPECT_EQ(CloseDocWindow(&windows[0], c.mode), 0);
         EXPECT_EQ(g_log, "destroy1 ") << "the twin stays, and so does the dependant";
@@ -163,7 +173,7 @@ TEST_F(DocWindowsTest, TheLastWindowClosesTheDocumentWithoutAQuestionInModeThree
     Open(1, kDrawingViewKind, 0);
     doc->dirty = 1;
     EXPECT_EQ(CloseWindowByHandle(1, kCloseDiscard), 0);
-    EXPECT_EQ(g_log, "destroy1 closed ");
+    EXPECT_EQ(g_log, "before-close destroy1 closed ");
     EXPECT_EQ(doc->firstWindow, nullptr);
 }
 

@@ -117,11 +117,14 @@ WORD OptionsCommand(ActionContext* context, void* parameter) {
             return e ? Fail(e, __LINE__) : 0;
         }
         case kPhaseOperand: {
+            // Into the caller's record when there is one (an Automation
+            // request reads the settings so), else into the action's block.
             ActionBlock* p = context->resultRecord ? context->resultRecord : context->parameterRecord;
-            if (!p) return Fail(kErrNullRef, __LINE__);
+            if (!parameter && !p) return Fail(kErrNullRef, __LINE__);
             OptionsRecord r;
             CaptureOptions(&r);
-            p->data.assign(reinterpret_cast<const BYTE*>(&r), reinterpret_cast<const BYTE*>(&r) + sizeof r);
+            if (parameter) std::memcpy(parameter, &r, sizeof r);
+            else p->data.assign(reinterpret_cast<const BYTE*>(&r), reinterpret_cast<const BYTE*>(&r) + sizeof r);
             return 0;
         }
         case kPhaseDescribe: {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/commands/page_editing.h"
 #include "stencil/icon_image.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_properties.h"
@@ -263,6 +264,68 @@ TEST_F(MasterCommandsTest, EnablingFollowsTheSelection) {
 }  // namespace
 
 namespace {
+
+// Each road by which a master goes tells Automation first, while the
+// master is still listed: Delete, the undo of New Master and of Duplicate.
+struct MasterEvent {
+    WORD master, code;
+    bool listed;
+    bool operator==(const MasterEvent&) const = default;
+};
+std::vector<MasterEvent> g_masterEvents;
+BlockRef* g_eventList = nullptr;
+
+class MasterEventsTest : public MasterCommandsTest {
+protected:
+    void SetUp() override {
+        MasterCommandsTest::SetUp();
+        g_masterEvents.clear();
+        g_eventList = list;
+        events.FirePageEvent = [](BlockRef* sheet, WORD code) {
+            BlockRef* m = nullptr;
+            const bool listed = OpenBlockById(g_eventList, &m, sheet->id, 0) == 0;
+            if (m) ReleaseBlock(&m, nullptr, 0);
+            ClearErrorTrace();
+            g_masterEvents.push_back({sheet->id, code, listed});
+        };
+        RegisterPageEditingServices(&events);
+    }
+    void TearDown() override {
+        RegisterPageEditingServices(nullptr);
+        MasterCommandsTest::TearDown();
+    }
+    PageEditingServices events{};
+};
+
+TEST_F(MasterEventsTest, EveryRoadThatDeletesAMasterFiresItsBeforeDeleteEventWhileItIsListed) {
+    const WORD a = Master("A"), b = Master("B"), c = Master("C");
+    Select({a, c});
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(g_masterEvents, (std::vector<MasterEvent>{{a, kEventMasterBeforeDelete, true},
+                                                        {c, kEventMasterBeforeDelete, true}}));
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseUndo, nullptr), 0);
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseRelease, nullptr), 0);
+
+    g_masterEvents.clear();
+    MasterPropertiesRecord r;
+    ASSERT_EQ(Run(NewMasterCommand, kPhaseOperand, &r), 0);
+    ASSERT_EQ(Run(NewMasterCommand, kPhaseDo, &r), 0);
+    EXPECT_TRUE(g_masterEvents.empty());
+    ASSERT_EQ(Run(NewMasterCommand, kPhaseUndo, nullptr), 0);
+    EXPECT_EQ(g_masterEvents, (std::vector<MasterEvent>{{r.masterId, kEventMasterBeforeDelete, true}}));
+    ASSERT_EQ(Run(NewMasterCommand, kPhaseRelease, nullptr), 0);
+
+    g_masterEvents.clear();
+    Select({b});
+    ASSERT_EQ(Run(DuplicateMastersCommand, kPhaseDo, nullptr), 0);
+    ASSERT_EQ(CountMasters(list), 4);
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(OpenMasterAt(list, 3, &copy), 0);
+    const WORD copied = copy->id;
+    Release(copy);
+    ASSERT_EQ(Run(DuplicateMastersCommand, kPhaseUndo, nullptr), 0);
+    EXPECT_EQ(g_masterEvents, (std::vector<MasterEvent>{{copied, kEventMasterBeforeDelete, true}}));
+}
 
 TEST_F(MasterCommandsTest, DeleteAndItsUndoBringTheMastersBack) {
     const WORD a = Master("A", "", 1, 100, 100), b = Master("B"), c = Master("C");

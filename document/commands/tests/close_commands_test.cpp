@@ -33,6 +33,8 @@ std::string g_container;
 bool g_serving = false, g_inPlace = false;
 std::string g_itemText;
 
+bool g_closeAgain = false;  // the before-close event's client closes the document again
+
 struct Record : DocumentRecord {
     int number = 0;
     ErrorCode LastWindowClosed() override {
@@ -48,6 +50,12 @@ DocumentRecord* Next(DocumentRecord* d) {
     if (!d) return g_docs.empty() ? nullptr : g_docs[0];
     auto it = std::find(g_docs.begin(), g_docs.end(), d);
     return it == g_docs.end() || it + 1 == g_docs.end() ? nullptr : *(it + 1);
+}
+// Automation's before-close event: the document still counts as open.
+void Event(DocumentRecord* d, WORD code) {
+    g_log += (code == kEventDocumentBeforeClose ? "before-close" : "event") +
+             std::to_string(static_cast<Record*>(d)->number) + (d->closing ? "(closing) " : " ");
+    if (g_closeAgain) EXPECT_EQ(CloseDocument(d, kCloseAsk), 0);
 }
 WORD Kind(HWND) { return kDrawingViewKind; }
 bool IsMdiChild(HWND) { return true; }
@@ -96,7 +104,9 @@ protected:
         g_container.clear();
         g_serving = g_inPlace = false;
         g_itemText.clear();
+        g_closeAgain = false;
         ole.NextDocument = Next;
+        ole.FireDocumentEvent = Event;
         RegisterDocumentOleServices(&ole);
         shell.GetWindowKind = Kind;
         shell.IsMdiChild = IsMdiChild;
@@ -195,9 +205,9 @@ TEST_F(CloseTest, ClosingOneDocumentByMode) {
         ErrorCode result;
     };
     const Case cases[] = {
-        {false, kCloseAsk, {}, "destroy2 destroy1 closed1 ", 0},
-        {true, kCloseDiscard, {}, "destroy2 destroy1 closed1 ", 0},
-        {true, kCloseSave, {}, "save1 destroy2 destroy1 closed1 ", 0},
+        {false, kCloseAsk, {}, "before-close1 destroy2 destroy1 closed1 ", 0},
+        {true, kCloseDiscard, {}, "before-close1 destroy2 destroy1 closed1 ", 0},
+        {true, kCloseSave, {}, "save1 before-close1 destroy2 destroy1 closed1 ", 0},
         {true, kCloseAsk, {kAnswerCancel}, "ask ", kErrCancel},
     };
     for (const Case& c : cases) {
@@ -217,7 +227,16 @@ TEST_F(CloseTest, ClosingOneDocumentByMode) {
     g_log.clear();
     Record* bare = Open(0, false);
     EXPECT_EQ(CloseDocument(bare, kCloseAsk), 0);
-    EXPECT_EQ(g_log, "closed1 ");
+    EXPECT_EQ(g_log, "before-close1 closed1 ");
+
+    // A client that closes the document while told of its close leaves it
+    // to the close under way: one event, one close.
+    g_log.clear();
+    g_closeAgain = true;
+    Record* told = Open(1, false);
+    EXPECT_EQ(CloseDocument(told, kCloseAsk), 0);
+    EXPECT_EQ(g_log, "before-close1 destroy" + std::to_string(next) + " closed1 ");
+    EXPECT_FALSE(IsOpen(told));
 }
 
 TEST_F(CloseTest, CancelAtTheSecondOfThreeDirtyDocuments) {
@@ -229,7 +248,7 @@ TEST_F(CloseTest, CancelAtTheSecondOfThreeDirtyDocuments) {
     g_answers = {kAnswerYes, kAnswerCancel};
     CloseAllParams params{sizeof params, kCloseAsk, 1};
     EXPECT_EQ(RunCloseAll(kPhaseDo, &params), kErrCancel);
-    EXPECT_EQ(g_log, "ask save1 destroy1 closed1 ask ");
+    EXPECT_EQ(g_log, "ask save1 before-close1 destroy1 closed1 ask ");
     EXPECT_FALSE(IsOpen(first));
     ASSERT_TRUE(IsOpen(second) && IsOpen(third) && IsOpen(served));
     EXPECT_EQ(second->closing, 0u);
@@ -239,7 +258,8 @@ TEST_F(CloseTest, CancelAtTheSecondOfThreeDirtyDocuments) {
     g_log.clear();
     g_answers = {kAnswerNo, kAnswerNo};
     EXPECT_EQ(RunCloseAll(kPhaseDo, &params), 0);
-    EXPECT_EQ(g_log, "ask destroy2 closed2 ask destroy3 closed3 ") << "a served document is not plain";
+    EXPECT_EQ(g_log, "ask before-close2 destroy2 closed2 ask before-close3 destroy3 closed3 ")
+        << "a served document is not plain; each is told of its close as an open one";
     EXPECT_TRUE(IsOpen(served));
 }
 
@@ -325,7 +345,8 @@ TEST_F(CloseTest, CleaningADocumentKeepsItsUsedFontsAndSavesIt) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(g_savedFonts, 3u) << "entry 0 and the two used fonts";
             EXPECT_EQ(g_savedCleaned, 1u);
-            EXPECT_EQ(g_log, saved + "destroy" + std::to_string(next) + " closed" + std::to_string(number) + " ");
+            EXPECT_EQ(g_log, saved + "before-close" + std::to_string(number) + " destroy" + std::to_string(next) +
+                                 " closed" + std::to_string(number) + " ");
         } else {
             EXPECT_EQ(result, kErrCleanFailed) << "a failed clean is reported";
             EXPECT_EQ(g_log.find("save"), std::string::npos) << "discarded";

@@ -31,6 +31,13 @@ struct World {
     std::vector<PagePropertiesRecord> written;
     std::vector<std::pair<BYTE, BYTE>> units;  // (drawing, page) set current
     std::vector<WORD> events;
+    // Page events: the code, the page, and whether it was still listed then.
+    struct PageEvent {
+        WORD code, page;
+        bool listed;
+        bool operator==(const PageEvent&) const = default;
+    };
+    std::vector<PageEvent> pageEvents;
     PageSizeCells size{8.5, 11, 1, 1, 64, 0};
 } g;
 
@@ -117,7 +124,14 @@ const PageEditingServices kEditing = [] {
     s.CurrentPageUnit = [] { return BYTE(65); };
     s.CurrentDrawingUnit = [] { return BYTE(66); };
     s.SetCurrentUnits = [](BYTE drawing, BYTE page) { g.units.push_back({drawing, page}); };
-    s.FirePageEvent = [](BlockRef*, WORD event) { g.events.push_back(event); };
+    s.FirePageEvent = [](BlockRef* sheet, WORD event) {
+        g.events.push_back(event);
+        BlockRef* listed = nullptr;
+        const bool found = OpenBlockById(g.pageList, &listed, sheet->id, 0) == 0;
+        if (listed) ReleaseBlock(&listed, nullptr, 0);
+        ClearErrorTrace();
+        g.pageEvents.push_back({event, sheet->id, found});
+    };
     s.ReadPageCells = [](BlockRef*, PageCellValue* cells) -> ErrorCode {
         std::memcpy(cells, g.cells, sizeof g.cells);
         return 0;
@@ -225,6 +239,9 @@ TEST_F(PageEditingTest, DeletingTheOnlyPageMakesANewOneAndUndoBringsItBack) {
     EXPECT_NE(made, 0);
     EXPECT_EQ(g.names[made], "Page-2");
     EXPECT_EQ(g.names.count(0), 0u);
+    // The page made to stay is added; the deleted one is told while listed.
+    using E = World::PageEvent;
+    EXPECT_EQ(g.pageEvents, (std::vector<E>{{kEventPageAdded, made, true}, {kEventPageBeforeDelete, 0, true}}));
 
     ASSERT_EQ(Run(DeletePagesCommand, kPhaseUndo), 0);
     EXPECT_EQ(GetPageCount(doc), 1u);
@@ -246,6 +263,8 @@ TEST_F(PageEditingTest, ABackgroundInUseIsKeptWhileTheOtherSelectedPagesGo) {
     Release(zero);
     SelectForDelete({1, 2});
     ASSERT_EQ(Run(DeletePagesCommand, kPhaseDo), 0);
+    // Only the page that goes is told of its deletion.
+    EXPECT_EQ(g.pageEvents, (std::vector<World::PageEvent>{{kEventPageBeforeDelete, 1, true}}));
     ASSERT_EQ(g.shown.size(), 1u);
     EXPECT_EQ(g.shown[0], "You must remove 'Page-3' from the background list of 'Page-1' before you can delete it.");
     EXPECT_EQ(GetPageCount(doc), 2u);
@@ -337,6 +356,7 @@ TEST_F(PageEditingTest, InsertPageFillsItsRecordAddsThePageAndUndoRemovesIt) {
     EXPECT_EQ(g.names[made], "Page-3");
     ASSERT_EQ(g.written.size(), 1u);
     EXPECT_EQ(PageCellNumber(g.written[0].cells[5]), 6.0);
+    EXPECT_EQ(g.pageEvents, (std::vector<World::PageEvent>{{kEventPageAdded, made, true}}));
 
     ASSERT_EQ(Run(InsertPageCommand, kPhaseUndo, &params), 0);
     EXPECT_EQ(GetPageCount(doc), 2u);
