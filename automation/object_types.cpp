@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/shape_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -28,7 +29,7 @@ const ObjectTypeInfo kTypes[] = {
     {"Page", ModelIid(9), true, nullptr},
     {"Pages", ModelIid(10), false, nullptr},
     {"Selection", ModelIid(11), false, nullptr},
-    {"Shape", ModelIid(12), false, nullptr},
+    {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, nullptr},
     {"Style", ModelIid(14), false, nullptr},
     {"Styles", ModelIid(15), false, nullptr},
@@ -49,7 +50,7 @@ const ObjectTypeInfo kTypes[] = {
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
-const InterfaceTable* const kBuiltTables[] = {&kApplicationTable};
+const InterfaceTable* const kBuiltTables[] = {&kApplicationTable, &kShapeTable};
 
 }  // namespace
 
