@@ -55,35 +55,48 @@ BYTE SectionOf(SHORT section) { return static_cast<BYTE>(section & 0xFF); }
 
 }  // namespace
 
-WORD StoredRowFromRow(ShapeObject* o, BYTE section, WORD row) {
-    if (row == kNone || section == kNoSection) return kNone;
-    if (!IsNamedRowSection(section)) return row;
+namespace {
+// The positions of a named section count in the name list of the sheet that
+// supplies the section: the shape's own, else its master's or style's.
+template <typename Convert>
+WORD InSectionSupplier(ShapeObject* o, BYTE section, Convert convert) {
     BlockRef* store = o->GetTargetStore(0);
-    if (!store) return kNone;
-    if (row == kLastPosition) {
-        // The last position is the one after which none follows.
-        long last = -1;
+    if (!store) return kNoId;
+    SheetCursor c, holder;
+    InitSheetCursor(&c, store, 0);
+    InitSheetCursor(&holder, nullptr, 0);
+    long found = -1;
+    if (SeekSheet(&c, o->SheetId()) == 0 &&
+        SeekInheritedCell(&c, &holder, section, kNoRow, kNoCell, 0, 0) == 0 && holder.store)
+        found = convert(holder.store, holder.sheet);
+    ReleaseSheetCursor(&holder);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return found < 0 ? kNoId : static_cast<WORD>(found);
+}
+}  // namespace
+
+WORD StoredRowFromRow(ShapeObject* o, BYTE section, WORD row) {
+    if (row == kNoId || section == kNoSection) return kNoId;
+    if (!IsNamedRowSection(section)) return row;
+    return InSectionSupplier(o, section, [&](BlockRef* store, WORD sheet) -> long {
+        if (row != kLastPosition) return NameRowOfPosition(store, sheet, section, row);
+        long last = -1;  // the last position: the one after which none follows
         for (WORD p = 0; p < kLastPosition; ++p) {
-            const long stored = NameRowOfPosition(store, o->SheetId(), section, p);
+            const long stored = NameRowOfPosition(store, sheet, section, p);
             if (stored < 0) break;
             last = stored;
         }
-        ClearErrorTrace();
-        return last < 0 ? kNone : static_cast<WORD>(last);
-    }
-    const long stored = NameRowOfPosition(store, o->SheetId(), section, row);
-    ClearErrorTrace();
-    return stored < 0 ? kNone : static_cast<WORD>(stored);
+        return last;
+    });
 }
 
 WORD RowFromStoredRow(ShapeObject* o, BYTE section, WORD storedRow) {
-    if (storedRow == kNone || storedRow == kLastPosition) return kNone;
+    if (storedRow == kNoId || storedRow == kLastPosition) return kNoId;
     if (!IsNamedRowSection(section)) return storedRow;
-    BlockRef* store = o->GetTargetStore(0);
-    if (!store) return kNone;
-    const long position = RowPositionOfNameRow(store, o->SheetId(), section, storedRow);
-    ClearErrorTrace();
-    return position < 0 ? kNone : static_cast<WORD>(position);
+    return InSectionSupplier(o, section, [&](BlockRef* store, WORD sheet) -> long {
+        return RowPositionOfNameRow(store, sheet, section, storedRow);
+    });
 }
 
 namespace {
