@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,22 @@ WORD MakeFakeCell(const ObjectReference&, WORD section, WORD row, WORD column, R
     return 0;
 }
 
+// The block types as a test found them, put back when it ends: the fixtures
+// here start from no types, as in a program of their own, and register the
+// types of their own stores, which other tests of this program register
+// otherwise.
+class KeptBlockTypes {
+public:
+    void Keep() {
+        std::copy(std::begin(TypeDescriptorTable), std::end(TypeDescriptorTable), kept_.begin());
+        std::fill(std::begin(TypeDescriptorTable), std::end(TypeDescriptorTable), TypeDescriptor{});
+    }
+    void Restore() { std::copy(kept_.begin(), kept_.end(), std::begin(TypeDescriptorTable)); }
+
+private:
+    std::vector<TypeDescriptor> kept_ = std::vector<TypeDescriptor>(kBlockTypeCount);
+};
+
 // The program's string pool, in which the commands hand texts to the members.
 class ProgramPool {
 public:
@@ -177,6 +195,7 @@ std::vector<BYTE> AsRoadHandsIt(std::vector<BYTE> bytes) {
 class ShapeRequests : public ::testing::Test {
 protected:
     void SetUp() override {
+        types_.Keep();
         pool_.Start();
         fake_host::ResetHost();
         RegisterAutomationSessionServices(&fake_host::kSessions);
@@ -195,6 +214,7 @@ protected:
         RegisterAutomationSessionServices(nullptr);
         fake_host::ResetHost();
         pool_.Stop();
+        types_.Restore();
     }
     struct Sent {
         WORD code, kind;
@@ -207,6 +227,7 @@ protected:
             if (s.code == code) out.push_back(s);
         return out;
     }
+    KeptBlockTypes types_;
     ProgramPool pool_;
     std::vector<Sent> records_;
     std::function<WORD(WORD, WORD, BYTE*, WORD)> answer_;
@@ -462,6 +483,7 @@ const AutomationHostServices kHost = {[](WORD, WORD* status) -> WORD { return *s
 class ShapeSheet : public model_test::ShapeTest {
 protected:
     void SetUp() override {
+        types_.Keep();
         ShapeTest::SetUp();
         // The blocks of unique ids, as the documents register them.
         static const TypeDescriptor kGuid[] = {{kObjectGuidType, 16, 1, kKindArray, 0, nullptr, nullptr}};
@@ -486,7 +508,9 @@ protected:
         DestroyAutomationSession();
         RegisterAutomationSessionServices(nullptr);
         ShapeTest::TearDown();
+        types_.Restore();
     }
+    KeptBlockTypes types_;
     void AddUserRow(BlockRef* in, WORD sheet, const char* name) {
         SheetCursor c;
         InitSheetCursor(&c, in, 0);
