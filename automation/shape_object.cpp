@@ -406,7 +406,7 @@ MEMBER(GetNameID) {
     char name[kNameField] = {};
     BlockRef* store = o->GetTargetStore(0);
     WORD e = store ? WORD{0} : kErrAutoException;
-    if (store && GetSheetName(store, o->SheetId(), o->SheetId(), name, sizeof name, false, 1) != 0) {
+    if (store && GetSheetName(store, o->SheetId(), o->SheetId(), name, sizeof name, false, kNameStyleByStore) != 0) {
         ClearErrorTrace();
         e = kErrAutoException;
     }

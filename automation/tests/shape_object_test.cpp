@@ -23,6 +23,7 @@
 #include "document/document_table.h"
 #include "document/documents/document_block_types.h"
 #include "drawwin/tools/pointer/move_size_object.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_info.h"
 #include "model/tests/shape_fixture.h"
 #include "platform/com/hresult.h"
@@ -387,6 +388,27 @@ TEST_F(ShapeRequests, LayersCountFromOneAndAnIndexOutsideIsRefused) {
     shape->Release();
 }
 
+TEST_F(ShapeRequests, StylesAreAppliedByNameWithOrWithoutTheirFormatting) {
+    IDispatch* shape = MakeShape(5);
+    EXPECT_EQ(Put(shape, "LineStyle", {Text(std::string(31, 's'))}), 0);
+    EXPECT_EQ(Put(shape, "TextStyleKeepFmt", {Text("Normal")}), 0);
+    EXPECT_EQ(Put(shape, "Style", {Text(std::string(32, 's'))}), 1000 + kErrAutoTooLong);
+    const std::vector<Sent> sent = SentOf(kReqSetStyle);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const Sent& s : sent) {
+        EXPECT_EQ(s.kind, kKindRun);
+        EXPECT_EQ(s.bytes.size(), 41u);
+        EXPECT_EQ(s.bytes[6], 0);
+        EXPECT_EQ(s.bytes[7], 2);
+    }
+    EXPECT_EQ(RecordDword(sent[0].bytes.data() + 2), 0x1000000u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].bytes.data() + 8)), std::string(31, 's'));
+    EXPECT_EQ(sent[0].bytes[40], 1);  // the style's formatting replaces the shape's own
+    EXPECT_EQ(RecordDword(sent[1].bytes.data() + 2), 0x4000000u);
+    EXPECT_EQ(sent[1].bytes[40], 0);  // kept
+    shape->Release();
+}
+
 TEST_F(ShapeRequests, DrawLineOnAShapeThatIsNoGroupDrawsNothing) {
     WORD type = kShapeTypeShape;
     answer_ = [&](WORD code, WORD, BYTE* record, WORD) -> WORD {
@@ -567,6 +589,40 @@ TEST_F(ShapeSheet, RowsExistByPositionLocallyOrThroughTheMaster) {
     EXPECT_EQ(rows.iVal, 0);
     shape->Release();
     copy->Release();
+}
+
+struct AskedCell {
+    WORD sheet, section, row, column;
+};
+std::vector<AskedCell> g_cells;
+WORD RecordCell(const ObjectReference& reference, WORD section, WORD row, WORD column, REFIID, IUnknown*,
+                void** out) {
+    g_cells.push_back({reference.shapeId, section, row, column});
+    *out = nullptr;
+    return 0;
+}
+
+TEST_F(ShapeSheet, CellsByNameOfThisSheetOnly) {
+    ModelFactories().MakeCell = &RecordCell;
+    g_cells.clear();
+    const WORD other = NewSheet(store);
+    const WORD own = NewSheet(store);
+    IDispatch* shape = MakeShape(own);
+    EXPECT_EQ(Get(shape, "Cells", {Text("Width")}), 0);
+    EXPECT_EQ(Get(shape, "Cells", {Text("Sheet." + std::to_string(own) + "!Height")}), 0);
+    EXPECT_EQ(Get(shape, "Cells", {Text("Sheet." + std::to_string(other) + "!Width")}), 1000 + kErrAutoBadParam);
+    EXPECT_EQ(Get(shape, "Cells", {Text(std::string(32, 'W'))}), 1000 + kErrAutoTooLong);
+    ASSERT_EQ(g_cells.size(), 2u);
+    EXPECT_EQ(g_cells[0].sheet, own);
+    EXPECT_EQ(g_cells[0].section, kSectionSingleRows);
+    EXPECT_EQ(g_cells[0].row, kTransformRow);
+    EXPECT_EQ(g_cells[0].column, kCellWidth);
+    EXPECT_EQ(g_cells[1].column, kCellHeight);
+    VARIANT name;
+    EXPECT_EQ(Get(shape, "NameID", {}, &name), 0);
+    EXPECT_EQ(BstrText(name), "Sheet." + std::to_string(own));
+    VariantClear(&name);
+    shape->Release();
 }
 
 TEST_F(ShapeSheet, UniqueIdIsReadMadeDeletedAndABadFlagRefused) {
