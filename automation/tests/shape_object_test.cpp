@@ -23,10 +23,12 @@
 #include "document/document_table.h"
 #include "document/documents/document_block_types.h"
 #include "drawwin/tools/pointer/move_size_object.h"
+#include "model/commands/cell_row_commands.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_info.h"
 #include "model/tests/shape_fixture.h"
 #include "platform/com/hresult.h"
+#include "sheet/section_map.h"
 #include "textedit/text_edit_commands.h"
 
 namespace {
@@ -622,6 +624,44 @@ TEST_F(ShapeSheet, CellsByNameOfThisSheetOnly) {
     EXPECT_EQ(Get(shape, "NameID", {}, &name), 0);
     EXPECT_EQ(BstrText(name), "Sheet." + std::to_string(own));
     VariantClear(&name);
+    shape->Release();
+}
+
+TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
+    const WORD own = NewSheet(store);
+    AddUserRow(store, own, "First");
+    AddUserRow(store, own, "Second");
+    const long second = NameRowOfPosition(store, own, kSectionUser, 1);
+    ASSERT_GE(second, 0);
+    std::vector<std::vector<BYTE>> sent;
+    fake_host::g_host.answer = [&](WORD code, WORD, BYTE* record, WORD size) -> WORD {
+        if (code == 322 || code == 354) sent.emplace_back(record, record + size);
+        if (code == 322) PutRecordWord(record + 3, static_cast<WORD>(second));  // the new row's stored id
+        if (code == 354) PutRecordWord(record + 43, static_cast<WORD>(second));
+        return 0;
+    };
+    IDispatch* shape = MakeShape(own);
+    VARIANT row;
+    EXPECT_EQ(Call(shape, "AddRow", DISPATCH_METHOD, {I2(242), I2(-2), I2(180)}, &row), 0);
+    EXPECT_EQ(row.iVal, 1);  // the position of the row the command made
+    EXPECT_EQ(Call(shape, "AddNamedRow", DISPATCH_METHOD, {I2(242), Text("Width2"), I2(180)}, &row), 0);
+    EXPECT_EQ(row.iVal, 1);
+    EXPECT_EQ(Call(shape, "AddNamedRow", DISPATCH_METHOD, {I2(242), Text(std::string(32, 'r')), I2(180)}, &row),
+              1000 + kErrAutoTooLong);
+    ASSERT_EQ(sent.size(), 2u);
+    // 9 bytes: section, stored row (-2, the last, as its stored id), count, tag.
+    const std::vector<BYTE> rows = AsRoadHandsIt(sent[0]);
+    ASSERT_EQ(rows.size(), sizeof(RowRequest));
+    EXPECT_EQ(rows[2], 242);
+    EXPECT_EQ(RecordWord(rows.data() + 3), static_cast<WORD>(second));
+    EXPECT_EQ(RecordWord(rows.data() + 5), 1);
+    EXPECT_EQ(RecordWord(rows.data() + 7), 180);
+    // 45 bytes: the name at 9, closed within its 32 bytes.
+    const std::vector<BYTE> named = AsRoadHandsIt(sent[1]);
+    ASSERT_EQ(named.size(), sizeof(NamedRowRequest));
+    EXPECT_EQ(named[2], 242);
+    EXPECT_EQ(RecordWord(named.data() + 7), 180);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.data() + 9)), "Width2");
     shape->Release();
 }
 
