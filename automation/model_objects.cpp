@@ -3,6 +3,7 @@
 #include "automation/automation_errors.h"
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
+#include "automation/document_object.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -30,7 +31,9 @@ bool SameReference(const ObjectReference& a, const ObjectReference& b) {
 ModelObjectFactories& ModelFactories() { return g_factories; }
 
 // Each object type's install function fills its own slots.
-void InstallModelObjectFactories() {}
+void InstallModelObjectFactories() {
+    InstallDocumentObjectFactories();
+}
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }
 
