@@ -139,7 +139,7 @@ void DocumentContentObject::DocumentClosing(DWORD document) {
     TargetRecord target;
     const DWORD aimed = ReadTarget(&target) == 0 && target.target.document ? target.target.document : targetDocument_;
     if (!document || (aimed != document && targetDocument_ != document)) return;
-    BYTE clear[2] = {};
+    BYTE clear[8] = {};
     SendRequest(kReqClearTarget, kKindRun, clear, sizeof clear);
     ClearEventList();
     UnlinkHolder();
