@@ -56,40 +56,9 @@ namespace shape_members {
 
 ShapeObject* Self(void* object) { return static_cast<ShapeObject*>(static_cast<AutomationObject*>(object)); }
 
-HRESULT SetI2(VARIANT* r, LONG v) {
-    r->vt = VT_I2;
-    r->iVal = static_cast<SHORT>(v);
-    return S_OK;
-}
-HRESULT SetI4(VARIANT* r, LONG v) {
-    r->vt = VT_I4;
-    r->lVal = v;
-    return S_OK;
-}
-HRESULT SetR8(VARIANT* r, double v) {
-    r->vt = VT_R8;
-    r->dblVal = v;
-    return S_OK;
-}
-HRESULT SetBool(VARIANT* r, bool v) {
-    r->vt = VT_BOOL;
-    r->boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-HRESULT SetDispatch(VARIANT* r, IDispatch* d) {
-    r->vt = VT_DISPATCH;
-    r->pdispVal = d;
-    return S_OK;
-}
-HRESULT SetUnknown(VARIANT* r, IUnknown* u) {
+HRESULT ResultUnknown(VARIANT* r, IUnknown* u) {
     r->vt = VT_UNKNOWN;
     r->punkVal = u;
-    return S_OK;
-}
-HRESULT SetText(ShapeObject* o, VARIANT* r, const char* text) {
-    r->vt = VT_BSTR;
-    r->bstrVal = AnsiToBstr(text ? text : "");
-    if (!r->bstrVal) o->RaiseError(kErrAutoNoMemory);
     return S_OK;
 }
 bool AnsiOf(const OLECHAR* text, std::string* out) {
@@ -275,20 +244,20 @@ namespace {
 // A made object, or Nothing with its error: the member's end.
 HRESULT Made(ShapeObject* o, VARIANT* result, WORD e, IDispatch* made) {
     o->EndMember(e);
-    return SetDispatch(result, e ? nullptr : made);
+    return ResultDispatch(result, e ? nullptr : made);
 }
 
 MEMBER(GetApplication) {
     (void)args;
-    return SetDispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(GetStat) {
     (void)args;
-    return SetI2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(GetObjectType) {
     (void)args;
-    return SetI2(result, kObjectTypeShape);
+    return ResultI2(result, kObjectTypeShape);
 }
 
 // ---- The special-properties fields: name, Data1 to Data3, Help ----
@@ -309,7 +278,7 @@ int TextEntryOf(SHORT selector) {
 
 // The record's texts are strings of the program's pool, made for this reader.
 HRESULT GetSpecialField(ShapeObject* o, SHORT selector, VARIANT* result) {
-    SetText(o, result, nullptr);
+    ResultText(o, result, "");
     const int entry = TextEntryOf(selector);
     if (entry < 0) {
         o->EndMember(kErrAutoRoad);
@@ -362,11 +331,11 @@ HRESULT SetSpecialField(ShapeObject* o, SHORT selector, BSTR value) {
     }
     std::string text;
     if (!AnsiOf(value, &text)) {
-        o->EndMember(kErrAutoBadParam);
+        o->EndMember(kErrAutoBadParameter);
         return S_OK;
     }
     if (text.size() >= kLongTextLimit || (selector == kFieldName && text.size() >= size_t{kNameField})) {
-        o->EndMember(kErrAutoTooLong);
+        o->EndMember(kErrAutoTextTooLong);
         return S_OK;
     }
     ShapeInfo info;
@@ -410,7 +379,7 @@ MEMBER(GetNameID) {
         ClearErrorTrace();
         e = kErrAutoException;
     }
-    SetText(o, result, e ? nullptr : name);
+    ResultText(o, result, e ? nullptr : name);
     o->EndMember(e);
     return S_OK;
 }
@@ -422,7 +391,7 @@ MEMBER(GetName) {
     const WORD e = o->ReadShapeInfo(record);
     char name[kNameField] = {};
     if (!e) std::memcpy(name, record + kShapeInfoName, kNameField - 1);
-    SetText(o, result, name);
+    ResultText(o, result, name);
     o->EndMember(e);
     return S_OK;
 }
@@ -437,7 +406,7 @@ MEMBER(GetShapes) {
     IDispatch* made = nullptr;
     const WORD e = MakeModelDispatch(ModelFactories().MakeShapes, group, &made);
     o->RaiseError(e);
-    return SetDispatch(result, made);
+    return ResultDispatch(result, made);
 }
 
 MEMBER(GetText) {
@@ -448,7 +417,7 @@ MEMBER(GetText) {
     const WORD e = o->SendRequest(kReqSetText, kKindRead, &record, sizeof record);
     char text[kWalkTextBytes] = {};
     if (!e) std::memcpy(text, record.text, kWalkTextBytes - 1);
-    SetText(o, result, text);
+    ResultText(o, result, text);
     o->EndMember(e);
     return S_OK;
 }
@@ -458,20 +427,14 @@ MEMBER(PutText) {
     (void)result;
     ShapeObject* o = Self(object);
     RunDeferredActions();
-    std::string text;
-    if (!AnsiOf(args[0].bstrVal, &text)) {
-        o->RaiseError(kErrAutoBadParam);
-        return S_OK;
-    }
-    if (text.size() >= kWalkTextBytes) {
-        o->RaiseError(kErrAutoTooLong);
-        return S_OK;
-    }
     TextWalkRecord record{};
+    if (!AnsiFieldFits(args[0].bstrVal, reinterpret_cast<char*>(record.text), kWalkTextBytes)) {
+        o->RaiseError(kErrAutoTextTooLong);
+        return S_OK;
+    }
     PutRecordWord(reinterpret_cast<BYTE*>(&record) + offsetof(TextWalkRecord, state), 0x0200);
     record.wholeText = 1;
-    record.length = static_cast<WORD>(text.size());
-    std::memcpy(record.text, text.data(), text.size());
+    record.length = static_cast<WORD>(std::strlen(reinterpret_cast<const char*>(record.text)));
     o->RaiseError(o->SendRequest(kReqSetText, kKindRun, &record, sizeof record));
     return S_OK;
 }
@@ -483,7 +446,7 @@ MEMBER(GetCharCount) {
     PutRecordWord(record + 28, kTextCountShown);
     const WORD e = o->SendWithReference(kReqShapeTextCount, kKindRun, record, sizeof record, 6);
     o->EndMember(e);
-    return SetI4(result, e ? 0 : static_cast<LONG>(RecordDword(record + 34)));
+    return ResultI4(result, e ? 0 : static_cast<LONG>(RecordDword(record + 34)));
 }
 
 // The text ranges, the connections and the layers are objects of their own
@@ -493,47 +456,47 @@ MEMBER(NotMadeHere) {
     ShapeObject* o = Self(object);
     RunDeferredActions();
     o->RaiseError(kErrAutoCannotCreate);
-    return SetDispatch(result, nullptr);
+    return ResultDispatch(result, nullptr);
 }
 
 // ---- Content aimed at this shape ----
 
 MEMBER(Drop) {
     ShapeObject* o = Self(object);
-    return SetDispatch(result, o->DropObject(args[0].pdispVal, args[1].dblVal, args[2].dblVal));
+    return ResultDispatch(result, o->DropObject(args[0].pdispVal, args[1].dblVal, args[2].dblVal));
 }
 MEMBER(DrawLine) {
-    return SetDispatch(result, Self(object)->DrawLine(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
+    return ResultDispatch(result, Self(object)->DrawLine(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawRectangle) {
-    return SetDispatch(result,
+    return ResultDispatch(result,
                        Self(object)->DrawRectangle(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawOval) {
-    return SetDispatch(result, Self(object)->DrawOval(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
+    return ResultDispatch(result, Self(object)->DrawOval(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 SAFEARRAY* ArrayOf(const VARIANT& v) { return v.pparray ? *v.pparray : nullptr; }
 MEMBER(DrawSpline) {
-    return SetDispatch(result, Self(object)->DrawSpline(ArrayOf(args[0]), args[1].dblVal, args[2].iVal));
+    return ResultDispatch(result, Self(object)->DrawSpline(ArrayOf(args[0]), args[1].dblVal, args[2].iVal));
 }
 MEMBER(DrawBezier) {
-    return SetDispatch(result, Self(object)->DrawBezier(ArrayOf(args[0]), args[1].iVal, args[2].iVal));
+    return ResultDispatch(result, Self(object)->DrawBezier(ArrayOf(args[0]), args[1].iVal, args[2].iVal));
 }
-MEMBER(DrawPolyline) { return SetDispatch(result, Self(object)->DrawPolyline(ArrayOf(args[0]), args[1].iVal)); }
-MEMBER(Import) { return SetDispatch(result, Self(object)->ImportFile(args[0].bstrVal)); }
+MEMBER(DrawPolyline) { return ResultDispatch(result, Self(object)->DrawPolyline(ArrayOf(args[0]), args[1].iVal)); }
+MEMBER(Import) { return ResultDispatch(result, Self(object)->ImportFile(args[0].bstrVal)); }
 MEMBER(InsertFromFile) {
-    return SetDispatch(result, Self(object)->InsertContent(nullptr, args[0].bstrVal, args[1].iVal));
+    return ResultDispatch(result, Self(object)->InsertContent(nullptr, args[0].bstrVal, args[1].iVal));
 }
 MEMBER(InsertObject) {
-    return SetDispatch(result, Self(object)->InsertContent(args[0].bstrVal, nullptr, args[1].iVal));
+    return ResultDispatch(result, Self(object)->InsertContent(args[0].bstrVal, nullptr, args[1].iVal));
 }
 MEMBER(OpenDrawWindow) {
     (void)args;
-    return SetDispatch(result, Self(object)->OpenDrawWindow());
+    return ResultDispatch(result, Self(object)->OpenDrawWindow());
 }
 MEMBER(OpenSheetWindow) {
     (void)args;
-    return SetDispatch(result, Self(object)->OpenWindowByRequest(kReqShowFormgrid));
+    return ResultDispatch(result, Self(object)->OpenWindowByRequest(kReqShowFormgrid));
 }
 MEMBER(Export) {
     (void)result;
@@ -561,14 +524,14 @@ MEMBER(GetType) {
     ShapeObject* o = Self(object);
     const WORD type = o->GetType(false);
     RunDeferredActions();
-    return SetI2(result, type);
+    return ResultI2(result, type);
 }
 MEMBER(GetForeignType) {
     (void)args;
     ShapeObject* o = Self(object);
     const WORD type = o->GetType(true);
     RunDeferredActions();
-    return SetI2(result, static_cast<SHORT>(type));
+    return ResultI2(result, static_cast<SHORT>(type));
 }
 
 MEMBER(GetMaster) {
@@ -589,7 +552,7 @@ MEMBER(GetOneD) {
     ShapeObject* o = Self(object);
     const bool oneD = o->IsOneD();
     RunDeferredActions();
-    return SetI2(result, oneD ? -1 : 0);
+    return ResultI2(result, oneD ? -1 : 0);
 }
 MEMBER(PutOneD) {
     (void)result;
@@ -608,7 +571,7 @@ MEMBER(GetIndex) {
     BYTE record[kPositionRecordSize] = {};
     const WORD e = o->SendWithReference(kReqShapePosition, kKindRead, record, sizeof record, 8);
     o->EndMember(e);
-    return SetI2(result, e ? 0 : RecordWord(record + 6) + 1);
+    return ResultI2(result, e ? 0 : RecordWord(record + 6) + 1);
 }
 
 // ---- Styles ----
@@ -619,21 +582,19 @@ HRESULT GetStyle(ShapeObject* o, DWORD which, VARIANT* result) {
     const WORD e = o->SendRequest(kReqSetStyle, kKindRead, record, sizeof record);
     char name[kNameField] = {};
     if (!e) std::memcpy(name, record + 8, kNameField - 1);
-    SetText(o, result, name);
+    ResultText(o, result, name);
     o->EndMember(e);
     return S_OK;
 }
 
 HRESULT SetStyle(ShapeObject* o, BSTR name, bool clearFormatting, DWORD which) {
-    std::string text;
-    WORD e = !name ? kErrAutoBadParam : !AnsiOf(name, &text) ? kErrAutoBadParam
-             : text.size() >= size_t{kNameField}      ? kErrAutoTooLong
-                                                       : WORD{0};
+    BYTE record[kStyleRecordSize] = {};
+    WORD e = !name ? kErrAutoBadParameter
+             : !AnsiFieldFits(name, reinterpret_cast<char*>(record + 8), kNameField) ? kErrAutoTextTooLong
+                                                                                      : WORD{0};
     if (!e) {
-        BYTE record[kStyleRecordSize] = {};
         PutRecordDword(record + 2, which);
         record[7] = 2;
-        std::memcpy(record + 8, text.data(), text.size());
         record[40] = clearFormatting ? 1 : 0;
         e = o->SendRequest(kReqSetStyle, kKindRun, record, sizeof record);
     }
@@ -654,7 +615,7 @@ MEMBER(PutStyleOf) {
 
 MEMBER(GetDocument) {
     (void)args;
-    return SetDispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Self(object)->GetDocument(0));
 }
 
 // ---- Where the shape lies ----
@@ -743,7 +704,7 @@ MEMBER(GetContainingShape) {
 WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
     *count = 0;
     *made = nullptr;
-    if (index < 1) return kErrAutoBadParam;
+    if (index < 1) return kErrAutoBadParameter;
     LayerAssignParams record{};
     if (WORD e = o->SendRequest(kReqLayer, kKindRead, &record, sizeof record)) return e;
     bool found = false;
@@ -762,7 +723,7 @@ WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
         DeleteStringById(AppStoreOwner(), record.names);
     }
     if (!e && found) e = kErrAutoCannotCreate;  // no Layer objects are made by this model
-    if (!e && !found && index != kLayerCountIndex) e = kErrAutoBadParam;
+    if (!e && !found && index != kLayerCountIndex) e = kErrAutoBadParameter;
     return e;
 }
 
@@ -773,7 +734,7 @@ MEMBER(GetLayerCount) {
     IDispatch* made = nullptr;
     const WORD e = LayerAt(o, kLayerCountIndex, &count, &made);
     o->EndMember(e);
-    return SetI2(result, e ? 0 : count);
+    return ResultI2(result, e ? 0 : count);
 }
 MEMBER(GetLayer) {
     ShapeObject* o = Self(object);
@@ -787,11 +748,11 @@ MEMBER(GetLayer) {
 
 MEMBER(GetEventList) {
     (void)args;
-    return SetDispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(GetPersistsEvents) {
     (void)args;
-    return SetBool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 MEMBER(FitCurve) {
@@ -815,7 +776,7 @@ WORD CheckOleShape(ShapeObject* o) {
 MEMBER(GetClassID) {
     (void)args;
     ShapeObject* o = Self(object);
-    SetText(o, result, nullptr);
+    ResultText(o, result, nullptr);
     o->EndMember(CheckOleShape(o));
     return S_OK;
 }
@@ -823,7 +784,7 @@ MEMBER(GetObject) {
     (void)args;
     ShapeObject* o = Self(object);
     o->EndMember(CheckOleShape(o));
-    return SetDispatch(result, nullptr);
+    return ResultDispatch(result, nullptr);
 }
 
 #undef MEMBER

@@ -41,8 +41,6 @@ constexpr WORD kShapeTypeGuide = 5;
 
 // Errors of the members.
 constexpr WORD kErrAutoBadTarget = 1204;
-constexpr WORD kErrAutoBadParam = 1211;
-constexpr WORD kErrAutoTooLong = 1214;
 
 // The request record of the shape-info request: the reference at 6, the type
 // at 28, the foreign kind at 30, the sheet's header at 32, the name at 44.

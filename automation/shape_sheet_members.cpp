@@ -138,18 +138,11 @@ HRESULT Exists(void* object, VARIANT* result, SHORT section, SHORT row, SHORT co
     const bool found = !missing && CellExistsStored(o, s, stored, static_cast<WORD>(column), local != 0, &e);
     if (missing && !o->GetTargetStore(0)) e = kErrAutoException;
     o->RaiseError(e);
-    return SetBool(result, found);
+    return ResultBool(result, found);
 }
 
-// The text of a cell name in the 32-byte field; 1214 when it does not fit.
-WORD CellNameText(const OLECHAR* name, char (&text)[kNameField]) {
-    std::string ansi;
-    if (!AnsiOf(name, &ansi)) return kErrAutoBadParam;
-    if (ansi.size() >= sizeof text) return kErrAutoTooLong;
-    std::memset(text, 0, sizeof text);
-    std::memcpy(text, ansi.data(), ansi.size());
-    return 0;
-}
+// The text of a name in its 32-byte field; 1214 when it does not fit.
+WORD NameField(BSTR name, char (&text)[kNameField]) { return AnsiFieldFits(name, text, kNameField) ? 0 : kErrAutoTextTooLong; }
 
 // A request of the 9-byte section and row record.
 WORD RowRequestOf(ShapeObject* o, WORD code, WORD kind, RowRequest* record) {
@@ -168,14 +161,14 @@ MEMBER(GetCells) {
     WORD e = 0;
     BlockRef* store = TargetStore(o, &e);
     char name[kNameField] = {};
-    if (!e) e = CellNameText(args[0].bstrVal, name);
+    if (!e) e = NameField(args[0].bstrVal, name);
     CellRef ref{};
-    if (!e && ParseCellRef(store, name, o->SheetId(), &ref) != 0) e = kErrAutoBadParam;
+    if (!e && ParseCellRef(store, name, o->SheetId(), &ref) != 0) e = kErrAutoBadParameter;
     ClearErrorTrace();
-    if (!e && ref.sheet != kNoSheetId && ref.sheet != o->SheetId()) e = kErrAutoBadParam;
+    if (!e && ref.sheet != kNoSheetId && ref.sheet != o->SheetId()) e = kErrAutoBadParameter;
     if (!e) e = MakeCellDispatch(o->Reference(), ref.section, ref.row, ref.cell, &made);
     o->EndMember(e);
-    return SetDispatch(result, e ? nullptr : made);
+    return ResultDispatch(result, e ? nullptr : made);
 }
 
 MEMBER(GetCellsSRC) {
@@ -186,7 +179,7 @@ MEMBER(GetCellsSRC) {
     IDispatch* made = nullptr;
     const WORD e = MakeCellDispatch(o->Reference(), section, row, static_cast<WORD>(args[2].iVal), &made);
     o->RaiseError(e);
-    return SetDispatch(result, made);
+    return ResultDispatch(result, made);
 }
 
 MEMBER(GetSectionExists) { return Exists(object, result, args[0].iVal, -1, -1, args[1].iVal); }
@@ -201,11 +194,11 @@ MEMBER(GetCellExists) {
     char name[kNameField] = {};
     CellRef ref{};
     bool found = false;
-    if (store && CellNameText(args[0].bstrVal, name) == 0 && ParseCellRef(store, name, o->SheetId(), &ref) == 0 &&
+    if (store && NameField(args[0].bstrVal, name) == 0 && ParseCellRef(store, name, o->SheetId(), &ref) == 0 &&
         (ref.sheet == kNoSheetId || ref.sheet == o->SheetId()))
         found = CellExistsStored(o, ref.section, ref.row, ref.cell, args[1].iVal != 0, &e);
     ClearErrorTrace();
-    return SetBool(result, found);
+    return ResultBool(result, found);
 }
 
 // ---- Sections and rows ----
@@ -222,7 +215,7 @@ MEMBER(GetGeometryCount) {
         ReleaseSheetCursor(&c);
     }
     o->EndMember(e);
-    return SetI2(result, e ? 0 : count);
+    return ResultI2(result, e ? 0 : count);
 }
 
 MEMBER(GetRowCount) {
@@ -241,7 +234,7 @@ MEMBER(GetRowCount) {
         ClearErrorTrace();
     }
     o->EndMember(e);
-    return SetI2(result, count);
+    return ResultI2(result, count);
 }
 
 MEMBER(AddSection) {
@@ -249,7 +242,7 @@ MEMBER(AddSection) {
     RowRequest record{0, SectionOf(args[0].iVal), 0, 0, 0};
     const WORD e = RowRequestOf(o, kReqAddSection, kKindRun, &record);
     o->EndMember(e);
-    return SetI2(result, e ? 255 : record.section);
+    return ResultI2(result, e ? 255 : record.section);
 }
 
 MEMBER(DeleteSection) {
@@ -270,7 +263,7 @@ HRESULT AddRowsOf(void* object, VARIANT* result, SHORT section, SHORT row, SHORT
     const WORD e = RowRequestOf(o, kReqAddRows, kKindRun, &record);
     const WORD first = e ? kNone : RowFromStoredRow(o, s, record.row);
     o->EndMember(e);
-    return SetI2(result, static_cast<SHORT>(first));
+    return ResultI2(result, static_cast<SHORT>(first));
 }
 }  // namespace
 
@@ -285,14 +278,14 @@ MEMBER(AddNamedRow) {
     record.rollBack = 1;
     record.rowType = static_cast<WORD>(args[2].iVal);
     char name[kNameField] = {};
-    WORD e = CellNameText(args[1].bstrVal, name);
+    WORD e = NameField(args[1].bstrVal, name);
     if (!e) {
         std::memcpy(record.name, name, sizeof record.name);
         e = o->SendRequest(kReqAddNamedRow, kKindRun, &record, sizeof record);
     }
     const WORD row = e ? kNone : RowFromStoredRow(o, s, record.newRow);
     o->EndMember(e);
-    return SetI2(result, static_cast<SHORT>(row));
+    return ResultI2(result, static_cast<SHORT>(row));
 }
 
 MEMBER(DeleteRow) {
@@ -322,7 +315,7 @@ MEMBER(GetRowType) {
     ShapeObject* o = Self(object);
     const WORD tag = ReadRowType(o, args[0].iVal, args[1].iVal);
     RunDeferredActions();
-    return SetI2(result, static_cast<SHORT>(tag));
+    return ResultI2(result, static_cast<SHORT>(tag));
 }
 
 MEMBER(PutRowType) {
@@ -340,7 +333,7 @@ MEMBER(GetRowsCellCount) {
     ShapeObject* o = Self(object);
     RunDeferredActions();
     const WORD tag = ReadRowType(o, args[0].iVal, args[1].iVal);
-    return SetI2(result, tag == kNone ? 0 : GetRowCellCount(tag));
+    return ResultI2(result, tag == kNone ? 0 : GetRowCellCount(tag));
 }
 
 // ---- Position ----
@@ -492,7 +485,7 @@ HRESULT Measure(void* object, VARIANT* result, bool area) {
         ClearErrorTrace();
     }
     o->EndMember(e);
-    return SetR8(result, e ? 0 : value);
+    return ResultR8(result, e ? 0 : value);
 }
 
 }  // namespace
@@ -523,7 +516,7 @@ MEMBER(GetGeomExIf) {
     if (shape) shape->Release();
     ClearErrorTrace();
     o->EndMember(e);
-    return SetUnknown(result, e ? nullptr : answer);
+    return ResultUnknown(result, e ? nullptr : answer);
 }
 
 MEMBER(GetUniqueID) {
@@ -532,7 +525,7 @@ MEMBER(GetUniqueID) {
     WORD e = 0;
     char text[80] = {};
     BlockRef* store = TargetStore(o, &e);
-    if (!e && (flag < 0 || flag > 2)) e = kErrAutoBadParam;
+    if (!e && (flag < 0 || flag > 2)) e = kErrAutoBadParameter;
     BlockRef* sheet = nullptr;
     if (!e && (OpenBlockById(store, &sheet, o->SheetId(), 0) != 0 || !sheet)) e = kErrAutoException;
     if (!e && flag == 2) {
@@ -550,7 +543,7 @@ MEMBER(GetUniqueID) {
     }
     if (sheet) ReleaseBlock(&sheet, nullptr, 0);
     ClearErrorTrace();
-    SetText(o, result, text);
+    ResultText(o, result, text);
     o->EndMember(e);
     return S_OK;
 }

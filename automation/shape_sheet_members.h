@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "automation/member_results.h"
 #include "automation/shape_object.h"
 #include "platform/oleaut/variant.h"
 
@@ -16,15 +17,9 @@ namespace shape_members {
 
 ShapeObject* Self(void* object);
 
-HRESULT SetI2(VARIANT* result, LONG value);
-HRESULT SetI4(VARIANT* result, LONG value);
-HRESULT SetR8(VARIANT* result, double value);
-HRESULT SetBool(VARIANT* result, bool value);
-HRESULT SetDispatch(VARIANT* result, IDispatch* value);
-HRESULT SetUnknown(VARIANT* result, IUnknown* value);
-// A BSTR of the ANSI text (null: an empty string); 1213 raised when it cannot be made.
-HRESULT SetText(ShapeObject* object, VARIANT* result, const char* text);
-// The ANSI form of a text (null: empty); false when it cannot be converted.
+HRESULT ResultUnknown(VARIANT* result, IUnknown* value);
+// The ANSI form of a text of any length (null: empty); false when it cannot
+// be converted.
 bool AnsiOf(const OLECHAR* text, std::string* out);
 
 // A user row's position (sections 242 and 243; 0xFFFE the last) as its

@@ -15,6 +15,7 @@
 
 #include "automation/automation_session.h"
 #include "automation/request_context.h"
+#include "automation/member_results.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -355,10 +356,10 @@ TEST_F(ShapeRequests, NamesOf31BytesAreSetAndOf32Refused) {
     EXPECT_EQ(Put(shape, "Name", {Text(std::string(31, 'n'))}), 0);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], std::string(31, 'n'));
-    EXPECT_EQ(Put(shape, "Name", {Text(std::string(32, 'n'))}), 1000 + kErrAutoTooLong);
+    EXPECT_EQ(Put(shape, "Name", {Text(std::string(32, 'n'))}), 1000 + kErrAutoTextTooLong);
     EXPECT_EQ(names.size(), 1u);  // nothing sent
     // Shape text: 1023 bytes fit the request, 1024 are refused.
-    EXPECT_EQ(Put(shape, "Text", {Text(std::string(1024, 't'))}), 1000 + kErrAutoTooLong);
+    EXPECT_EQ(Put(shape, "Text", {Text(std::string(1024, 't'))}), 1000 + kErrAutoTextTooLong);
     EXPECT_TRUE(SentOf(kReqSetText).empty());
     EXPECT_EQ(Put(shape, "Text", {Text(std::string(1023, 't'))}), 0);
     const std::vector<Sent> text = SentOf(kReqSetText);
@@ -384,9 +385,9 @@ TEST_F(ShapeRequests, LayersCountFromOneAndAnIndexOutsideIsRefused) {
     VARIANT count;
     EXPECT_EQ(Get(shape, "LayerCount", {}, &count), 0);
     EXPECT_EQ(count.iVal, 2);
-    EXPECT_EQ(Get(shape, "Layer", {I2(0)}), 1000 + kErrAutoBadParam);
-    EXPECT_EQ(Get(shape, "Layer", {I2(-1)}), 1000 + kErrAutoBadParam);
-    EXPECT_EQ(Get(shape, "Layer", {I2(3)}), 1000 + kErrAutoBadParam);
+    EXPECT_EQ(Get(shape, "Layer", {I2(0)}), 1000 + kErrAutoBadParameter);
+    EXPECT_EQ(Get(shape, "Layer", {I2(-1)}), 1000 + kErrAutoBadParameter);
+    EXPECT_EQ(Get(shape, "Layer", {I2(3)}), 1000 + kErrAutoBadParameter);
     shape->Release();
 }
 
@@ -394,7 +395,7 @@ TEST_F(ShapeRequests, StylesAreAppliedByNameWithOrWithoutTheirFormatting) {
     IDispatch* shape = MakeShape(5);
     EXPECT_EQ(Put(shape, "LineStyle", {Text(std::string(31, 's'))}), 0);
     EXPECT_EQ(Put(shape, "TextStyleKeepFmt", {Text("Normal")}), 0);
-    EXPECT_EQ(Put(shape, "Style", {Text(std::string(32, 's'))}), 1000 + kErrAutoTooLong);
+    EXPECT_EQ(Put(shape, "Style", {Text(std::string(32, 's'))}), 1000 + kErrAutoTextTooLong);
     const std::vector<Sent> sent = SentOf(kReqSetStyle);
     ASSERT_EQ(sent.size(), 2u);
     for (const Sent& s : sent) {
@@ -612,8 +613,8 @@ TEST_F(ShapeSheet, CellsByNameOfThisSheetOnly) {
     IDispatch* shape = MakeShape(own);
     EXPECT_EQ(Get(shape, "Cells", {Text("Width")}), 0);
     EXPECT_EQ(Get(shape, "Cells", {Text("Sheet." + std::to_string(own) + "!Height")}), 0);
-    EXPECT_EQ(Get(shape, "Cells", {Text("Sheet." + std::to_string(other) + "!Width")}), 1000 + kErrAutoBadParam);
-    EXPECT_EQ(Get(shape, "Cells", {Text(std::string(32, 'W'))}), 1000 + kErrAutoTooLong);
+    EXPECT_EQ(Get(shape, "Cells", {Text("Sheet." + std::to_string(other) + "!Width")}), 1000 + kErrAutoBadParameter);
+    EXPECT_EQ(Get(shape, "Cells", {Text(std::string(32, 'W'))}), 1000 + kErrAutoTextTooLong);
     ASSERT_EQ(g_cells.size(), 2u);
     EXPECT_EQ(g_cells[0].sheet, own);
     EXPECT_EQ(g_cells[0].section, kSectionSingleRows);
@@ -647,7 +648,7 @@ TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
     EXPECT_EQ(Call(shape, "AddNamedRow", DISPATCH_METHOD, {I2(242), Text("Width2"), I2(180)}, &row), 0);
     EXPECT_EQ(row.iVal, 1);
     EXPECT_EQ(Call(shape, "AddNamedRow", DISPATCH_METHOD, {I2(242), Text(std::string(32, 'r')), I2(180)}, &row),
-              1000 + kErrAutoTooLong);
+              1000 + kErrAutoTextTooLong);
     ASSERT_EQ(sent.size(), 2u);
     // 9 bytes: section, stored row (-2, the last, as its stored id), count, tag.
     const std::vector<BYTE> rows = AsRoadHandsIt(sent[0]);
@@ -687,7 +688,7 @@ TEST_F(ShapeSheet, UniqueIdIsReadMadeDeletedAndABadFlagRefused) {
     EXPECT_EQ(id(0), "");
     WORD code = 0;
     id(3, &code);
-    EXPECT_EQ(code, 1000 + kErrAutoBadParam);
+    EXPECT_EQ(code, 1000 + kErrAutoBadParameter);
     shape->Release();
 }
 
