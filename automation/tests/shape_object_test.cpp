@@ -23,6 +23,7 @@
 #include "core/text/text_helpers.h"
 #include "document/document_table.h"
 #include "document/documents/document_block_types.h"
+#include "drawwin/commands/guide_commands.h"
 #include "drawwin/tools/pointer/move_size_object.h"
 #include "model/commands/cell_row_commands.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -484,6 +485,40 @@ TEST_F(ShapeRequests, SetCenterOfALineMovesBothEndsByTheSameDelta) {
     EXPECT_DOUBLE_EQ(pin[1], 20);
     EXPECT_EQ(Call(shape, "SetBegin", DISPATCH_METHOD, {R8(1), R8(2)}, &r), 1000 + kErrAutoBadTarget);
     EXPECT_TRUE(SentOf(307).empty());
+    // A guide moves through the guide command's record.
+    answer_ = [](WORD code, WORD, BYTE* record, WORD) -> WORD {
+        if (code == kReqShapeInfo) PutRecordWord(record + kShapeInfoType, kShapeTypeGuide);
+        return 0;
+    };
+    EXPECT_EQ(Call(shape, "SetCenter", DISPATCH_METHOD, {R8(10), R8(20)}, &r), 0);
+    const std::vector<Sent> guides = SentOf(306);
+    ASSERT_EQ(guides.size(), 1u);
+    const std::vector<BYTE> guide = AsRoadHandsIt(guides[0].bytes);
+    EXPECT_TRUE(IsMoveGuideParamsSound(guide.data(), guide.size()));
+    EXPECT_EQ(RecordWord(guide.data() + 2), 5);
+    shape->Release();
+}
+
+TEST_F(ShapeRequests, AShapeOfAClosedDocumentIsRetiredAndNotHandedOutAgain) {
+    answer_ = [](WORD code, WORD kind, BYTE* record, WORD) -> WORD {
+        if (code == 750 && kind == kKindRead) PutRecordDword(record + 16, kDocument);
+        return 0;
+    };
+    IDispatch* shape = MakeShape(5);
+    ObjectLinkInterface* link = nullptr;
+    ASSERT_EQ(shape->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link)), S_OK);
+    auto* object = static_cast<ShapeObject*>(link->GetObject());
+    link->Release();
+    object->DocumentClosing(kDocument);
+    const ObjectReference reset = object->Reference();
+    const DWORD document = reset.document;
+    const WORD shapeId = reset.shapeId;
+    EXPECT_EQ(document, 0u);
+    EXPECT_EQ(shapeId, 0xFFFF);
+    EXPECT_EQ(Get(shape, "Document"), 1000 + kErrAutoException);
+    IDispatch* again = MakeShape(5);
+    EXPECT_NE(again, shape);
+    again->Release();
     shape->Release();
 }
 
