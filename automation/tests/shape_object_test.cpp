@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -698,6 +699,30 @@ TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
     EXPECT_EQ(named[2], 242);
     EXPECT_EQ(RecordWord(named.data() + 7), 180);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.data() + 9)), "Width2");
+    shape->Release();
+}
+
+TEST_F(ShapeSheet, AreaAndLengthOfAPlainShapeFromItsGeometry) {
+    const WORD box = NewSheet(store);
+    AddRectangleGeometry(box, 0, 0, 2, 1);
+    WORD type = kShapeTypeShape;
+    fake_host::g_host.answer = [&](WORD code, WORD, BYTE* record, WORD) -> WORD {
+        if (code == kReqShapeInfo) PutRecordWord(record + kShapeInfoType, type);
+        return 0;
+    };
+    IDispatch* shape = MakeShape(box);
+    VARIANT v;
+    EXPECT_EQ(Get(shape, "GeometryCount", {}, &v), 0);
+    EXPECT_EQ(v.iVal, 1);
+    EXPECT_EQ(Get(shape, "AreaIU", {}, &v), 0);
+    EXPECT_NEAR(std::fabs(v.dblVal), 2, 1e-9);
+    EXPECT_EQ(Get(shape, "LengthIU", {}, &v), 0);
+    EXPECT_NEAR(v.dblVal, 6, 1e-9);
+    type = kShapeTypeGroup;
+    EXPECT_EQ(Get(shape, "AreaIU", {}, &v), 1000 + kErrAutoBadSource);
+    type = kShapeTypeGuide;
+    EXPECT_EQ(Get(shape, "LengthIU", {}, &v), 0);
+    EXPECT_EQ(v.dblVal, 0);
     shape->Release();
 }
 
