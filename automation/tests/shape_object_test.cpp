@@ -26,6 +26,7 @@
 #include "document/documents/document_block_types.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/tools/pointer/move_size_object.h"
+#include "geometry/shapes/vertex_list.h"
 #include "model/commands/cell_row_commands.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_info.h"
@@ -718,6 +719,14 @@ TEST_F(ShapeSheet, AreaAndLengthOfAPlainShapeFromItsGeometry) {
     EXPECT_NEAR(std::fabs(v.dblVal), 2, 1e-9);
     EXPECT_EQ(Get(shape, "LengthIU", {}, &v), 0);
     EXPECT_NEAR(v.dblVal, 6, 1e-9);
+    // The export object of the box's geometry.
+    EXPECT_EQ(Get(shape, "GeomExIf", {I2(1), R8(0.01)}, &v), 0);
+    ASSERT_EQ(v.vt, VT_UNKNOWN);
+    ASSERT_NE(v.punkVal, nullptr);
+    IVertexList* list = nullptr;
+    ASSERT_EQ(v.punkVal->QueryInterface(IID_IVertexList, reinterpret_cast<void**>(&list)), S_OK);
+    list->Release();
+    VariantClear(&v);
     type = kShapeTypeGroup;
     EXPECT_EQ(Get(shape, "AreaIU", {}, &v), 1000 + kErrAutoBadSource);
     type = kShapeTypeGuide;
