@@ -371,7 +371,9 @@ WORD ReadEnds(ShapeObject* o, double ends[4]) {
             SysFreeString(info.bstrSource);
             SysFreeString(info.bstrDescription);
             SysFreeString(info.bstrHelpFile);
-            return info.wCode ? info.wCode : WORD{kErrAutoException};
+            // The Cell's own error, as its exception carries it.
+            return info.wCode > kAutoExceptionBase ? static_cast<WORD>(info.wCode - kAutoExceptionBase)
+                                                   : WORD{kErrAutoException};
         }
         ends[cell] = value.dblVal;
     }

@@ -134,8 +134,12 @@ struct FakeCell final : IDispatch {
     HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override { return ids[0] = 7, S_OK; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info, UINT*) override {
         units.push_back(params->cArgs ? params->rgvarg[0].iVal : -1);
+        if (failing) {
+            info->wCode = static_cast<WORD>(failing + 1000);
+            return DISP_E_EXCEPTION;
+        }
         result->vt = VT_R8;
         result->dblVal = g_ends[column];
         return S_OK;
@@ -143,6 +147,7 @@ struct FakeCell final : IDispatch {
     WORD column;
     ULONG refs = 1;
     static inline std::vector<int> units;
+    static inline WORD failing = 0;  // the error every Result raises, 0 none
 };
 WORD MakeFakeCell(const ObjectReference&, WORD section, WORD row, WORD column, REFIID, IUnknown*, void** out) {
     EXPECT_EQ(section, 1);
@@ -470,6 +475,11 @@ TEST_F(ShapeRequests, SetCenterOfALineMovesBothEndsByTheSameDelta) {
         EXPECT_DOUBLE_EQ(v, want[i]) << i;
     }
     EXPECT_EQ(FakeCell::units, (std::vector<int>{32, 32, 32, 32}));
+    // A Cell that cannot give its result stops the move with its error.
+    FakeCell::failing = 1206;
+    EXPECT_EQ(Call(shape, "SetCenter", DISPATCH_METHOD, {R8(10), R8(20)}, &r), 1000 + 1206);
+    FakeCell::failing = 0;
+    EXPECT_EQ(SentOf(304).size(), 1u);
     // A box moves its pin; SetBegin of a box is refused.
     answer_ = [](WORD code, WORD, BYTE* record, WORD) -> WORD {
         if (code == kReqShapeInfo) PutRecordWord(record + kShapeInfoType, kShapeTypeShape);
