@@ -32,6 +32,7 @@
 #include "model/shapes/shape_info.h"
 #include "model/tests/shape_fixture.h"
 #include "platform/com/hresult.h"
+#include "platform/oleaut/safearray.h"
 #include "sheet/section_map.h"
 #include "textedit/text_edit_commands.h"
 
@@ -445,6 +446,24 @@ TEST_F(ShapeRequests, DrawLineOnAShapeThatIsNoGroupDrawsNothing) {
     EXPECT_EQ(order.back(), kReqSelectShape);  // selected again
     const Sent aim = SentOf(750).front();
     EXPECT_EQ(RecordWord(aim.bytes.data() + 26), 5);
+    // A point array reaches the group's polyline record whole.
+    SAFEARRAY* points = SafeArrayCreateVector(VT_R8, 0, 5);
+    ASSERT_NE(points, nullptr);
+    for (LONG i = 0; i < 5; ++i) {
+        double v = i + 1;
+        SafeArrayPutElement(points, &i, &v);
+    }
+    VARIANT array = Arg(VT_ARRAY | VT_R8);
+    array.parray = points;
+    EXPECT_EQ(Call(shape, "DrawPolyline", DISPATCH_METHOD, {array, I2(0)}, &made), 0);
+    VariantClear(&made);
+    const std::vector<Sent> lines = SentOf(241);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].bytes.size(), 8u * 5 + 18);
+    EXPECT_EQ(RecordWord(lines[0].bytes.data() + 16), 2);
+    double last = 0;
+    std::memcpy(&last, lines[0].bytes.data() + 18 + 4 * 8, sizeof last);
+    EXPECT_EQ(last, 5);
     shape->Release();
 }
 
