@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/document_object.h"
+#include "automation/documents_collection.h"
+#include "automation/shape_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -21,14 +24,14 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},
     {"Connect", ModelIid(3), false, nullptr},
     {"Connects", ModelIid(4), false, nullptr},
-    {"Document", ModelIid(5), true, nullptr},
-    {"Documents", ModelIid(6), false, nullptr},
+    {"Document", ModelIid(5), true, &kDocumentTable},
+    {"Documents", ModelIid(6), false, &kDocumentsTable},
     {"Master", ModelIid(7), true, nullptr},
     {"Masters", ModelIid(8), false, nullptr},
     {"Page", ModelIid(9), true, nullptr},
     {"Pages", ModelIid(10), false, nullptr},
     {"Selection", ModelIid(11), false, nullptr},
-    {"Shape", ModelIid(12), false, nullptr},
+    {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, nullptr},
     {"Style", ModelIid(14), false, nullptr},
     {"Styles", ModelIid(15), false, nullptr},
@@ -49,7 +52,12 @@ const ObjectTypeInfo kTypes[] = {
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
-const InterfaceTable* const kBuiltTables[] = {&kApplicationTable};
+const InterfaceTable* const kBuiltTables[] = {
+    &kApplicationTable,
+    &kDocumentTable,
+    &kDocumentsTable,
+    &kShapeTable,
+};
 
 }  // namespace
 
