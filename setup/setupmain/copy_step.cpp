@@ -63,8 +63,12 @@ bool MakeSetupFolder(const std::string& folder) {
 }
 
 void SaveManifest() {
+    // Removal reads the install's manifest and deletes it at its end.
+    if (IsMode("UNINSTALL")) return;
     const std::string folder = SetupHostPath(Folder(SetupFolder::Setup));
     if (folder.empty() || !MakeSetupFolder(folder)) return;
+    const std::string d = SetupHostPath(TrimTrailingSeparators(Folder(SetupFolder::Install)));
+    if (!d.empty()) ManifestAdd({"install", d});
     WriteManifest(folder + "/setup.manifest");
 }
 
