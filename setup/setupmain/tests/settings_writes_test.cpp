@@ -218,3 +218,48 @@ TEST(Updates, OnlyThisProgramsOwnUninstallEntryGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string UninstallString() {
+    HKEY key = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plexa 4.0", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    char value[600] = {};
+    DWORD size = sizeof value, type = 0;
+    RegQueryValueExA(key, "UninstallString", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return value;
+}
+
+TEST(UninstallEntry, TheRemovalCommandOfEachModeAndAFailedWrite) {
+    const std::string d = Begin("entry");
+    const std::string inf = Scratch("entry") + "/setup.inf";
+    Write(inf, "[setup]\n\"a___00+ Setup\", setupmain\n\"b___00+ Uninstall\", uninstal\n");
+    ASSERT_TRUE(FOpenInf(inf.c_str()));
+    ::Run().platformFlags = 0x10204;
+    const std::string setup = d + "/System/Setup32";
+    ASSERT_EQ(Folder(SetupFolder::Setup), setup);
+    WriteUninstallEntry();
+    EXPECT_EQ(UninstallString(), "\"" + setup + "/uninstal\" /s \"" + setup + "\" /u \"" + setup + "/uninstal\"");
+    SetSymbolValue("STF_MODE", "WKSTA");
+    WriteUninstallEntry();
+    EXPECT_EQ(UninstallString(), "\"" + setup + "/uninstal\" /s \"" + setup + "\" /u /w");
+    EXPECT_EQ(SetupMessageLog().find("The registry can't be accessed"), std::string::npos);
+
+    // A registry that cannot be written: the message, and the step goes on.
+    const std::string windir = std::getenv("PLEXA_WINDIR");
+    const std::string broken = Scratch("entry-broken");
+    mkdir((broken + "/registry.txt").c_str(), 0755);
+    setenv("PLEXA_WINDIR", broken.c_str(), 1);
+    RegistryReloadForTest();
+    WriteUninstallEntry();
+    setenv("PLEXA_WINDIR", windir.c_str(), 1);
+    RegistryReloadForTest();
+    EXPECT_NE(SetupMessageLog().find("The registry can't be accessed to add an option for uninstalling Plexa."),
+              std::string::npos);
+    CloseInf();
+}
+
+}  // namespace
