@@ -121,6 +121,9 @@ std::string MimePackageText() {
 int CreateProgramIcons() {
     const SetupRun& run = Run();
     if (run.kind == SK_ADMIN || IsMode("NETWORK")) return 0;
+    // A workstation's entries start the shared copy's programs.
+    if (run.kind == SK_WORKSTATION)
+        for (int g : {1, 3, 6, 0}) Group(g).selected = 1;
     if (!Group(1).selected || run.kind == SK_SHAPES || run.kind == SK_ADDONS || !InfHasSection(Group(1).section))
         return 0;
     const std::string folder = ProgramsFolder();

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
@@ -57,13 +59,40 @@ bool Recorded(const char* kind, const std::string& what) {
     return false;
 }
 
+std::map<std::string, bool> g_checked;  // the files' test, made once for the run
+
+bool Unchanged(const std::string& host, const ManifestEntry& e) {
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != e.size) return false;
+    return FileSha256(host) == e.sha256;
+}
+
 // Whether the file still holds what setup wrote there.
 bool StillInstalled(const std::string& host) {
     auto it = g_files.find(host);
     if (it == g_files.end()) return false;
-    struct stat st {};
-    if (lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != it->second->size) return false;
-    return FileSha256(host) == it->second->sha256;
+    auto checked = g_checked.find(host);
+    return checked != g_checked.end() ? checked->second : Unchanged(host, *it->second);
+}
+
+// Tests every file the manifest records inside D at once, on a few
+// workers: the hashing is most of a removal's time.
+void CheckInstalledFiles(const std::string& d) {
+    std::vector<std::pair<const std::string*, const ManifestEntry*>> files;
+    for (const auto& [host, entry] : g_files)
+        if (Inside(host, d)) files.push_back({&host, entry});
+    std::vector<char> results(files.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < files.size();)
+            results[i] = Unchanged(*files[i].first, *files[i].second) ? 1 : 0;
+    };
+    const unsigned workers = files.size() < 8 ? 1 : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < files.size(); ++i) g_checked[*files[i].first] = results[i] != 0;
 }
 
 bool IsRegularFile(const std::string& host) {
@@ -131,13 +160,27 @@ void AddToRemovalListOf(int group, const std::string& key, const std::string& pa
     }
 }
 
-void RemoveEntry(const std::string& host) {
-    SetWaitText(SetupString(802) + [&] {
-        std::string name = PathFileName(host);
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return name;
-    }());
-    unlink(host.c_str());
+// Removes the listed files on a few workers: on a file system that
+// discards freed blocks each deletion waits on the disk, and deletions in
+// parallel overlap those waits. The wait box names the files this thread
+// removes, in the list's order.
+void RemoveEntries(const std::vector<std::string>& hosts) {
+    std::atomic<size_t> next{0};
+    auto work = [&](bool shown) {
+        for (size_t i; (i = next.fetch_add(1)) < hosts.size();) {
+            if (shown) {
+                std::string name = PathFileName(hosts[i]);
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                SetWaitText(SetupString(802) + name);
+            }
+            unlink(hosts[i].c_str());
+        }
+    };
+    const unsigned workers = hosts.size() < 16 ? 1 : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work, false);
+    work(true);
+    for (std::thread& t : threads) t.join();
 }
 
 // Help indexes (".GID", ".FTS") below the folder, depth first.
@@ -222,6 +265,7 @@ void ResetRemoval() {
     g_files.clear();
     g_listed.clear();
     g_kept.clear();
+    g_checked.clear();
     g_manifestPath.clear();
 }
 
@@ -285,6 +329,7 @@ void AddToRemovalList(int group, const std::string& key, const std::string& path
 
 void CollectFilesToRemove() {
     ShowWaitBox(SetupString(803));
+    CheckInstalledFiles(HostD());
     const InfFile& inf = CurrentInf();
     for (int g = 1; g <= 10; ++g) {
         const InfSection* s = FindInfSection(inf, Group(g).section);
@@ -373,17 +418,18 @@ void DeleteUninstallEntry() {
 }
 
 int RemoveIconsAndFiles() {
+    // A workstation's record is its own (in the settings folder); the shared
+    // copy's files are not its to remove.
     const bool workstation = Run().workstationUninstall == 8;
-    if (!workstation) AdoptInstalledFolders();
+    AdoptInstalledFolders();
     if (RemoveIconsAndAsk() == 2) return 2;
-    // A workstation's removal touches nothing the shared copy's manifest
-    // records: only its own settings files go (step 26).
-    if (workstation) return 0;
     ShowWaitBox(SetupString(804));
     RemoveToolbarButtonFiles();
     const std::string program = SetupHostPath(JoinPath(Folder(SetupFolder::Install), Run().mainProgram));
-    // The installed program takes its own registry entries away (" /u").
-    if (g_files.count(program) && IsRegularFile(program))
+    // The installed program takes its own registry entries away (" /u"): a
+    // file setup installed, or the shared copy's program that only its
+    // owner or root can change.
+    if ((g_files.count(program) || (workstation && IsTrustedEnginePath(program))) && IsRegularFile(program))
         RunAndWait(0, {program, "/u"}, 1, HostD());
     CloseWaitBox();
     // WIN.INI: the document extensions and the import server, where setup
@@ -412,33 +458,35 @@ int RemoveIconsAndFiles() {
     }
     RemoveMimeTypes(g_manifest);
     // The shape database is a library: there is no utility to start.
-    CollectFilesToRemove();
+    if (!workstation) CollectFilesToRemove();
     RemoveSharedDllCounts();
     return 0;
 }
 
 int RemoveListedFiles() {
-    if (Run().workstationUninstall == 8) {
+    const bool workstation = Run().workstationUninstall == 8;
+    if (workstation) {
+        // Of files only the two settings files of the user's settings folder.
         char windows[260] = {};
         GetWindowsDirectoryA(windows, sizeof windows);
         for (UINT id : {321u, 322u}) {
             const std::string host = SetupHostPath(JoinPath(windows, SetupString(id)));
             if (!host.empty() && IsRegularFile(host)) unlink(host.c_str());
         }
-        return 0;
-    }
-    if (const std::vector<std::string>* doom = SymbolList("DOOM"); doom && !doom->empty()) {
+    } else if (const std::vector<std::string>* doom = SymbolList("DOOM"); doom && !doom->empty()) {
         ShowWaitBox(SetupString(802));
-        for (const std::string& host : *doom) RemoveEntry(host);
+        RemoveEntries(*doom);
         CloseWaitBox();
     }
     if (!g_manifestPath.empty()) unlink(g_manifestPath.c_str());
     const std::string d = HostD();
-    if (!d.empty()) RemoveHelpIndexes(d);
-    // The folders setup made, deepest first, each once empty.
+    if (!d.empty() && !workstation) RemoveHelpIndexes(d);
+    // The folders setup made, deepest first, each once empty (the shared
+    // copy's stay).
     std::vector<std::string> folders;
     for (const ManifestEntry& e : g_manifest)
-        if (e.kind == "folder" && MayRemoveFolder(e.what)) folders.push_back(e.what);
+        if (e.kind == "folder" && MayRemoveFolder(e.what) && !(workstation && (e.what == d || Inside(e.what, d))))
+            folders.push_back(e.what);
     std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
         return a.size() != b.size() ? a.size() > b.size() : a > b;
     });

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/ipc/instance_channel.h"
+#include "platform/kernel/settings_folder.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/controls/standard_controls.h"
@@ -210,12 +211,13 @@ void InitSetupFrame(StepStart* start) {
         // Removal goes by the manifest of the setup folder it was started
         // from, which names D; without one nothing is removed. A
         // workstation's removal deletes only its own settings files.
-        const bool manifest = LoadRemovalManifest(GetSymbolValue("STF_SRCDIR"));
+        const bool manifest = LoadRemovalManifest(
+            run.workstationUninstall == 8 ? SettingsFolderHostPath() : GetSymbolValue("STF_SRCDIR"));
         SetupInstallFolders();
         run.title = SetupString(800);
         for (int g = 0; g < kFileGroups; ++g) Group(g).selected = 0;
         SetSymbolList("DOOM", {});
-        *start = {StepTable::Uninstall, manifest || run.workstationUninstall == 8 ? 1 : 9};
+        *start = {StepTable::Uninstall, manifest ? 1 : 9};
     } else {
         SetupInstallFolders();
         if (IsMode("NETWORK")) run.title = SetupString(324);

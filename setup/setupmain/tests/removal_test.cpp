@@ -219,3 +219,40 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shared install (/n, by root), then a user's workstation setup from its
+// setup folder (/s3), then the workstation's removal: the user's tree is as
+// before but for the program's settings files, which go; the shared copy
+// stays whole.
+TEST(Workstation, SharedInstallThenWorkstationThenItsRemoval) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root to become another user";
+    Install in = Prepare(kUser);
+    ASSERT_EQ(RunAs(0, in, {in.source + "/setupmain", "/n", "/s1", "/p", in.prefix}), 0);
+    for (const std::string* f : {&in.home, &in.data, &in.config, &in.tmp}) ChownTree(*f, kUser);
+    const std::string setup = in.prefix + "/System/Setup32";
+    const std::map<std::string, Node> shared = Snapshot(in);
+
+    ASSERT_EQ(RunAs(kUser, in, {setup + "/setupmain", "/s3"}), 0);
+    EXPECT_EQ(Read(in.home + "/plexa-started"), "/s\n" + in.prefix + "\n") << "the shared program's first run";
+    const std::string entry = in.home + "/.local/share/applications/plexa-plexa.desktop";
+    EXPECT_NE(Read(entry).find("Exec=" + in.prefix + "/plexa32 %F"), std::string::npos) << "it starts the shared copy";
+    const std::string settings = in.config + "/plexa";
+    EXPECT_NE(Read(settings + "/setup.manifest").find("install\t" + in.prefix + "\n"), std::string::npos)
+        << "the workstation's own record";
+    EXPECT_NE(UninstallCommandOf(in).find("/u /w%00"), std::string::npos) << UninstallCommandOf(in);
+    unlink((in.home + "/plexa-started").c_str());
+    // The program's first run makes the user's settings files.
+    for (const char* f : {"/PLEXA.INI", "/PLEXA.BIN"}) Write(settings + f, "the user's settings");
+    ChownTree(settings, kUser);
+
+    ASSERT_EQ(RunAs(kUser, in, {setup + "/uninstal", "/s", setup, "/u", "/w", "/s1"}), 18);
+    EXPECT_EQ(Read(in.home + "/plexa-started"), "/u\n" + in.prefix + "\n");
+    unlink((in.home + "/plexa-started").c_str());
+    const std::set<std::string> expected = {"/config/plexa/registry.txt"};
+    EXPECT_EQ(ChangesOutsideTemp(shared, in), expected);
+    EXPECT_EQ(UninstallCommandOf(in), "");
+}
+
+}  // namespace
