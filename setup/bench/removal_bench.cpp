@@ -8,56 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "setup/setupmain/install_source.h"
+#include "setup/bench/bench_tree.h"
 #include "setup/setupmain/manifest.h"
 #include "setup/setupmain/setup_steps.h"
 #include "setup/support/run_and_wait.h"
 
 namespace {
 
-struct Fixture {
-    std::string root, program, source, prefix, setup;
-    Fixture() {
-        char name[] = "/tmp/plexa-setup-bench-XXXXXX";
-        root = mkdtemp(name);
-        program = root + "/program";
-        source = root + "/source";
-        prefix = root + "/prefix";
-        setup = prefix + "/System/Setup32";
-        mkdir(program.c_str(), 0755);
-        mkdir(source.c_str(), 0755);
-        std::mt19937 random(96);
-        std::uniform_int_distribution<int> size(20 * 1024, 180 * 1024);
-        std::string bytes;
-        for (int f = 0; f < 20; ++f) {
-            const std::string folder = program + "/dir" + std::to_string(f);
-            mkdir(folder.c_str(), 0755);
-            for (int i = 0; i < 100; ++i) {
-                bytes.resize(static_cast<size_t>(size(random)));
-                for (size_t b = 0; b < bytes.size(); b += 64) bytes[b] = static_cast<char>(random());
-                std::ofstream(folder + "/file" + std::to_string(i) + ".pxd", std::ios::binary) << bytes;
-            }
-        }
-        std::ofstream(program + "/plexa32") << "program";
-        const std::string setupProgram = root + "/setupmain";
-        std::ofstream(setupProgram) << "setup";
-        std::string error;
-        if (!MakeInstallSource(program, source, setupProgram, &error)) std::abort();
-        for (const char* sub : {"/home", "/data", "/config", "/tmp"}) mkdir((root + sub).c_str(), 0755);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/home/.local/share").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (root + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("TMPDIR", (root + "/tmp").c_str(), 1);
-        setenv("PLEXA_BACKEND", "headless", 1);
-    }
-    ~Fixture() { RunAndWait(0, {"/bin/rm", "-rf", root}, 0); }
+struct Fixture : BenchTree {
+    std::string prefix = root + "/prefix", setup = prefix + "/System/Setup32";
     // A fresh install, written back, with the checksum list of its files.
     bool Install() {
         RunAndWait(0, {"/bin/rm", "-rf", prefix}, 0);

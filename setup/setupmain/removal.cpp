@@ -37,7 +37,7 @@
 namespace {
 
 constexpr char kManifestName[] = "setup.manifest";
-constexpr char kProductKey[] = "SOFTWARE\\Plexa\\Plexa\\4.0";
+constexpr char kProductKey[] = "SOFTWARE\\Plexa\\Plexa\\4.0";  // as setup writes it
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 std::vector<ManifestEntry> g_manifest;
@@ -236,16 +236,6 @@ void RemoveOwnMimeDatabase(const std::string& packages) {
     Walk::Tree(AT_FDCWD, mime.c_str());
 }
 
-bool KeyIsEmpty(const char* path) {
-    HKEY key = 0;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    char name[260];
-    DWORD size = sizeof name;
-    const bool empty = RegEnumKeyA(key, 0, name, sizeof name) != ERROR_SUCCESS &&
-                       RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
-    RegCloseKey(key);
-    return empty;
-}
 
 // A folder setup recorded making may go (once empty) when it is D, holds
 // D, or lies in D, the user's home or the applications folder's parent.
@@ -363,50 +353,6 @@ void CollectFilesToRemove() {
     CloseWaitBox();
 }
 
-void RemoveSharedDllCounts() {
-    if (!Recorded("registry", std::string("HKLM\\") + kProductKey + "\\SharedDLLs")) return;
-    HKEY product = 0;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_ALL_ACCESS, &product) != ERROR_SUCCESS) return;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(product, "SharedDLLs", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-        HKEY counts = 0;
-        if (InfHasSection(Group(12).section) &&
-            RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
-                          KEY_ALL_ACCESS, &counts) == ERROR_SUCCESS) {
-            for (const std::string& key : ItemList(12)) {
-                if (key.empty()) continue;
-                const std::string path = GetItemDestination(12, key);
-                DWORD count = 0, t = 0, n = sizeof count;
-                if (RegQueryValueExA(counts, path.c_str(), nullptr, &t, reinterpret_cast<BYTE*>(&count), &n) !=
-                        ERROR_SUCCESS ||
-                    (t != REG_DWORD && t != REG_BINARY))
-                    continue;
-                if (count == 1) {
-                    RegDeleteValueA(counts, path.c_str());
-                } else if (count > 1) {
-                    --count;
-                    RegSetValueExA(counts, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                                   sizeof count);
-                }
-            }
-            RegCloseKey(counts);
-        }
-        RegDeleteValueA(product, "SharedDLLs");
-    }
-    RegCloseKey(product);
-    // The product key and its parents while each is empty.
-    std::string path = kProductKey;
-    while (path.find('\\') != std::string::npos && KeyIsEmpty(path.c_str())) {
-        const size_t at = path.rfind('\\');
-        HKEY parent = 0;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, at).c_str(), 0, KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS)
-            break;
-        RegDeleteKeyA(parent, path.substr(at + 1).c_str());
-        RegCloseKey(parent);
-        path.resize(at);
-    }
-}
-
 void DeleteUninstallEntry() {
     std::string name74;
     if (!(Run().platformFlags & 0x200) || !LoadSetupString(74, &name74)) return;
@@ -459,7 +405,7 @@ int RemoveIconsAndFiles() {
     RemoveMimeTypes(g_manifest);
     // The shape database is a library: there is no utility to start.
     if (!workstation) CollectFilesToRemove();
-    RemoveSharedDllCounts();
+    if (Recorded("registry", std::string("HKLM\\") + kProductKey + "\\SharedDLLs")) RemoveSharedDllCounts();
     return 0;
 }
 

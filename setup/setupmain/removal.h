@@ -25,7 +25,6 @@ void CollectFilesToRemove();
 // Lists the file (a setup path) when it may go, and its ".BIN", ".INI" and
 // ".DAT" companions inside D.
 void AddToRemovalList(int group, const std::string& key, const std::string& path);
-void RemoveSharedDllCounts();
 void DeleteUninstallEntry();
 
 // Steps 25 (icons, the program's own removal, settings and the list of

@@ -263,3 +263,45 @@ TEST(UninstallEntry, TheRemovalCommandOfEachModeAndAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+DWORD Count(const std::string& path) {
+    HKEY key = 0;
+    DWORD count = 0, type = 0, size = sizeof count;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return 0;
+    if (RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) != ERROR_SUCCESS)
+        count = 0;
+    RegCloseKey(key);
+    return count;
+}
+
+TEST(SharedCounts, CountedOnceByAnInstallAndGivenBackByItsRemoval) {
+    const std::string d = Begin("counts");
+    const std::string inf = Scratch("counts") + "/setup.inf";
+    Write(inf, "[" + Group(12).section + "]\n\"a_X_00+ Shared\", shared.so\n\"b_X_00+ Once\", once.so\n");
+    ASSERT_TRUE(FOpenInf(inf.c_str()));
+    Group(12).selected = 1;
+    const std::string shared = GetItemDestination(12, "a_X_00+ Shared"), once = GetItemDestination(12, "b_X_00+ Once");
+    HKEY key = 0;
+    DWORD disposition = 0, three = 3;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, shared.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+    RegCloseKey(key);
+    AddSharedDllCounts();
+    AddSharedDllCounts();  // a second install counts nothing again
+    EXPECT_EQ(Count(shared), 4u);
+    EXPECT_EQ(Count(once), 1u);
+    RemoveSharedDllCounts();
+    EXPECT_EQ(Count(shared), 3u);
+    EXPECT_EQ(Count(once), 0u);
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Plexa", 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "the product key and its empty parents are gone";
+    CloseInf();
+}
+
+}  // namespace
