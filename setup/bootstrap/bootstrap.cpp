@@ -10,9 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/controls/standard_controls.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/backend.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "setup/support/lz_copy.h"
 #include "setup/support/run_and_wait.h"
 #include "setup/support/setup_paths.h"
@@ -94,9 +103,30 @@ bool CopyBytes(int from, int to) {
     }
 }
 
+INT_PTR WaitDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    SetWindowTextA(dialog, g_state.title.c_str());
+    // The one static text (its id is -1, which no look-up by id finds).
+    if (HWND text = GetWindow(dialog, GW_CHILD)) SetWindowTextA(text, g_state.message.c_str());
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = ((GetSystemMetrics(SM_CXSCREEN) - w) / 2) & ~7;
+    SetWindowPos(dialog, 0, x, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return TRUE;
+}
+
 }  // namespace
 
 BootstrapState& Bootstrap() { return g_state; }
+
+HWND ShowBootstrapWaitDialog() {
+    HWND dialog = CreateDialogParamA(GetModuleHandleA("uninstal"), MAKEINTRESOURCEA(100), 0, WaitDialogProc, 0);
+    if (!dialog) return 0;
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    return dialog;
+}
 
 void ResetBootstrap() {
     g_state = BootstrapState{};
@@ -309,9 +339,16 @@ int BootstrapMain(const std::vector<std::string>& arguments, const std::string& 
     ResetBootstrap();
     g_state.ownFolder = ownFolder;
     if (ParseBootstrapArgs(arguments) == 1) {
+        // The wait dialog, when there is a screen to show it on.
+        InstallWindowDrawing();
+        const bool screen = CurrentBackend() == Backend::Sdl && StartSdlBackend();
+        if (screen) InstallStandardControls();
+        HWND wait = screen ? ShowBootstrapWaitDialog() : 0;
         CopySetupFiles("files");
         g_state.platformSection = "win32";
         CopySetupFiles("win32");
+        if (wait) DestroyWindow(wait);
+        if (screen) StopSdlBackend();
         RunSetupProgram(g_state.setupCommand);
     }
     CleanupBootstrap();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 constexpr int kBootstrapExitCode = 18;
 
 struct BootstrapState {
@@ -53,6 +55,11 @@ enum class LzCopyResult { Copied, NotOpened, CopyFailed };
 LzCopyResult BootstrapLzCopyFile(const std::string& source, const std::string& target, bool over);
 // Appends file1 to the end of the existing file2; no message.
 bool LzAppendFile(const std::string& file1, const std::string& file2);
+
+// The wait dialog (100): the caption Title, the text Message, centred on
+// the screen with its left edge on a multiple of 8; null when it cannot be
+// made. It is shown only while files are copied, when there is a screen.
+HWND ShowBootstrapWaitDialog();
 
 // The formatted message (string id, its one argument); what is shown.
 std::string BootstrapMessageText(int id, const std::string& argument);

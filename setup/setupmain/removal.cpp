@@ -183,23 +183,20 @@ void RemoveEntries(const std::vector<std::string>& hosts) {
     for (std::thread& t : threads) t.join();
 }
 
-// Help indexes (".GID", ".FTS") below the folder, depth first.
+// Help indexes (".GID", ".FTS") the help viewer made in the folder.
 void RemoveHelpIndexes(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
-    std::vector<std::string> folders, files;
+    std::vector<std::string> files;
     while (dirent* e = readdir(dir)) {
         const std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
         struct stat st {};
-        if (fstatat(dirfd(dir), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode)) folders.push_back(n);
-        else if (S_ISREG(st.st_mode) && n.size() > 4 &&
-                 (strcasecmp(n.c_str() + n.size() - 4, ".GID") == 0 || strcasecmp(n.c_str() + n.size() - 4, ".FTS") == 0))
+        if (n.size() > 4 &&
+            (strcasecmp(n.c_str() + n.size() - 4, ".GID") == 0 || strcasecmp(n.c_str() + n.size() - 4, ".FTS") == 0) &&
+            fstatat(dirfd(dir), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             files.push_back(n);
     }
     closedir(dir);
-    for (const std::string& f : folders) RemoveHelpIndexes(folder + "/" + f);
     for (const std::string& f : files) unlink((folder + "/" + f).c_str());
 }
 
@@ -426,9 +423,8 @@ int RemoveListedFiles() {
     }
     if (!g_manifestPath.empty()) unlink(g_manifestPath.c_str());
     const std::string d = HostD();
-    if (!d.empty() && !workstation) RemoveHelpIndexes(d);
     // The folders setup made, deepest first, each once empty (the shared
-    // copy's stay).
+    // copy's stay); in D the help indexes in them go first.
     std::vector<std::string> folders;
     for (const ManifestEntry& e : g_manifest)
         if (e.kind == "folder" && MayRemoveFolder(e.what) && !(workstation && (e.what == d || Inside(e.what, d))))
@@ -437,6 +433,7 @@ int RemoveListedFiles() {
         return a.size() != b.size() ? a.size() > b.size() : a > b;
     });
     for (const std::string& f : folders) {
+        if (f == d || Inside(f, d)) RemoveHelpIndexes(f);
         if (f.size() > 14 && f.compare(f.size() - 14, 14, "/mime/packages") == 0) RemoveOwnMimeDatabase(f);
         RemoveFolder(f.c_str());
     }

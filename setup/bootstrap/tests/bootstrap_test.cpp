@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls/standard_controls.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
 #include "setup/bootstrap/bootstrap.h"
 #include "setup/launch/launch.h"
 #include "setup/support/run_and_wait.h"
@@ -219,6 +222,26 @@ TEST(Bootstrap, APathOverTheLimitIsRefused) {
     EXPECT_NE(Read(s.err).find("Could not open file /xxx"), std::string::npos) << Read(s.err);
     EXPECT_EQ(access(s.out.c_str(), F_OK), -1);
     EXPECT_TRUE(Names(s.temp).empty());
+}
+
+TEST(Bootstrap, TheWaitDialogShowsTitleAndMessage) {
+    InstallStandardControls();
+    ResetBootstrap();
+    Bootstrap().title = "Plexa Setup";
+    Bootstrap().message = "Copying the setup files...";
+    HWND dialog = ShowBootstrapWaitDialog();
+    ASSERT_NE(dialog, 0u);
+    char text[80] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    EXPECT_STREQ(text, "Plexa Setup");
+    GetWindowTextA(GetWindow(dialog, GW_CHILD), text, sizeof text);
+    EXPECT_STREQ(text, "Copying the setup files...");
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ(r.left % 8, 0) << "the left edge on a multiple of 8";
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    DestroyWindow(dialog);
+    ResetBootstrap();
 }
 
 TEST(Launcher, StartsSetupFromItsFolderWithW) {

@@ -136,6 +136,12 @@ TEST(Install, TheBuiltProgramPrintsItsSample) {
     EXPECT_TRUE(installed.count("/system/Setup32/setupmain"));
     ASSERT_EQ(RunAs(0, in, {in.prefix + "/plexa32", "/p", in.prefix + "/sample.pxd"}), 0);
     EXPECT_EQ(Read(in.prefix + "/sample.pdf").substr(0, 5), "%PDF-");
+
+    // Removed again (the program's own " /u" run included): the printout,
+    // the user's, is all that stays.
+    const std::string setup = in.prefix + "/system/Setup32";
+    ASSERT_EQ(RunAs(0, in, {setup + "/uninstal", "/s", setup, "/u", setup + "/uninstal", "/s1"}), 18);
+    EXPECT_EQ(Listing(in.prefix), std::set<std::string>{"/sample.pdf"});
 }
 
 TEST(InstallSource, FileLinesOfTheProgramFolder) {
