@@ -52,7 +52,9 @@ void CheckInstalled(const Install& in, bool system) {
         EXPECT_NE(manifest.find("file\t" + in.prefix + f + "\t"), std::string::npos) << f;
     EXPECT_NE(manifest.find("file\t" + in.prefix + "/sample.pxd\t3000\t" + FileSha256(in.program + "/sample.pxd")),
               std::string::npos);
-    if (system) EXPECT_NE(manifest.find("folder\t" + in.prefix + "\n"), std::string::npos) << "setup made D";
+    if (system) {
+        EXPECT_NE(manifest.find("folder\t" + in.prefix + "\n"), std::string::npos) << "setup made D";
+    }
     EXPECT_NE(manifest.find("ini\t" + in.prefix + "/System/PLEXA.INI\t[application]TemplatePath"), std::string::npos);
 
     // The first run of the installed program: " /s" in D.
@@ -123,7 +125,9 @@ TEST(Install, TheBuiltProgramPrintsItsSample) {
         return path.ends_with(".pdf") || path.compare(path.rfind('/') + 1, 1, ".") == 0;
     };
     for (const auto& [path, node] : built)
-        if (!printout(path)) EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+        if (!printout(path)) {
+            EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+        }
     // Setup's own folders take the program folder's spelling: no two names
     // differ only in case.
     std::set<std::string> folded;
