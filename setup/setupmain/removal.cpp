@@ -293,9 +293,9 @@ int RemoveIconsAndAsk() {
 }
 
 void RemoveToolbarButtonFiles() {
-    // The applications' folders found again; a file goes only when setup
-    // recorded copying it there.
-    for (const ToolbarApplication& a : ReadApplicationList("Remove")) {
+    // The applications' folders found again (nothing is copied again); a
+    // file goes only when setup recorded copying it there.
+    for (const ToolbarApplication& a : ReadApplicationList("Remove", false)) {
         const std::vector<std::string>& f = a.fields;
         if (!a.usable || f[3] != "1") continue;
         const std::string folder = PathFolder(a.program);
