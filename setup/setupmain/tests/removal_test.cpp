@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/profile.h"
+#include "platform/kernel/settings_folder.h"
 #include "setup/setupmain/desktop_entries.h"
+#include "setup/setupmain/setup_state.h"
+#include "setup/setupmain/setup_steps.h"
 #include "setup/setupmain/manifest.h"
 #include "setup/setupmain/tests/install_fixture.h"
 
@@ -253,6 +257,33 @@ TEST(Workstation, SharedInstallThenWorkstationThenItsRemoval) {
     const std::set<std::string> expected = {"/config/plexa/registry.txt"};
     EXPECT_EQ(ChangesOutsideTemp(shared, in), expected);
     EXPECT_EQ(UninstallCommandOf(in), "");
+}
+
+}  // namespace
+
+namespace {
+
+// WIN.INI at removal: the document extensions and the import server go
+// where the manifest records setup writing them; other keys stay.
+TEST(Removal, WinIniKeysOnlyWhereSetupWroteThem) {
+    const std::string root = setup_test::Scratch("removal-winini");
+    const std::string d = root + "/Plexa", setup = d + "/System/Setup32";
+    for (const std::string& f : {d, d + "/System", setup}) mkdir(f.c_str(), 0755);
+    Write(root + "/setup.inf", "[setup]\n");
+    const std::string winIni = SettingsFolderHostPath() + "/WIN.INI";
+    for (const char* key : {"pxd", "pxs", "doc"}) WriteProfileStringA("Extensions", key, "plexa32 ^.x");
+    WriteProfileStringA("Embedding", "ImportServer", "plexa32.so");
+    Write(setup + "/setup.manifest", "# plexa setup manifest 1\ninstall\t" + d + "\nini\t" + winIni +
+                                         "\t[Extensions]pxd\nini\t" + winIni + "\t[Embedding]ImportServer\n");
+    ASSERT_EQ(SetupMain({root + "/setupmain", "/s", setup, "/u", "/s1"}), 0);
+    EXPECT_NE(SetupMessageLog().find("Uninstall was successful."), std::string::npos) << SetupMessageLog();
+    char value[64] = {};
+    EXPECT_EQ(GetProfileStringA("Extensions", "pxd", "", value, sizeof value), 0u);
+    EXPECT_EQ(GetProfileStringA("Embedding", "ImportServer", "", value, sizeof value), 0u);
+    EXPECT_GT(GetProfileStringA("Extensions", "pxs", "", value, sizeof value), 0u) << "not recorded: it stays";
+    EXPECT_GT(GetProfileStringA("Extensions", "doc", "", value, sizeof value), 0u);
+    EXPECT_NE(access((setup + "/setup.manifest").c_str(), F_OK), 0) << "the manifest goes at the end";
+    EXPECT_EQ(access(d.c_str(), F_OK), 0) << "folders setup did not record making stay";
 }
 
 }  // namespace
