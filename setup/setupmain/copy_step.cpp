@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/kernel/paths.h"
+#include "platform/kernel/settings_folder.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "setup/setupmain/file_groups.h"
@@ -62,9 +63,17 @@ bool MakeSetupFolder(const std::string& folder) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string ManifestFolder() {
+    return IsMode("WKSTA") ? SettingsFolderHostPath() : SetupHostPath(Folder(SetupFolder::Setup));
+}
+
 void SaveManifest() {
-    const std::string folder = SetupHostPath(Folder(SetupFolder::Setup));
+    // Removal reads the install's manifest and deletes it at its end.
+    if (IsMode("UNINSTALL")) return;
+    const std::string folder = ManifestFolder();
     if (folder.empty() || !MakeSetupFolder(folder)) return;
+    const std::string d = SetupHostPath(TrimTrailingSeparators(Folder(SetupFolder::Install)));
+    if (!d.empty()) ManifestAdd({"install", d});
     WriteManifest(folder + "/setup.manifest");
 }
 

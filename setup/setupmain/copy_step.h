@@ -17,5 +17,8 @@ void ComputeGroupCost(int group);
 bool MakeSetupFolder(const std::string& folder);
 // The host form of a setup path; empty when it has none.
 std::string SetupHostPath(const std::string& path);
-// Writes the manifest into the setup folder (after each step).
+// The folder of the run's manifest: the setup folder, or for a workstation
+// setup (whose setup folder is the shared copy's) the user's settings folder.
+std::string ManifestFolder();
+// Writes the manifest into its folder (after each step).
 void SaveManifest();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/kernel/settings_folder.h"
@@ -119,6 +121,9 @@ std::string MimePackageText() {
 int CreateProgramIcons() {
     const SetupRun& run = Run();
     if (run.kind == SK_ADMIN || IsMode("NETWORK")) return 0;
+    // A workstation's entries start the shared copy's programs.
+    if (run.kind == SK_WORKSTATION)
+        for (int g : {1, 3, 6, 0}) Group(g).selected = 1;
     if (!Group(1).selected || run.kind == SK_SHAPES || run.kind == SK_ADDONS || !InfHasSection(Group(1).section))
         return 0;
     const std::string folder = ProgramsFolder();
@@ -139,8 +144,9 @@ int CreateProgramIcons() {
     if (xdgMime.empty() || package.empty() || !ReplaceFileContents(package, MimePackageText(), 0600)) return 0;
     const std::string mode = run.systemRun ? "system" : "user";
     // xdg-mime installs a system package only into a packages folder that
-    // is already there: the first data folder's is made first.
-    if (run.systemRun) MakeSetupFolder(folder.substr(0, folder.rfind('/')) + "/mime/packages");
+    // is already there: the first data folder's is made first. A user's is
+    // made here too, so that removal knows the database there is ours.
+    MakeSetupFolder(folder.substr(0, folder.rfind('/')) + "/mime/packages");
     int code = -1;
     if (RunAndWait(0, {xdgMime, "install", "--mode", mode, "--novendor", package}, 0, {}, &code) && code == 0)
         ManifestAdd({"mime", mode + "\t" + kMimePackage});
@@ -148,11 +154,131 @@ int CreateProgramIcons() {
     // A default is the user's own choice: "xdg-mime default" writes only the
     // user's mimeapps.list, so a system install names none.
     if (!run.systemRun) {
+        const std::string list = MimeAppsListPath();
+        const bool listed = access(list.c_str(), F_OK) == 0;
+        MakeSetupFolder(PathFolder(list));
         std::vector<std::string> args = {xdgMime, "default", entries.front()};
         for (const DocumentType& t : kTypes) args.push_back(t.type);
         if (RunAndWait(0, args, 0, {}, &code) && code == 0) {
             for (const DocumentType& t : kTypes) ManifestAdd({"default", std::string(t.type) + "\t" + entries.front()});
+            if (!listed && access(list.c_str(), F_OK) == 0) ManifestAdd({"made", list});
         }
     }
     return 0;
+}
+
+std::string MimeAppsListPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder = config && config[0] == '/' ? std::string(config) : HomeFolderHostPath() + "/.config";
+    return TrimTrailingSeparators(folder) + "/mimeapps.list";
+}
+
+namespace {
+
+bool Inside(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/' && path.find("/../") == std::string::npos &&
+           path.find("/./") == std::string::npos;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void RemoveDesktopEntries(const std::vector<ManifestEntry>& manifest) {
+    const std::string folder = ProgramsFolder();
+    for (const ManifestEntry& e : manifest) {
+        if (e.kind != "desktop" || !Inside(e.what, folder) || e.what.find('/', folder.size() + 1) != std::string::npos)
+            continue;
+        if (IsRegularFile(e.what)) unlink(e.what.c_str());
+    }
+}
+
+std::string MimeAppsWithoutEntries(const std::string& text, const std::vector<ManifestEntry>& defaults) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        const bool ended = end != std::string::npos;
+        if (!ended) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && !line.empty() && line[0] != '[' && line[0] != '#') {
+            const std::string type = line.substr(0, eq);
+            std::vector<std::string> names;
+            size_t n = eq + 1;
+            while (n <= line.size()) {
+                size_t semi = line.find(';', n);
+                if (semi == std::string::npos) semi = line.size();
+                names.push_back(line.substr(n, semi - n));
+                n = semi + 1;
+            }
+            bool changed = false;
+            for (const ManifestEntry& d : defaults) {
+                const size_t tab = d.what.find('\t');
+                if (d.kind != "default" || tab == std::string::npos || d.what.compare(0, tab, type) != 0) continue;
+                const std::string entry = d.what.substr(tab + 1);
+                for (size_t i = names.size(); i-- > 0;)
+                    if (names[i] == entry) {
+                        names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+                        changed = true;
+                    }
+            }
+            if (changed) {
+                std::string rest;
+                for (const std::string& name : names)
+                    if (!name.empty()) rest += name + ";";
+                if (rest.empty()) continue;  // the line named only our entry
+                line = type + "=" + rest;
+            }
+        }
+        out += line;
+        if (ended) out += '\n';
+    }
+    return out;
+}
+
+void RemoveMimeTypes(const std::vector<ManifestEntry>& manifest) {
+    const std::string xdgMime = XdgMime();
+    for (const ManifestEntry& e : manifest) {
+        if (e.kind != "mime" || xdgMime.empty() || SetupPrivateTempFolder().empty()) continue;
+        const std::string mode = e.what == std::string("user\t") + kMimePackage     ? "user"
+                                 : e.what == std::string("system\t") + kMimePackage ? "system"
+                                                                                     : "";
+        if (mode.empty()) continue;
+        // xdg-mime takes the package by its file name: the same text, named alike.
+        const std::string package = SetupPrivateTempFolder() + "/" + kMimePackage;
+        if (!ReplaceFileContents(package, MimePackageText(), 0600)) continue;
+        RunAndWait(0, {xdgMime, "uninstall", "--mode", mode, "--novendor", package}, 0);
+        unlink(package.c_str());
+    }
+    bool any = false, made = false;
+    const std::string list = MimeAppsListPath();
+    for (const ManifestEntry& e : manifest) {
+        any = any || e.kind == "default";
+        made = made || (e.kind == "made" && e.what == list);
+    }
+    if (!any || !IsRegularFile(list)) return;
+    std::ifstream in(list, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string kept = MimeAppsWithoutEntries(text, manifest);
+    if (kept == text) return;
+    bool empty = true;
+    for (size_t at = 0; at < kept.size() && empty;) {
+        size_t end = kept.find('\n', at);
+        if (end == std::string::npos) end = kept.size();
+        const std::string line = kept.substr(at, end - at);
+        empty = line.empty() || line[0] == '[';
+        at = end + 1;
+    }
+    struct stat st {};
+    stat(list.c_str(), &st);
+    if (made && empty)
+        unlink(list.c_str());
+    else
+        ReplaceFileContents(list, kept, st.st_mode & 0777);
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "setup/setupmain/manifest.h"
 
 // The applications folder: the registry's Programs value, else the user's
 // XDG data folder (the first of XDG_DATA_DIRS for the system), with
@@ -16,3 +19,17 @@ std::string DesktopEntryText(const std::string& name, const std::string& target)
 std::string MimePackageText();
 // Step 18; always 0.
 int CreateProgramIcons();
+
+// Removal: the desktop entries the manifest records inside the applications
+// folder; the MIME package uninstalled with xdg-mime in the mode it was
+// installed; our entry taken out of the user's default lines the manifest
+// records (the file deleted when setup's default made it and nothing else is
+// left in it).
+void RemoveDesktopEntries(const std::vector<ManifestEntry>& manifest);
+void RemoveMimeTypes(const std::vector<ManifestEntry>& manifest);
+// The mimeapps.list text without our entry in the default lines the
+// manifest records (type and entry), where they still name it; a line left
+// naming nothing goes.
+std::string MimeAppsWithoutEntries(const std::string& text, const std::vector<ManifestEntry>& defaults);
+// The user's mimeapps.list: $XDG_CONFIG_HOME (absolute), else ~/.config.
+std::string MimeAppsListPath();

@@ -114,6 +114,27 @@ std::string InstallSourceInf(const std::string& programFolder, const std::string
     return InfText(inf);
 }
 
+namespace {
+
+constexpr char kSetupIni[] =
+    "[Product Information]\r\nRequire=4.0\r\n\r\n[Plexa INI updates]\r\n\r\n[LFN_rename]\r\n\r\n"
+    // The bootstrapper's: the setup program it starts from its temporary
+    // copy, and the files copied there for an install and for a removal.
+    "[params]\r\nTitle=Plexa Setup\r\nMessage=Initializing Setup...\r\nProgram=setupmain\r\n\r\n"
+    "[files]\r\nsetupmain=setupmain\r\nsetup.inf=setup.inf\r\nSETUP.INI=SETUP.INI\r\n\r\n"
+    "[files - Uninstall]\r\nsetupmain=setupmain\r\nsetup.inf=setup.inf\r\nSETUP.INI=SETUP.INI\r\n";
+
+// The setup folder's files besides setupmain: the bootstrapper (also the
+// removal program), the launcher, and the two files the bootstrapper reads.
+constexpr const char* kSetupFolderFiles[][2] = {
+    {"b___00+ Uninstall", "uninstal"},
+    {"c___00+ Setup launcher", "setuplaunch"},
+    {"d___00+ Settings", "SETUP.INI"},
+    {"e___00+ Information", "setup.inf"},
+};
+
+}  // namespace
+
 bool MakeInstallSource(const std::string& programFolder, const std::string& sourceFolder,
                        const std::string& setupProgram, std::string* error) {
     struct stat st {};
@@ -129,21 +150,35 @@ bool MakeInstallSource(const std::string& programFolder, const std::string& sour
             return false;
         }
     const std::string name = setupProgram.substr(setupProgram.rfind('/') + 1);
+    const std::string besides = setupProgram.substr(0, setupProgram.rfind('/') + 1);
     if (CopyOneFile(setupProgram, sourceFolder + "/" + name, nullptr) != GRC_OKAY) {
         if (error) *error = "cannot copy " + setupProgram;
         return false;
     }
+    // The bootstrapper and the launcher come from beside the setup program.
+    for (const char* program : {"uninstal", "setuplaunch"})
+        if (stat((besides + program).c_str(), &st) == 0 &&
+            CopyOneFile(besides + program, sourceFolder + "/" + program, nullptr) != GRC_OKAY) {
+            if (error) *error = std::string("cannot copy ") + program;
+            return false;
+        }
+    std::ofstream(sourceFolder + "/SETUP.INI", std::ios::binary) << kSetupIni;
     std::string inf = InstallSourceInf(programFolder, name);
-    // The setup line carries the setup program's real size.
-    if (stat((sourceFolder + "/" + name).c_str(), &st) == 0) {
-        InfFile parsed;
-        ParseInf(inf.data(), inf.size(), &parsed);
+    // The setup lines carry the files' real sizes (setup.inf's own is left
+    // to the copy, which takes the source's).
+    InfFile parsed;
+    ParseInf(inf.data(), inf.size(), &parsed);
+    if (stat((sourceFolder + "/" + name).c_str(), &st) == 0)
         parsed.sections[0].lines[0].fields[INF_FIELD_SIZE] = std::to_string(st.st_size);
-        inf = InfText(parsed);
+    const std::string date = Date(std::time(nullptr));
+    for (const auto& [key, file] : kSetupFolderFiles) {
+        const bool self = std::string(file) == "setup.inf";
+        if (!self && stat((sourceFolder + "/" + file).c_str(), &st) != 0) continue;
+        parsed.sections[0].lines.push_back(FileLine(key, file, date, self ? 0 : st.st_size));
+        if (self) parsed.sections[0].lines.back().fields[INF_FIELD_SIZE].clear();
     }
+    inf = InfText(parsed);
     std::ofstream(sourceFolder + "/setup.inf", std::ios::binary) << inf;
-    std::ofstream(sourceFolder + "/SETUP.INI", std::ios::binary)
-        << "[Product Information]\r\nRequire=4.0\r\n\r\n[Plexa INI updates]\r\n\r\n[LFN_rename]\r\n";
     std::ifstream check(sourceFolder + "/SETUP.INI");
     if (!check) {
         if (error) *error = "cannot write " + sourceFolder;

@@ -48,6 +48,33 @@ void WriteSetting(const std::string& file, const char* section, const char* key,
     if (value) ManifestAdd({"ini", file + "\t[" + section + "]" + key});
 }
 
+constexpr char kProductKey[] = "SOFTWARE\\Plexa\\Plexa\\4.0";
+constexpr char kSharedCounts[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// The path's shared-library count; false when missing or of another type.
+bool ReadSharedCount(HKEY counts, const std::string& path, DWORD* count) {
+    DWORD type = 0, size = sizeof *count;
+    *count = 0;
+    return RegQueryValueExA(counts, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(count), &size) ==
+               ERROR_SUCCESS &&
+           (type == REG_DWORD || type == REG_BINARY);
+}
+
+void WriteSharedCount(HKEY counts, const std::string& path, DWORD count) {
+    RegSetValueExA(counts, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+}
+
+bool KeyIsEmpty(const char* path) {
+    HKEY key = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    char name[260];
+    DWORD size = sizeof name;
+    const bool empty = RegEnumKeyA(key, 0, name, sizeof name) != ERROR_SUCCESS &&
+                       RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+    RegCloseKey(key);
+    return empty;
+}
+
 bool g_updating = false, g_updateChecked = false, g_backupAsked = false, g_backupYes = false;
 bool g_offered = false, g_sharedEngine = false;
 std::string g_dictionaryKey;
@@ -190,7 +217,7 @@ void AddSharedDllCounts() {
     if (!Group(6).selected && !Group(12).selected) return;
     HKEY product = 0;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Plexa\\Plexa\\4.0", 0, const_cast<LPSTR>("Plexa 4.0"), 0,
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, const_cast<LPSTR>("Plexa 4.0"), 0,
                         KEY_ALL_ACCESS, nullptr, &product, &disposition) != ERROR_SUCCESS)
         return;
     DWORD type = 0, size = 0;
@@ -199,24 +226,56 @@ void AddSharedDllCounts() {
         ManifestAdd({"registry", "HKLM\\SOFTWARE\\Plexa\\Plexa\\4.0\\SharedDLLs"});
         HKEY counts = 0;
         if (InfHasSection(Group(12).section) &&
-            RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, nullptr,
-                            0, KEY_ALL_ACCESS, nullptr, &counts, &disposition) == ERROR_SUCCESS) {
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedCounts, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &counts,
+                            &disposition) == ERROR_SUCCESS) {
             for (const std::string& key : ItemList(12)) {
                 if (key.empty()) continue;
                 const std::string path = GetItemDestination(12, key);
-                DWORD count = 0, t = 0, n = sizeof count;
-                if (RegQueryValueExA(counts, path.c_str(), nullptr, &t, reinterpret_cast<BYTE*>(&count), &n) !=
-                        ERROR_SUCCESS ||
-                    (t != REG_DWORD && t != REG_BINARY))
-                    count = 0;
-                ++count;
-                RegSetValueExA(counts, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
-                ManifestAdd({"registry", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\" + path});
+                DWORD count = 0;
+                ReadSharedCount(counts, path, &count);
+                WriteSharedCount(counts, path, count + 1);
+                ManifestAdd({"registry", std::string("HKLM\\") + kSharedCounts + "\\" + path});
             }
             RegCloseKey(counts);
         }
     }
     RegCloseKey(product);
+}
+
+void RemoveSharedDllCounts() {
+    HKEY product = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_ALL_ACCESS, &product) != ERROR_SUCCESS) return;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(product, "SharedDLLs", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        HKEY counts = 0;
+        if (InfHasSection(Group(12).section) &&
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedCounts, 0, KEY_ALL_ACCESS, &counts) == ERROR_SUCCESS) {
+            for (const std::string& key : ItemList(12)) {
+                if (key.empty()) continue;
+                const std::string path = GetItemDestination(12, key);
+                DWORD count = 0;
+                if (!ReadSharedCount(counts, path, &count)) continue;
+                if (count == 1)
+                    RegDeleteValueA(counts, path.c_str());
+                else if (count > 1)
+                    WriteSharedCount(counts, path, count - 1);
+            }
+            RegCloseKey(counts);
+        }
+        RegDeleteValueA(product, "SharedDLLs");
+    }
+    RegCloseKey(product);
+    // The product key and its parents while each is empty.
+    std::string path = kProductKey;
+    while (path.find('\\') != std::string::npos && KeyIsEmpty(path.c_str())) {
+        const size_t at = path.rfind('\\');
+        HKEY parent = 0;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, at).c_str(), 0, KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS)
+            break;
+        RegDeleteKeyA(parent, path.substr(at + 1).c_str());
+        RegCloseKey(parent);
+        path.resize(at);
+    }
 }
 
 void WriteUninstallEntry() {

@@ -16,6 +16,10 @@ void AdoptInstalledFolders();
 // Replaces "%NAME%" macros of a "Plexa INI updates" part.
 std::string ReplaceIniMacros(const std::string& part);
 void AddSharedDllCounts();
+// Removal: each shared file's count decreased (a count of 1 deleted), the
+// product key's marker deleted, then the product key and its parents while
+// each is empty.
+void RemoveSharedDllCounts();
 void WriteUninstallEntry();
 
 // Earlier versions ("Update EXEs", "Update Files Early", "Update Files").

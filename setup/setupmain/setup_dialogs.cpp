@@ -116,15 +116,6 @@ void FollowAddons() {
     if (Run().kind == SK_SHAPES) Group(8).selected = Group(6).selected;
 }
 
-// Whether the folder lies on a file system of another machine (NFS, SMB).
-bool OnNetworkDrive(const std::string& path) {
-    const std::string host = DeepestExisting(path);
-    struct statfs s{};
-    if (host.empty() || statfs(host.c_str(), &s) != 0) return false;
-    const auto type = static_cast<unsigned long>(s.f_type);
-    return type == 0x6969 || type == 0x517B || type == 0xFF534D42 || type == 0xFE534D42;
-}
-
 bool InDialogAccept(HWND dialog, int edit, int endCode) {
     const SetupRun& run = Run();
     if (run.kind == SK_WORKSTATION) {
@@ -496,6 +487,15 @@ INT_PTR TrackingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 DLGPROC g_innerProc[16];
 
 }  // namespace
+
+bool OnNetworkDrive(const std::string& path) {
+    const std::string host = DeepestExisting(path);
+    struct statfs s{};
+    if (host.empty() || statfs(host.c_str(), &s) != 0) return false;
+    const auto type = static_cast<unsigned long>(s.f_type);
+    return type == 0x6969 || type == 0x517B || type == 0xFF534D42 || type == 0xFE534D42;
+}
+
 
 HWND CurrentSetupDialog(int* templateId) {
     if (g_open.empty()) {

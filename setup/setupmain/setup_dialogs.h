@@ -25,6 +25,9 @@ std::string RebaseFolder(const std::string& oldRoot, const std::string& path, co
 // 1 when the folder is a full path where files can be made (the write test
 // skipped on request); the refusal's message unless quiet.
 int ValidateFolder(HWND owner, const std::string& path, bool quiet, bool skipWriteTest);
+// Whether the path (or its deepest existing folder) lies on a file system
+// of another machine (NFS, SMB).
+bool OnNetworkDrive(const std::string& path);
 // The question whether to install into D; true for OK.
 bool ConfirmInstallFolder(HWND owner);
 // The checks a typed install folder passes before it becomes D (an

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/ipc/instance_channel.h"
+#include "platform/kernel/settings_folder.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/controls/standard_controls.h"
@@ -19,6 +20,7 @@
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/inf_preparation.h"
 #include "setup/setupmain/manifest.h"
+#include "setup/setupmain/removal.h"
 #include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_dialogs.h"
 #include "setup/setupmain/setup_state.h"
@@ -51,6 +53,7 @@ int DialogUnavailable() {
 }
 
 int StepWelcome() {
+    if (Run().kind == SK_UNINSTALL && Run().unattended) return 0;
     if (!Run().unattended && Run().workstationUninstall != 8)
         return DialogsShown() ? WelcomeDialogStep() : DialogUnavailable();
     return AcceptInstallFolderText(0, Folder(SetupFolder::Install)) ? 0 : 2;
@@ -168,7 +171,8 @@ int RunStep(int step) {
         case 18: return CreateProgramIcons();
         case 19: return AddToolbarButtons();
         case 21: return StepSettingsAndFirstRun();
-        case 25: case 26: return 2;  // removal is the bootstrapper's issue; its rows end the walk
+        case 25: return RemoveIconsAndFiles();
+        case 26: return RemoveListedFiles();
         case 27: return OfferSpellingEngine();
         default: return StepNothing();
     }
@@ -204,12 +208,16 @@ void InitSetupFrame(StepStart* start) {
         SystemFilesNeedUpdate();
     } else if (IsMode("UNINSTALL")) {
         run.kind = SK_UNINSTALL;
+        // Removal goes by the manifest of the setup folder it was started
+        // from, which names D; without one nothing is removed. A
+        // workstation's removal deletes only its own settings files.
+        const bool manifest = LoadRemovalManifest(
+            run.workstationUninstall == 8 ? SettingsFolderHostPath() : GetSymbolValue("STF_SRCDIR"));
         SetupInstallFolders();
         run.title = SetupString(800);
         for (int g = 0; g < kFileGroups; ++g) Group(g).selected = 0;
         SetSymbolList("DOOM", {});
-        // Removal comes with the bootstrapper; until then it ends here.
-        *start = {StepTable::Uninstall, 9};
+        *start = {StepTable::Uninstall, manifest ? 1 : 9};
     } else {
         SetupInstallFolders();
         if (IsMode("NETWORK")) run.title = SetupString(324);
@@ -281,6 +289,7 @@ void ThrowSetupError(int code) {
 int SetupMain(const std::vector<std::string>& arguments) {
     ResetSetupRun();
     ResetManifest();
+    ResetRemoval();
     ResetUpdateState();
     ParseSetupCommandLine(arguments);
     if (CheckWindowsVersion() != 0) {

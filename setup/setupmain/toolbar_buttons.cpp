@@ -86,7 +86,7 @@ bool CopyIntoProgramFolder(const std::string& programFolder, const std::string& 
 
 }  // namespace
 
-std::vector<ToolbarApplication> ReadApplicationList(const char* section) {
+std::vector<ToolbarApplication> ReadApplicationList(const char* section, bool copyFiles) {
     std::vector<ToolbarApplication> apps;
     std::vector<char> keys(1024, '\0');
     GetPrivateProfileStringA(section, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), Run().setupIni.c_str());
@@ -110,6 +110,10 @@ std::vector<ToolbarApplication> ReadApplicationList(const char* section) {
             GetWindowsDirectoryA(windows, sizeof windows);
             app.usable = !needed.empty() && PathExists(JoinPath(folder, needed).c_str()) && !ini.empty() &&
                          PathExists(JoinPath(windows, ini).c_str());
+            if (!copyFiles) {
+                apps.push_back(std::move(app));
+                continue;
+            }
             if (app.usable && !f[14].empty()) app.usable = CopyIntoProgramFolder(folder, f[14]);
             if (app.usable && !f[6].empty()) app.usable = CopyIntoProgramFolder(folder, f[6]);
             if (app.usable && f[2] == "1") app.usable = CopyIntoProgramFolder(folder, f[7]);

@@ -14,6 +14,9 @@ struct ToolbarApplication {
     std::string customFile;           // the custom file in setup's custom folder
 };
 
-std::vector<ToolbarApplication> ReadApplicationList(const char* section);
+// The section's applications; for an installation (copyFiles) a usable
+// entry of type 1 has its files copied into the application's folder as
+// it is tested; removal copies nothing.
+std::vector<ToolbarApplication> ReadApplicationList(const char* section, bool copyFiles = true);
 // Step 19; always 0.
 int AddToolbarButtons();

@@ -17,127 +17,14 @@
 #include <vector>
 
 #include "setup/setupmain/install_source.h"
+#include "setup/setupmain/tests/install_fixture.h"
 #include "setup/support/run_and_wait.h"
 #include "setup/tests/test_files.h"
 #include "setup/toolkit/copy_engine.h"
 
 namespace {
 
-using setup_test::Read;
-using setup_test::Write;
-
-constexpr uid_t kUser = 65534;
-
-std::string MakeRoot() {
-    char name[] = "/tmp/plexa-setup-install-XXXXXX";
-    if (!mkdtemp(name)) return {};
-    chmod(name, 0755);
-    return name;
-}
-
-struct Node {
-    bool folder;
-    unsigned mode;
-    time_t mtime;
-    std::string bytes;
-    bool operator==(const Node& o) const {
-        return folder == o.folder && mode == o.mode && (folder || (mtime == o.mtime && bytes == o.bytes));
-    }
-};
-
-void Tree(const std::string& root, const std::string& rel, std::map<std::string, Node>& out) {
-    DIR* d = opendir((root + rel).c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        const std::string r = rel + "/" + n;
-        struct stat st {};
-        lstat((root + r).c_str(), &st);
-        out[r] = {S_ISDIR(st.st_mode), static_cast<unsigned>(st.st_mode & 0777), st.st_mtime,
-                  S_ISDIR(st.st_mode) ? "" : Read(root + r)};
-        if (S_ISDIR(st.st_mode)) Tree(root, r, out);
-    }
-    closedir(d);
-}
-
-std::set<std::string> Listing(const std::string& root) {
-    std::map<std::string, Node> t;
-    Tree(root, "", t);
-    std::set<std::string> out;
-    for (auto& [k, v] : t) out.insert(k);
-    return out;
-}
-
-void ChownTree(const std::string& root, uid_t uid) {
-    std::map<std::string, Node> t;
-    Tree(root, "", t);
-    lchown(root.c_str(), uid, uid);
-    for (auto& [k, v] : t) lchown((root + k).c_str(), uid, uid);
-}
-
-// A small program folder: the program (a script that records how it was
-// started), a library and the sample drawing.
-void MakeProgramFolder(const std::string& folder) {
-    mkdir(folder.c_str(), 0755);
-    Write(folder + "/plexa32", "#!/bin/sh\necho \"$@\" > \"$HOME/plexa-started\"\npwd >> \"$HOME/plexa-started\"\n", 0755);
-    Write(folder + "/plxlib32.so", std::string(70000, 'L'), 0755);
-    Write(folder + "/PXPL_EN.DAT", "english words\n");
-    Write(folder + "/sample.pxd", std::string(3000, 'S'));
-    const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
-    utimensat(AT_FDCWD, (folder + "/sample.pxd").c_str(), times, 0);
-}
-
-struct Install {
-    std::string root, program, source, prefix, home, data, config, tmp;
-    Install() = default;
-    Install(const Install&) = delete;
-    Install(Install&&) = default;
-    ~Install() {
-        if (root.rfind("/tmp/plexa-setup-install-", 0) == 0) RunAndWait(0, {"/bin/rm", "-rf", root}, 0);
-    }
-};
-
-Install Prepare(uid_t owner, const std::string& programFolder = {}) {
-    Install in;
-    in.root = MakeRoot();
-    in.program = programFolder.empty() ? in.root + "/program" : programFolder;
-    in.source = in.root + "/source";
-    in.prefix = in.root + "/prefix";
-    in.home = in.root + "/home";
-    in.data = in.root + "/data";
-    in.config = in.root + "/config";
-    in.tmp = in.root + "/tmp";
-    if (programFolder.empty()) MakeProgramFolder(in.program);
-    mkdir(in.source.c_str(), 0755);
-    std::string error;
-    EXPECT_TRUE(MakeInstallSource(in.program, in.source, PLEXA_SETUPMAIN, &error)) << error;
-    for (const std::string* f : {&in.home, &in.data, &in.config, &in.tmp}) mkdir(f->c_str(), 0755);
-    if (owner != 0)
-        for (const std::string* f : {&in.home, &in.data, &in.config, &in.tmp}) ChownTree(*f, owner);
-    return in;
-}
-
-std::vector<std::string> Env(const Install& in) {
-    return {"HOME=" + in.home, "XDG_DATA_HOME=" + in.home + "/.local/share", "XDG_DATA_DIRS=" + in.data,
-            "XDG_CONFIG_HOME=" + in.config, "TMPDIR=" + in.tmp, "PATH=/usr/bin:/bin", "PLEXA_BACKEND=headless"};
-}
-
-int RunAs(uid_t uid, const Install& in, std::vector<std::string> command) {
-    std::vector<std::string> argv;
-    if (uid != 0) argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    argv.push_back("/usr/bin/env");
-    argv.push_back("-i");
-    for (const std::string& e : Env(in)) argv.push_back(e);
-    for (std::string& c : command) argv.push_back(c);
-    int code = -1;
-    if (!RunAndWait(0, argv, 0, in.root, &code)) return -1;
-    return code;
-}
-
-int RunSetup(uid_t uid, const Install& in) {
-    return RunAs(uid, in, {in.source + "/setupmain", "/s1", "/p", in.prefix});
-}
+using namespace install_fixture;
 
 void CheckInstalled(const Install& in, bool system) {
     std::map<std::string, Node> program, installed;
@@ -146,6 +33,8 @@ void CheckInstalled(const Install& in, bool system) {
     // Setup's own: its program and manifest in the setup folder, the
     // settings file in the system folder, the empty add-on and drawing folders.
     const std::set<std::string> own = {"/System", "/System/Setup32", "/System/Setup32/setupmain",
+                                       "/System/Setup32/uninstal", "/System/Setup32/setuplaunch",
+                                       "/System/Setup32/SETUP.INI", "/System/Setup32/setup.inf",
                                        "/System/Setup32/setup.manifest", "/System/PLEXA.INI", "/Add-ons", "/Drawings"};
     for (const std::string& o : own) {
         EXPECT_TRUE(installed.count(o)) << o;
@@ -163,7 +52,9 @@ void CheckInstalled(const Install& in, bool system) {
         EXPECT_NE(manifest.find("file\t" + in.prefix + f + "\t"), std::string::npos) << f;
     EXPECT_NE(manifest.find("file\t" + in.prefix + "/sample.pxd\t3000\t" + FileSha256(in.program + "/sample.pxd")),
               std::string::npos);
-    if (system) EXPECT_NE(manifest.find("folder\t" + in.prefix + "\n"), std::string::npos) << "setup made D";
+    if (system) {
+        EXPECT_NE(manifest.find("folder\t" + in.prefix + "\n"), std::string::npos) << "setup made D";
+    }
     EXPECT_NE(manifest.find("ini\t" + in.prefix + "/System/PLEXA.INI\t[application]TemplatePath"), std::string::npos);
 
     // The first run of the installed program: " /s" in D.
@@ -234,7 +125,9 @@ TEST(Install, TheBuiltProgramPrintsItsSample) {
         return path.ends_with(".pdf") || path.compare(path.rfind('/') + 1, 1, ".") == 0;
     };
     for (const auto& [path, node] : built)
-        if (!printout(path)) EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+        if (!printout(path)) {
+            EXPECT_TRUE(installed.count(path) && installed[path] == node) << path;
+        }
     // Setup's own folders take the program folder's spelling: no two names
     // differ only in case.
     std::set<std::string> folded;
@@ -247,6 +140,12 @@ TEST(Install, TheBuiltProgramPrintsItsSample) {
     EXPECT_TRUE(installed.count("/system/Setup32/setupmain"));
     ASSERT_EQ(RunAs(0, in, {in.prefix + "/plexa32", "/p", in.prefix + "/sample.pxd"}), 0);
     EXPECT_EQ(Read(in.prefix + "/sample.pdf").substr(0, 5), "%PDF-");
+
+    // Removed again (the program's own " /u" run included): the printout,
+    // the user's, is all that stays.
+    const std::string setup = in.prefix + "/system/Setup32";
+    ASSERT_EQ(RunAs(0, in, {setup + "/uninstal", "/s", setup, "/u", setup + "/uninstal", "/s1"}), 18);
+    EXPECT_EQ(Listing(in.prefix), std::set<std::string>{"/sample.pdf"});
 }
 
 TEST(InstallSource, FileLinesOfTheProgramFolder) {

@@ -218,3 +218,90 @@ TEST(Updates, OnlyThisProgramsOwnUninstallEntryGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string UninstallString() {
+    HKEY key = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plexa 4.0", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    char value[600] = {};
+    DWORD size = sizeof value, type = 0;
+    RegQueryValueExA(key, "UninstallString", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return value;
+}
+
+TEST(UninstallEntry, TheRemovalCommandOfEachModeAndAFailedWrite) {
+    const std::string d = Begin("entry");
+    const std::string inf = Scratch("entry") + "/setup.inf";
+    Write(inf, "[setup]\n\"a___00+ Setup\", setupmain\n\"b___00+ Uninstall\", uninstal\n");
+    ASSERT_TRUE(FOpenInf(inf.c_str()));
+    ::Run().platformFlags = 0x10204;
+    const std::string setup = d + "/System/Setup32";
+    ASSERT_EQ(Folder(SetupFolder::Setup), setup);
+    WriteUninstallEntry();
+    EXPECT_EQ(UninstallString(), "\"" + setup + "/uninstal\" /s \"" + setup + "\" /u \"" + setup + "/uninstal\"");
+    SetSymbolValue("STF_MODE", "WKSTA");
+    WriteUninstallEntry();
+    EXPECT_EQ(UninstallString(), "\"" + setup + "/uninstal\" /s \"" + setup + "\" /u /w");
+    EXPECT_EQ(SetupMessageLog().find("The registry can't be accessed"), std::string::npos);
+
+    // A registry that cannot be written: the message, and the step goes on.
+    const std::string windir = std::getenv("PLEXA_WINDIR");
+    const std::string broken = Scratch("entry-broken");
+    mkdir((broken + "/registry.txt").c_str(), 0755);
+    setenv("PLEXA_WINDIR", broken.c_str(), 1);
+    RegistryReloadForTest();
+    WriteUninstallEntry();
+    setenv("PLEXA_WINDIR", windir.c_str(), 1);
+    RegistryReloadForTest();
+    EXPECT_NE(SetupMessageLog().find("The registry can't be accessed to add an option for uninstalling Plexa."),
+              std::string::npos);
+    CloseInf();
+}
+
+}  // namespace
+
+namespace {
+
+DWORD Count(const std::string& path) {
+    HKEY key = 0;
+    DWORD count = 0, type = 0, size = sizeof count;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return 0;
+    if (RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) != ERROR_SUCCESS)
+        count = 0;
+    RegCloseKey(key);
+    return count;
+}
+
+TEST(SharedCounts, CountedOnceByAnInstallAndGivenBackByItsRemoval) {
+    const std::string d = Begin("counts");
+    const std::string inf = Scratch("counts") + "/setup.inf";
+    Write(inf, "[" + Group(12).section + "]\n\"a_X_00+ Shared\", shared.so\n\"b_X_00+ Once\", once.so\n");
+    ASSERT_TRUE(FOpenInf(inf.c_str()));
+    Group(12).selected = 1;
+    const std::string shared = GetItemDestination(12, "a_X_00+ Shared"), once = GetItemDestination(12, "b_X_00+ Once");
+    HKEY key = 0;
+    DWORD disposition = 0, three = 3;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, shared.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+    RegCloseKey(key);
+    AddSharedDllCounts();
+    AddSharedDllCounts();  // a second install counts nothing again
+    EXPECT_EQ(Count(shared), 4u);
+    EXPECT_EQ(Count(once), 1u);
+    RemoveSharedDllCounts();
+    EXPECT_EQ(Count(shared), 3u);
+    EXPECT_EQ(Count(once), 0u);
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Plexa", 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "the product key and its empty parents are gone";
+    CloseInf();
+}
+
+}  // namespace

@@ -44,7 +44,7 @@ TEST(SetupSteps, WithoutAFittingGroupSetupFails) {
     CleanupSetup();
 }
 
-TEST(SetupSteps, RemovalEndsAtTheFailureStepUntilItIsBuilt) {
+TEST(SetupSteps, RemovalWithoutAManifestFailsBeforeItsFirstStep) {
     const std::string src = Source("removal", "[plexa]\n\"a_v_00+ Plexa\", plexa32\n");
     Start(src, {"/u", "/s", src});
     RunSetupSteps();

@@ -9,6 +9,8 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
 #include "setup/setupmain/file_groups.h"
+#include "setup/setupmain/manifest.h"
+#include "setup/setupmain/removal.h"
 #include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/toolbar_buttons.h"
@@ -136,6 +138,31 @@ TEST(ToolbarButtons, TheUserChoosesTheApplications) {
         EXPECT_EQ(Read(a.windows + "/wordapp.ini"), c.wordChanged ? "[Toolbar]\nButton=plexa\n" : "[Toolbar]\nButton=old\n");
         EXPECT_EQ(access((a.root + "/ran").c_str(), F_OK) == 0, c.sheetRan);
     }
+}
+
+// Removal lists the files of a "Remove" entry's application only where the
+// install recorded copying them, and copies nothing again.
+TEST(ToolbarButtons, RemovalListsOnlyTheRecordedCopies) {
+    const Applications a = Prepare("removal", true, 1);
+    ResetManifest();
+    ASSERT_EQ(AddToolbarButtons(), 0);
+    ManifestAdd({"install", a.d});
+    const std::string setup = a.root + "/setupfolder";
+    mkdir(setup.c_str(), 0755);
+    Write(setup + "/setup.manifest", ManifestText());
+    ASSERT_TRUE(LoadRemovalManifest(setup));
+    Write(a.d + "/System/Custom/extra.dll", "extra");
+    Write(::Run().setupIni,
+          "[Remove]\n"
+          "word=1,1,1,wordapp,Word App,btnA.dll,plexa.dot,doc,wordapp.ini,normal.dot,Toolbar,Button,plexa,btnB.dll\n"
+          "again=1,0,1,wordapp,Word App,normal.dot,,doc,wordapp.ini,normal.dot,Toolbar,Button,plexa,extra.dll\n");
+    SetSymbolList("DOOM", {});
+    RemoveToolbarButtonFiles();
+    const std::vector<std::string> listed = *SymbolList("DOOM");
+    EXPECT_EQ(listed, (std::vector<std::string>{a.word + "/btnB.dll", a.word + "/btnA.dll", a.word + "/plexa.dot"}));
+    EXPECT_NE(access((a.word + "/extra.dll").c_str(), F_OK), 0) << "nothing is copied at removal";
+    ResetRemoval();
+    ResetManifest();
 }
 
 }  // namespace
