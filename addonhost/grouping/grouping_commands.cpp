@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "addonhost/grouping/convert_to_group.h"
 #include "addonhost/grouping/group_placement.h"
 #include "document/documents/doc_windows.h"
 #include "drawwin/formgrid/formgrid_rows.h"
@@ -23,7 +24,9 @@ namespace {
 constexpr SHORT kLine = 31400;  // trace lines of this file: kLine + line
 ErrorCode Fail(ErrorCode e, int line) { return e ? ReportError(e, nullptr, static_cast<SHORT>(kLine + line)) : 0; }
 
-bool HasTopPicture(const SelectionHeader& h) { return h.topForeign8 || h.topForeign12 || h.topForeign14; }
+// A top-level metafile picture (kind codes 8 and 9); embedded and linked
+// objects count once the OLE objects turn them into pictures.
+bool HasTopPicture(const SelectionHeader& h) { return h.topForeign8 > 0; }
 
 bool GroupEnabled(const SelectionHeader& h) {
     return h.topItems - h.topOpenedGroups != h.topGuides &&
@@ -79,6 +82,7 @@ ErrorCode RunBody(ActionContext* context, void* parameter) {
         return AddToGroupCommand(context, RecordOf(parameter, &scratch));
     }
     case kCmdRemoveFromGroup: return RemoveFromGroupCommand(context);
+    case kCmdConvertToGroup: return ConvertToGroupCommand(context);
     default: return 0;
     }
 }
@@ -140,6 +144,7 @@ void RegisterGroupingCommands() {
         {kCmdGroup, &GroupingCommandProcs},
         {kCmdUngroup, &GroupingCommandProcs},
         {kCmdAddToGroup, &GroupingCommandProcs},
+        {kCmdConvertToGroup, &GroupingCommandProcs},
     };
     RegisterCommandTable(kCommands, static_cast<WORD>(sizeof kCommands / sizeof kCommands[0]));
     // The Formgrid window answers 1054's undo and state; its other phases are ours.

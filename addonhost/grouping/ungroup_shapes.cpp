@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "addonhost/grouping/convert_to_group.h"
 #include "addonhost/grouping/group_frames.h"
 #include "addonhost/grouping/group_placement.h"
 #include "addonhost/grouping/grouping_commands.h"
@@ -174,6 +175,10 @@ ErrorCode UngroupShapes(ActionContext* context) {
         if (parent == kNoSheetId) continue;  // gone with an earlier item
         if (i.sheetType == kSheetGroup) {
             e = (i.lockBits & kLockGroup) ? kErrGroupLocked : UngroupOneGroup(context, &c, i.sheet, parent);
+        } else if (i.sheetType == kSheetForeign) {
+            WORD kind = kForeignBitmap;
+            if (ReadShapeFlagCell(&c, i.sheet, &kind) != 0) ClearErrorTrace();
+            e = UngroupPicture(context, &c, i.sheet, parent, kind);
         }
         if (e) break;
     }
