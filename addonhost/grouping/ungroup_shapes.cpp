@@ -103,6 +103,7 @@ ErrorCode RemoveMemberFromGroup(ActionContext* context, SheetCursor* c, const Se
         return e;
     }
     CloseWindowsOn(store, group);
+    if (ErrorCode e = SeekSheet(c, parent)) return e;
     return DeleteShape(store, group, log);
 }
 
@@ -138,7 +139,7 @@ ErrorCode UngroupOneGroup(ActionContext* context, SheetCursor* c, WORD group, WO
         const MemberRow m = rows.front();
         if (m.type == kSheetGuide && turned) {
             CloseWindowsOn(store, m.sheet);
-            if ((e = DeleteShape(store, m.sheet, log)) != 0) return Fail(e, __LINE__);
+            if ((e = SeekSheet(c, parent)) != 0 || (e = DeleteShape(store, m.sheet, log)) != 0) return Fail(e, __LINE__);
             continue;
         }
         SavedPlacement s;
@@ -153,7 +154,7 @@ ErrorCode UngroupOneGroup(ActionContext* context, SheetCursor* c, WORD group, WO
         if ((e = SeekSheet(c, s.member)) != 0 || (e = PlaceFormerMember(c, s, g, turned, log)) != 0)
             return Fail(e, __LINE__);
     CloseWindowsOn(store, group);
-    if ((e = DeleteSheet(c, group, log)) != 0) return Fail(e, __LINE__);
+    if ((e = SeekSheet(c, parent)) != 0 || (e = DeleteSheet(c, group, log)) != 0) return Fail(e, __LINE__);
     return 0;
 }
 

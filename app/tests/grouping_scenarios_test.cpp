@@ -29,7 +29,16 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
+#include "addonhost/grouping/grouping_commands.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "drawwin/select/selection_list.h"
+#include "model/commands/distribute_shapes.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_protection.h"
+#include "model/structure/sheet_structure.h"
+#include "platform/user/dialogs/dialogs.h"
 #include "shell/actions/action.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -280,6 +289,212 @@ TEST_F(GroupingScenario, TheObjectItemOpensTheGroupsWindow) {
         if (w->next == doc->firstWindow) break;
     }
     EXPECT_EQ(shown, 1) << "one window shows the group";
+}
+
+// The grouping commands' cases, run on what the view has selected.
+class GroupingCases : public GroupingScenario {
+protected:
+    void Select(std::initializer_list<WORD> shapes) {
+        ASSERT_EQ(ClearSelection(view, 0), 0);
+        for (WORD s : shapes) ASSERT_EQ(SelectShapeInView(view, s, false), 0);
+        Idle();
+    }
+    WORD Run(WORD command) {
+        const WORD e = RunCommand(window, command, nullptr);
+        Idle();
+        ClearErrorTrace();
+        return e;
+    }
+    void SetCell(WORD sheet, WORD row, BYTE cell, double value, BYTE unit = 0) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, sheet), 0);
+        if (unit) ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, row, cell, value, unit, nullptr), 0);
+        else ASSERT_EQ(SetCellInteger(&c, kSectionSingleRows, row, cell, static_cast<WORD>(value), nullptr), 0);
+        ReleaseSheetCursor(&c);
+        Idle();
+    }
+    std::vector<WORD> PageMembers() {
+        std::vector<WORD> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        if (SeekSheetCell(&c, 0, kSectionMembers, kNoRow, kNoCell) == 0)
+            for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
+                WORD id = 0;
+                std::memcpy(&id, c.rowRef->address, 2);
+                out.push_back(id);
+            }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    }
+};
+
+constexpr BYTE kUnitRadians = 81;
+
+// Rotated and flipped members grouped, the group then turned and flipped,
+// and ungrouped: every member keeps the pin, size and angle it showed.
+TEST_F(GroupingCases, RotatedAndFlippedMembersKeepTheirPlaceThroughGroupAndUngroup) {
+    const std::vector<WORD> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 2u);
+    const WORD a = boxes[0], b = boxes[1];
+    SetCell(a, 1, 6, 0.5, kUnitRadians);
+    SetCell(a, 1, 7, 1);
+    SetCell(b, 1, 6, -0.3, kUnitRadians);
+    SetCell(b, 1, 8, 1);
+    const PagePlace pa = OnPage(a), pb = OnPage(b);
+    Select({a, b});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD group = Record(a).parent;
+    ASSERT_NE(group, 0);
+    ExpectSamePlace(OnPage(a), pa, "a grouped");
+    ExpectSamePlace(OnPage(b), pb, "b grouped");
+    SetCell(group, 1, 6, 0.7, kUnitRadians);
+    SetCell(group, 1, 7, 1);
+    const PagePlace ta = OnPage(a), tb = OnPage(b);
+    Select({group});
+    ASSERT_EQ(Run(kCmdUngroup), 0);
+    EXPECT_EQ(Record(a).parent, 0);
+    ExpectSamePlace(OnPage(a), ta, "a ungrouped from the turned group");
+    ExpectSamePlace(OnPage(b), tb, "b ungrouped from the turned group");
+    // The flips combine: a (FlipX) in a FlipX group shows unflipped.
+    EXPECT_EQ(Transform(a).FlipX, 0);
+    EXPECT_EQ(Transform(b).FlipX, 1);
+}
+
+// One shape makes a group of its own rectangle; grouping keeps the members'
+// order and puts the group on top, the other shapes in their order.
+TEST_F(GroupingCases, GroupingKeepsTheOrderAndPutsTheGroupOnTop) {
+    const std::vector<WORD> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 3u);
+    const PagePlace p0 = OnPage(boxes[0]);
+    Select({boxes[0]});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD single = Record(boxes[0]).parent;
+    const TransformRow g = Transform(single);
+    EXPECT_NEAR(g.PinX.value, p0.x, 1e-6);
+    EXPECT_NEAR(g.Width.value, p0.width, 1e-6);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Idle();
+    const std::vector<WORD> before = PageMembers();
+    Select({boxes[2], boxes[0]});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const std::vector<WORD> after = PageMembers();
+    const WORD group = Record(boxes[0]).parent;
+    ASSERT_EQ(after.back(), group);
+    std::vector<WORD> rest;
+    for (WORD id : before)
+        if (id != boxes[0] && id != boxes[2]) rest.push_back(id);
+    rest.push_back(group);
+    EXPECT_EQ(after, rest);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    std::vector<WORD> members;
+    if (SeekSheetCell(&c, group, kSectionMembers, kNoRow, kNoCell) == 0)
+        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
+            WORD id = 0;
+            std::memcpy(&id, c.rowRef->address, 2);
+            members.push_back(id);
+        }
+    ReleaseSheetCursor(&c);
+    EXPECT_EQ(members, (std::vector<WORD>{boxes[0], boxes[2]})) << "the page's order, not the selection's";
+}
+
+// A locked group is not dissolved (915); a rotated group's guides go with
+// it; removing a group's last member deletes the group.
+TEST_F(GroupingCases, LockedGroupsGuidesOfTurnedGroupsAndTheLastMember) {
+    const std::vector<WORD> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 2u);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    WORD guide = 0xFFFF;
+    ASSERT_EQ(CreateGuide(&c, 0, 3, 0, OnPage(boxes[0]).y, nullptr, &guide), 0);
+    ReleaseSheetCursor(&c);
+    Idle();
+    Select({boxes[0], guide});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD group = Record(boxes[0]).parent;
+    ASSERT_EQ(Record(guide).parent, group);
+    {
+        SheetCursor p{};
+        InitSheetCursor(&p, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&p, group), 0);
+        ASSERT_EQ(InsertRows(&p, kSectionSingleRows, kProtectionRowType, kProtectionRow, 0xFFFF, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&p);
+    }
+    SetCell(group, kProtectionRow, 13, 1);
+    Select({group});
+    EXPECT_EQ(Run(kCmdUngroup), kErrGroupLocked);
+    EXPECT_EQ(Record(boxes[0]).parent, group);
+    SetCell(group, kProtectionRow, 13, 0);
+    SetCell(group, 1, 6, 0.25, kUnitRadians);
+    Select({group});
+    ASSERT_EQ(Run(kCmdUngroup), 0);
+    EXPECT_EQ(Record(boxes[0]).parent, 0);
+    EXPECT_FALSE(Exists(guide)) << "a turned group's guide is deleted";
+
+    Select({boxes[1]});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD lone = Record(boxes[1]).parent;
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(SelectShapeInView(view, lone, false), 0);
+    ASSERT_EQ(SelectShapeInView(view, boxes[1], false), 0);
+    ASSERT_EQ(Run(1054), 0);  // Remove from Group
+    EXPECT_EQ(Record(boxes[1]).parent, 0);
+    EXPECT_FALSE(Exists(lone)) << "the group of no member is deleted";
+}
+
+// Outside a drawing view every command is disabled and does nothing; undo
+// without a log is 2909; Add to Group names its 4-byte record.
+TEST_F(GroupingCases, PhasesOutsideADrawingView) {
+    for (WORD id : {kCmdGroup, kCmdUngroup, kCmdAddToGroup, WORD(1054), kCmdConvertToGroup}) {
+        ActionContext c{};
+        c.commandId = id;
+        c.commandWindow = App().frameWindow;
+        c.phase = kPhaseEnable;
+        PhaseStateRecord state{0, 0, kStateEnabled};
+        EXPECT_EQ(GroupingCommandProcs(&c, &state), 0);
+        EXPECT_EQ(state.state, 0) << id;
+        c.phase = kPhaseDo;
+        EXPECT_EQ(GroupingCommandProcs(&c, nullptr), 0) << id;
+        c.phase = kPhaseUndo;
+        EXPECT_EQ(GroupingCommandProcs(&c, nullptr), kErrUndoWithoutLog) << id;
+        c.phase = kPhaseDescribe;
+        c.commandWindow = window;
+        CommandProperties p{};
+        EXPECT_EQ(GroupingCommandProcs(&c, &p), 0);
+        EXPECT_EQ(p.parameterSize, id == kCmdAddToGroup ? 4 : 0) << id;
+        EXPECT_TRUE(p.flags & kPropWaitCursor) << id;
+    }
+    ClearErrorTrace();
+}
+
+// Adding to a rotated group with a guide selected asks: Cancel changes
+// nothing, OK adds the shapes and leaves the guide.
+TEST_F(GroupingCases, AddingGuidesToATurnedGroupAsks) {
+    const std::vector<WORD> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 3u);
+    Select({boxes[0], boxes[1]});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD group = Record(boxes[0]).parent;
+    SetCell(group, 1, 6, 0.4, kUnitRadians);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    WORD guide = 0xFFFF;
+    ASSERT_EQ(CreateGuide(&c, 0, 3, 0, 1.0, nullptr, &guide), 0);
+    ReleaseSheetCursor(&c);
+    const PagePlace p2 = OnPage(boxes[2]);
+    SetAlertResponse(IDCANCEL);
+    Select({group, boxes[2], guide});
+    EXPECT_EQ(Run(kCmdAddToGroup), kErrCancelled);
+    EXPECT_EQ(Record(boxes[2]).parent, 0);
+    SetAlertResponse(IDOK);
+    Select({group, boxes[2], guide});
+    EXPECT_EQ(Run(kCmdAddToGroup), 0);
+    SetAlertResponse(0);
+    EXPECT_EQ(Record(boxes[2]).parent, group);
+    EXPECT_EQ(Record(guide).parent, 0);
+    ExpectSamePlace(OnPage(boxes[2]), p2, "the box in the turned group");
 }
 
 }  // namespace
