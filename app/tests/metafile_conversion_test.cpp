@@ -18,6 +18,9 @@
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
+#include "dialogs/tests/scripted_owner.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/editing/action_links.h"
 #include "model/shapes/selection_blocks.h"
@@ -218,6 +221,33 @@ TEST_F(MetafileConversion, OnlyIgnoredRecordsGiveTheFrameAlone) {
     const WORD group = Members(0)[slot];
     ASSERT_EQ(TypeOf(group), kSheetGroup);
     EXPECT_EQ(Members(group).size(), 1u);
+}
+
+// Cancel in the progress dialog, at whichever record it comes: no group, the
+// picture as it was, the page as it was.
+TEST_F(MetafileConversion, CancelLeavesThePictureAndNoGroup) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = scripted_owner::OwnerProc;
+    wc.lpszClassName = "ConversionScript";
+    RegisterClassA(&wc);
+    HWND script = CreateWindowExA(0, "ConversionScript", "Script", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    MetaBytes m = Drawing();
+    for (int i = 0; i < 200; ++i) m.Add(META_RECTANGLE, {720, 720, 0, 0});
+    PagePoint at{};
+    const WORD picture = Picture(m, &at);
+    const std::vector<WORD> before = Members(0);
+    Click(at);
+    bool cancelled = false;
+    user_input::WhenOpen(script, "Convert To Group", [&](HWND d) {
+        SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        cancelled = true;
+    });
+    Grouping('C');
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Members(0), before);
+    EXPECT_EQ(TypeOf(picture), kSheetForeign);
+    scripted_owner::Current() = {};
+    DestroyWindow(script);
 }
 
 }  // namespace
