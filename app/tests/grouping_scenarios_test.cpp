@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/startup/message_loop.h"
+#include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
@@ -71,26 +72,8 @@ protected:
         SetTickCountSource(nullptr);
         StartedDrawing::TearDown();
     }
-    TransformRow Transform(WORD sheet) {
-        TransformRow t{};
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, sheet) == 0)
-            GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(&t), sizeof t, nullptr, nullptr);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return t;
-    }
-    SheetRecord Record(WORD sheet) {
-        SheetRecord r{};
-        r.parent = 0xFFFF;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, sheet) == 0 && c.sheetRef && c.sheetRef->address) std::memcpy(&r, c.sheetRef->address, sizeof r);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return r;
-    }
+    TransformRow Transform(WORD sheet) { return sheet_places::TransformOf(view, sheet); }
+    SheetRecord Record(WORD sheet) { return sheet_places::RecordOf(view, sheet); }
     bool Exists(WORD sheet) {
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
@@ -314,20 +297,7 @@ protected:
         ReleaseSheetCursor(&c);
         Idle();
     }
-    std::vector<WORD> PageMembers() {
-        std::vector<WORD> out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheetCell(&c, 0, kSectionMembers, kNoRow, kNoCell) == 0)
-            for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
-                WORD id = 0;
-                std::memcpy(&id, c.rowRef->address, 2);
-                out.push_back(id);
-            }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    std::vector<WORD> PageMembers() { return sheet_places::MembersOf(view, 0); }
 };
 
 constexpr BYTE kUnitRadians = 81;
@@ -387,16 +357,7 @@ TEST_F(GroupingCases, GroupingKeepsTheOrderAndPutsTheGroupOnTop) {
         if (id != boxes[0] && id != boxes[2]) rest.push_back(id);
     rest.push_back(group);
     EXPECT_EQ(after, rest);
-    SheetCursor c{};
-    InitSheetCursor(&c, view->shownSheetRef, 0);
-    std::vector<WORD> members;
-    if (SeekSheetCell(&c, group, kSectionMembers, kNoRow, kNoCell) == 0)
-        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
-            WORD id = 0;
-            std::memcpy(&id, c.rowRef->address, 2);
-            members.push_back(id);
-        }
-    ReleaseSheetCursor(&c);
+    const std::vector<WORD> members = sheet_places::MembersOf(view, group);
     EXPECT_EQ(members, (std::vector<WORD>{boxes[0], boxes[2]})) << "the page's order, not the selection's";
 }
 

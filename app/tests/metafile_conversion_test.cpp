@@ -15,6 +15,7 @@
 
 #include "addonhost/pictures/picture_placement.h"
 #include "addonhost/pictures/tests/picture_bytes.h"
+#include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
@@ -106,38 +107,9 @@ protected:
         *at = PagePoint{t.PinX.value, t.PinY.value};
         return shape;
     }
-    TransformRow Transform(WORD sheet) {
-        TransformRow t{};
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheet(&c, sheet) == 0)
-            GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(&t), sizeof t, nullptr, nullptr);
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return t;
-    }
-    WORD TypeOf(WORD sheet) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        const WORD type = SeekSheet(&c, sheet) == 0 ? c.sheetType : 0;
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return type;
-    }
-    std::vector<WORD> Members(WORD sheet) {
-        std::vector<WORD> out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        if (SeekSheetCell(&c, sheet, kSectionMembers, kNoRow, kNoCell) == 0)
-            for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
-                WORD id = 0;
-                std::memcpy(&id, c.rowRef->address, 2);
-                out.push_back(id);
-            }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    TransformRow Transform(WORD sheet) { return sheet_places::TransformOf(view, sheet); }
+    WORD TypeOf(WORD sheet) { return sheet_places::TypeOf(view, sheet); }
+    std::vector<WORD> Members(WORD sheet) { return sheet_places::MembersOf(view, sheet); }
     void Click(PagePoint p) {
         g_later += 1000;
         user_input::ClickAt(Screen(p));
