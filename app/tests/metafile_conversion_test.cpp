@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "addonhost/grouping/convert_to_group.h"
+#include "addonhost/grouping/grouping_commands.h"
 #include "addonhost/pictures/picture_placement.h"
 #include "addonhost/pictures/tests/picture_bytes.h"
 #include "app/tests/sheet_places.h"
@@ -24,6 +26,7 @@
 #include "platform/user/windows/window.h"
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/editing/action_links.h"
+#include "drawwin/select/selection_list.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -220,6 +223,37 @@ TEST_F(MetafileConversion, CancelLeavesThePictureAndNoGroup) {
     EXPECT_EQ(TypeOf(picture), kSheetForeign);
     scripted_owner::Current() = {};
     DestroyWindow(script);
+}
+
+// A picture inside a turned and flipped group converts into a group whose
+// own angle and flips cancel those of the group: upright on the page.
+TEST_F(MetafileConversion, InsideATurnedAndFlippedGroupTheResultStandsUpright) {
+    PagePoint at{};
+    const WORD picture = Picture(Drawing(), &at);
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(SelectShapeInView(view, picture, false), 0);
+    ASSERT_EQ(RunCommand(window, kCmdGroup, nullptr), 0);
+    Idle();
+    const WORD outer = sheet_places::RecordOf(view, picture).parent;
+    ASSERT_EQ(TypeOf(outer), kSheetGroup);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    ASSERT_EQ(SeekSheet(&c, outer), 0);
+    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 6, 0.6, 81, nullptr), 0);
+    ASSERT_EQ(SetCellInteger(&c, kSectionSingleRows, 1, 7, 1, nullptr), 0);
+    ActionContext action{};
+    action.document = doc;
+    action.commandWindow = window;
+    WORD group = 0xFFFF;
+    ASSERT_EQ(ConvertPictureToGroup(&action, &c, picture, &group), 0);
+    ReleaseSheetCursor(&c);
+    Idle();
+    EXPECT_EQ(sheet_places::RecordOf(view, group).parent, outer);
+    const TransformRow o = Transform(outer), g = Transform(group);
+    const double sense = (o.FlipX != 0) != (o.FlipY != 0) ? -1 : 1;
+    EXPECT_NEAR(std::remainder(o.Angle.value + sense * g.Angle.value, 2 * M_PI), 0, 1e-9) << "no turn on the page";
+    EXPECT_EQ((o.FlipX != 0) != (g.FlipX != 0), false) << "no mirror on the page";
+    EXPECT_EQ(Members(group).size(), 5u);
 }
 
 }  // namespace
