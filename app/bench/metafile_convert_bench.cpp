@@ -4,7 +4,10 @@
 // of shapes, in the started program (headless, its progress dialog too):
 // each run is one conversion, the group deleted again outside the timing.
 // In the same run, as reference, libwmf scans the same bytes and plays them
-// into its SVG device (written to /dev/null).
+// into its SVG device (written to /dev/null). Also at 6,000 and 3,000
+// records: a group holds as many members as the store's packed list of its
+// rows takes (65,532 bytes), and a conversion past that fails (103) and is
+// taken back.
 //
 // Run: build/bench/bench/app_bench_metafile_convert_bench
 #include <benchmark/benchmark.h>
@@ -33,8 +36,13 @@
 
 namespace {
 
-const std::vector<BYTE>& Picture() {
-    static const std::vector<BYTE> bytes = picture_bench::BusyPlaceableMetafile(10000);
+const std::vector<BYTE>& Picture(int records = 10000) {
+    static std::vector<BYTE> bytes;
+    static int made = 0;
+    if (made != records) {
+        bytes = picture_bench::BusyPlaceableMetafile(records);
+        made = records;
+    }
     return bytes;
 }
 
@@ -58,9 +66,10 @@ void BM_ConvertToGroup(benchmark::State& state) {
     context.commandWindow = window;
     SendObjectMessage(window, kMsgGetTargetRecord, context.targetRecord);
     const std::string path = program.root + "/busy.wmf";
+    const std::vector<BYTE>& file = Picture(static_cast<int>(state.range(0)));
     {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(Picture().data()), static_cast<std::streamsize>(Picture().size()));
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
     std::string win;
     HostPathToWin(path.c_str(), &win);
@@ -83,22 +92,23 @@ void BM_ConvertToGroup(benchmark::State& state) {
         if (e) {
             state.ResumeTiming();
             program.Stop();
-            return state.SkipWithError("the conversion failed");
+            const std::string why = "the conversion failed with " + std::to_string(e);
+            return state.SkipWithError(why.c_str());
         }
         shapes = MemberCount(store, group);
         DeleteShape(store, group, nullptr);
         StartedProgram::Pump();
         state.ResumeTiming();
     }
-    state.counters["records"] = 10000;
+    state.counters["records"] = static_cast<double>(state.range(0));
     state.counters["shapes"] = static_cast<double>(shapes);
     program.Stop();
 }
-BENCHMARK(BM_ConvertToGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(6000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The reference: libwmf's scan and its play into the SVG device.
 void BM_LibwmfScanAndPlaySvg(benchmark::State& state) {
-    std::vector<BYTE> file = Picture();
+    std::vector<BYTE> file = Picture(static_cast<int>(state.range(0)));
     FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
         wmfAPI* api = nullptr;
@@ -126,7 +136,7 @@ void BM_LibwmfScanAndPlaySvg(benchmark::State& state) {
     }
     std::fclose(sink);
 }
-BENCHMARK(BM_LibwmfScanAndPlaySvg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibwmfScanAndPlaySvg)->Arg(10000)->Arg(6000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

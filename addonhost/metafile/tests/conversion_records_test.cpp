@@ -9,6 +9,7 @@
 
 #include "addonhost/metafile/conversion_records.h"
 #include "addonhost/metafile/metafile_conversion.h"
+#include "addonhost/bench/busy_metafile.h"
 #include "addonhost/pictures/tests/picture_bytes.h"
 
 namespace {
@@ -378,6 +379,23 @@ TEST(ConversionRecords, DamagedRecordsAreReadWithinTheirLength) {
          }()},
     };
     for (const auto& k : cases) EXPECT_EQ(Play(k.m).error, kErrDamagedMetafile) << k.what;
+}
+
+// The picture benchmark's metafile, recorded by the program's own recorder,
+// converts whole: every drawing record a shape.
+TEST(ConversionRecords, ARecordedMetafileConvertsWhole) {
+    const std::vector<BYTE> file = picture_bench::BusyPlaceableMetafile(400);
+    PlaceableMetafileHeader h;
+    ASSERT_TRUE(ReadPlaceableHeader(file.data(), file.size(), &h));
+    PictureMapping picture;
+    picture.placeable = true;
+    picture.left = h.left, picture.top = h.top, picture.right = h.right, picture.bottom = h.bottom;
+    picture.width = double(h.right - h.left) / h.unitsPerInch;
+    picture.height = double(h.bottom - h.top) / h.unitsPerInch;
+    const ConversionHost host = Grey();
+    MetafileConverter c(host, picture);
+    ASSERT_EQ(PlayMetafileBits(file.data() + sizeof h, file.size() - sizeof h, &c), 0);
+    EXPECT_GT(c.shapes.size(), 250u);
 }
 
 }  // namespace
