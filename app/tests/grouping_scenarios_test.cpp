@@ -458,4 +458,26 @@ TEST_F(GroupingCases, AddingGuidesToATurnedGroupAsks) {
     ExpectSamePlace(OnPage(boxes[2]), p2, "the box in the turned group");
 }
 
+// A group in which a member is selected is neither grouped nor ungrouped.
+TEST_F(GroupingCases, AGroupWithASelectedMemberIsLeftAlone) {
+    const std::vector<WORD> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 3u);
+    Select({boxes[0], boxes[1]});
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD opened = Record(boxes[0]).parent;
+    Select({opened, boxes[0], boxes[2]});
+    const SelectionHeader* h = SelectionHeaderOf(view->selectionRef);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->topOpenedGroups, 1);
+    ASSERT_EQ(Run(kCmdGroup), 0);
+    const WORD group = Record(boxes[2]).parent;
+    EXPECT_NE(group, 0);
+    EXPECT_NE(group, opened);
+    EXPECT_EQ(Record(opened).parent, 0) << "the opened group stays on the page";
+    EXPECT_EQ(sheet_places::MembersOf(view, group), (std::vector<WORD>{boxes[2]}));
+    Select({opened, boxes[0]});
+    ASSERT_EQ(Run(kCmdUngroup), 0);
+    EXPECT_EQ(Record(boxes[0]).parent, opened) << "Ungroup leaves it too";
+}
+
 }  // namespace
