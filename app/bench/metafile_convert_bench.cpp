@@ -4,15 +4,16 @@
 // of shapes, in the started program (headless, its progress dialog too):
 // each run is one conversion, the group deleted again outside the timing.
 // In the same run, as reference, libwmf scans the same bytes and plays them
-// into its SVG device (written to /dev/null). Also at 6,000 and 3,000
+// into its SVG device (written to /dev/null). Also at 6,000 to 3,000
 // records: a group holds as many members as the store's packed list of its
 // rows takes (65,532 bytes), and a conversion past that fails (103) and is
-// taken back.
+// taken back. PLEXA_BENCH_TRACE set: a failure shows the error trace.
 //
 // Run: build/bench/bench/app_bench_metafile_convert_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -92,7 +93,9 @@ void BM_ConvertToGroup(benchmark::State& state) {
         if (e) {
             state.ResumeTiming();
             program.Stop();
-            const std::string why = "the conversion failed with " + std::to_string(e);
+            char trace[512] = {};
+            if (std::getenv("PLEXA_BENCH_TRACE")) FormatErrorTrace(trace, sizeof trace);
+            const std::string why = "the conversion failed with " + std::to_string(e) + " " + trace;
             return state.SkipWithError(why.c_str());
         }
         shapes = MemberCount(store, group);
@@ -104,7 +107,7 @@ void BM_ConvertToGroup(benchmark::State& state) {
     state.counters["shapes"] = static_cast<double>(shapes);
     program.Stop();
 }
-BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(6000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(6000)->Arg(5000)->Arg(4000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The reference: libwmf's scan and its play into the SVG device.
 void BM_LibwmfScanAndPlaySvg(benchmark::State& state) {
