@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addonhost/pictures/bitmap_helpers.h"
+#include "addonhost/pictures/held_events.h"
 #include "addonhost/pictures/picture_data.h"
 #include "drawwin/view/view_messages.h"
 #include "formula/functions/program_errors.h"
@@ -36,21 +37,6 @@ constexpr WORD kNoneStyle = 2;
 constexpr double kInchesPerMetre = 1 / 0.0254;
 // The largest picture file read whole.
 constexpr DWORD kMaxPictureFile = DWORD{1} << 28;
-
-// Automation's events held while a picture is made, resumed on every way out.
-struct HeldEvents {
-    int suspended = 0;
-    HeldEvents() {
-        const GeometryModelServices* g = GeometryServices();
-        if (g && g->SuspendEvents) suspended = g->SuspendEvents();
-    }
-    void Resume() {
-        const GeometryModelServices* g = GeometryServices();
-        if (suspended && g && g->ResumeEvents) g->ResumeEvents();
-        suspended = 0;
-    }
-    ~HeldEvents() { Resume(); }
-};
 
 // Resumes events, then announces the new shape.
 void Announce(HeldEvents& events, BlockRef* store, WORD shape) {

@@ -66,7 +66,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
-    {"ObjectCommandServices", 1, "OpenObject", "OLE"},
     {"OleDialogServices", 0, "GetLinkContainer", "OLE"},
     {"OleDialogServices", 1, "SetLinkContainerFlag", "OLE"},
     {"OleDialogServices", 2, "ReleaseLinkContainer", "OLE"},

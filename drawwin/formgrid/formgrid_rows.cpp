@@ -46,11 +46,26 @@ std::map<WORD, CommandHandler>& Replaced() {
     return handlers;
 }
 
+// The handler each shared command has from the Formgrid window.
+std::map<WORD, CommandHandler>& Wrappers() {
+    static std::map<WORD, CommandHandler> handlers;
+    return handlers;
+}
+
 }  // namespace
 
 void JoinSharedFormgridCommand(WORD id, CommandHandler handler) {
     const CommandHandler previous = SetCommandHandler(id, handler);
     if (previous && previous != handler) Replaced()[id] = previous;
+    Wrappers()[id] = handler;
+}
+
+void JoinWrappedCommandHandler(WORD id, CommandHandler handler) {
+    const auto wrapper = Wrappers().find(id);
+    if (wrapper != Wrappers().end() && GetCommandHandler(id) == wrapper->second)
+        Replaced()[id] = handler;
+    else
+        SetCommandHandler(id, handler);
 }
 
 WORD RunReplacedHandler(ActionContext* context, void* parameter) {
@@ -61,19 +76,11 @@ WORD RunReplacedHandler(ActionContext* context, void* parameter) {
 
 namespace {
 
-// Whether shapes are selected inside an opened group (an item with items below it).
+// Whether shapes are selected inside an opened group: the selection counts
+// the groups that have a member selected.
 bool SelectsInsideGroup(BlockRef* selection) {
-    for (WORD i = 0; selection; ++i) {
-        BlockRef* child = nullptr;
-        if (OpenBlockByIndex(selection, &child, i, 0) != 0 || !child) break;
-        DWORD plain = 0, ordered = 0, total = 0;
-        CountChildBlocks(child, 0xFFFF, &plain, &ordered, &total);
-        const bool inside = SelectionItemOf(child) && total > 0;
-        ReleaseBlock(&child, nullptr, 0);
-        if (inside) return true;
-    }
-    ClearErrorTrace();
-    return false;
+    const SelectionHeader* h = SelectionHeaderOf(selection);
+    return h && (h->openedGroups > 0 || h->topOpenedGroups > 0);
 }
 
 // Remove from Group: its undo and its state; its other phases stay its own.

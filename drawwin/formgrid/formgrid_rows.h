@@ -53,6 +53,10 @@ static_assert(sizeof(DeleteSectionOperand) == 12);
 // Registers the handler; for a command other windows share, the handler it
 // replaces keeps serving those windows.
 void JoinSharedFormgridCommand(WORD id, CommandHandler handler);
+// A handler of a command that the Formgrid window wraps, registered after the
+// wrapper: it becomes the one the wrapper replaced (plainly the command's
+// handler when no wrapper is there).
+void JoinWrappedCommandHandler(WORD id, CommandHandler handler);
 // The handler a Formgrid command replaced (the default handler when none).
 WORD RunReplacedHandler(ActionContext* context, void* parameter);
 // Command 1054's undo and state phases (its other phases keep their handler).

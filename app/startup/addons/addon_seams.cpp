@@ -11,6 +11,10 @@
 #include "addonhost/addon_sessions.h"
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/pictures/picture_exchange.h"
+#include "addonhost/pictures_module.h"
+#include "addonhost/grouping/grouping_commands.h"
+#include "model/commands/object_menu.h"
+#include "exchange/exchange_module.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
@@ -91,10 +95,15 @@ ErrorCode RunBound(WORD command, const char* path) {
 void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
 const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 
+// The Object item opens a selected group's window; the OLE objects' verb
+// menus wait on their subsystem.
+const ObjectCommandServices kObjectCommands = {nullptr, &ObjectVerbCommand};
+
 }  // namespace
 
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
+    RegisterModuleCreator(kModuleExchange, &CreatePicturesModule);  // drops, pictures and grouping
     InstallAddonAutomation();
     InstallGraphicFilters();  // the graphic filter lists of the file dialogs
     InstallPictureExchange();  // the picture commands' bodies
@@ -106,6 +115,7 @@ void InstallAddonSeams() {
     RegisterAddOnListServices(&kAddOnLists);
     RegisterAvailabilityServices(&kAvailability);
     RegisterAddonDialogServices(&kAddonDialogs);
+    RegisterObjectCommandServices(&kObjectCommands);
 }
 
 void FillAddonOpens(OpenDocumentServices* s) {

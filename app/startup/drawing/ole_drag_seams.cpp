@@ -1,12 +1,10 @@
 #include "app/startup/drawing/ole_drag_seams.h"
 
 #include "drawwin/tools/pointer/pointer_tool.h"
-#include "exchange/exchange_module.h"
 #include "ole/master_drag_drop.h"
 #include "ole/drop_target.h"
 #include "ole/shape_drag_drop.h"
 #include "shell/windows/document_windows.h"
-#include "shell/module_table.h"
 #include "stencil/master_drag_drop.h"
 
 namespace {
@@ -21,5 +19,4 @@ void InstallOleDragSeams() {
     RegisterShapeDragServices(&kShapeDrags);
     RegisterMasterDragServices(&kMasterDrags);
     RegisterViewDropServices(&kViewDrops);
-    RegisterModuleCreator(kModuleExchange, &CreateExchangeModule);  // what a drop does
 }

@@ -1,0 +1,259 @@
+// Metafile pictures turned into groups of shapes in the started program
+// (headless): a picture placed from a placeable metafile file, clicked, and
+// Shape > Grouping > Convert to Group (or Ungroup) from the menu. The group
+// takes the picture's place, holds the frame first and then a shape per
+// drawing record; Undo brings the picture back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "addonhost/grouping/convert_to_group.h"
+#include "addonhost/grouping/grouping_commands.h"
+#include "addonhost/pictures/picture_placement.h"
+#include "addonhost/pictures/tests/picture_bytes.h"
+#include "app/tests/sheet_places.h"
+#include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
+#include "app/tests/whole_repaint.h"
+#include "dialogs/tests/scripted_owner.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
+#include "formula/eval/cell_inheritance.h"
+#include "geometry/editing/action_links.h"
+#include "drawwin/select/selection_list.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_text.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/system.h"
+#include "shell/actions/action.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/internal_messages.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "sheet/transform_row.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using picture_test::MetaBytes;
+using user_input::Idle;
+
+ULONGLONG g_later = 0;
+ULONGLONG LaterClock() {
+    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count()) +
+           g_later;
+}
+
+std::vector<BYTE> Placeable(const std::vector<BYTE>& bits) {
+    const PlaceableMetafileHeader h = MakePlaceableHeader(0, 0, 1440, 1440, 1440);
+    std::vector<BYTE> file(sizeof h);
+    std::memcpy(file.data(), &h, sizeof h);
+    file.insert(file.end(), bits.begin(), bits.end());
+    return file;
+}
+
+// A rectangle, an ellipse, a line and a text over a window of 1440 x 1440.
+MetaBytes Drawing() {
+    MetaBytes m;
+    m.objects = 2;
+    m.Add(META_CREATEBRUSHINDIRECT, {BS_SOLID, 0xFF, 0, 0}).Add(META_SELECTOBJECT, {0});
+    m.Add(META_CREATEPENINDIRECT, {PS_SOLID, 20, 0, 0, 0}).Add(META_SELECTOBJECT, {1});
+    m.Add(META_RECTANGLE, {720, 720, 0, 0});
+    m.Add(META_ELLIPSE, {1440, 1440, 720, 720});
+    m.Add(META_MOVETO, {1440, 0}).Add(META_LINETO, {0, 1440});
+    m.Add(META_SETBKMODE, {1});
+    m.Add(META_TEXTOUT, {2, 'H' | ('i' << 8), 360, 1080});
+    return m;
+}
+
+class MetafileConversion : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        view->snapFlags = 0;
+        view->glueFlags = 0;
+        SetTickCountSource(&LaterClock);
+        context.document = doc;
+        context.commandWindow = window;
+        ASSERT_EQ(SendObjectMessage(window, kMsgGetTargetRecord, context.targetRecord), 0);
+        Idle();
+    }
+    void TearDown() override {
+        SetTickCountSource(nullptr);
+        StartedDrawing::TearDown();
+    }
+    std::string File(const std::string& name, const std::vector<BYTE>& bytes) {
+        const fs::path p = fs::path(TestRootDir()) / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string win;
+        HostPathToWin(p.c_str(), &win);
+        return win;
+    }
+    // A picture of the metafile placed on top of the page; *at its pin.
+    WORD Picture(const MetaBytes& m, PagePoint* at) {
+        WORD shape = 0xFFFF;
+        EXPECT_EQ(PlaceMetafile(&context, File("p.wmf", Placeable(m.Bytes())).c_str(), nullptr, &shape), 0);
+        Idle();
+        const TransformRow t = Transform(shape);
+        *at = PagePoint{t.PinX.value, t.PinY.value};
+        return shape;
+    }
+    TransformRow Transform(WORD sheet) { return sheet_places::TransformOf(view, sheet); }
+    WORD TypeOf(WORD sheet) { return sheet_places::TypeOf(view, sheet); }
+    std::vector<WORD> Members(WORD sheet) { return sheet_places::MembersOf(view, sheet); }
+    void Click(PagePoint p) {
+        g_later += 1000;
+        user_input::ClickAt(Screen(p));
+        Idle();
+    }
+    void Grouping(char item) {
+        user_input::Menu('S', 'U');
+        user_input::Press(static_cast<UINT>(item));
+        Idle();
+        EXPECT_WHOLE_REPAINT(std::string("Shape > Grouping > ") + item);
+    }
+    ActionContext context{};
+};
+
+// The picture's place goes to a group of the frame and the four drawings,
+// in record order; the group stands where the picture stood, its size; Undo
+// brings the picture back, Redo the group.
+TEST_F(MetafileConversion, ConvertToGroupPutsTheRecordsShapesInThePicturesPlace) {
+    PagePoint at{};
+    const WORD picture = Picture(Drawing(), &at);
+    ASSERT_EQ(TypeOf(picture), kSheetForeign);
+    const std::vector<WORD> before = Members(0);
+    const size_t slot = std::find(before.begin(), before.end(), picture) - before.begin();
+    Click(at);
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, picture);
+    Grouping('C');
+    const std::vector<WORD> after = Members(0);
+    ASSERT_EQ(after.size(), before.size());
+    const WORD group = after[slot];
+    ASSERT_EQ(TypeOf(group), kSheetGroup) << "the group takes the picture's slot";
+    EXPECT_EQ(TypeOf(picture), 0) << "the picture is gone";
+    const TransformRow g = Transform(group);
+    EXPECT_NEAR(g.PinX.value, at.x, 1e-9);
+    EXPECT_NEAR(g.Width.value, 1.0, 1e-9);
+    EXPECT_NEAR(g.Height.value, 1.0, 1e-9);
+    const std::vector<WORD> shapes = Members(group);
+    ASSERT_EQ(shapes.size(), 5u) << "the frame, a rectangle, an ellipse, a line and a text";
+    // The frame fills the group; the rectangle is its top left quarter.
+    const TransformRow frame = Transform(shapes[0]), rect = Transform(shapes[1]), ellipse = Transform(shapes[2]);
+    EXPECT_NEAR(frame.Width.value, 1.0, 1e-6);
+    EXPECT_NEAR(frame.PinX.value, 0.5, 1e-6);
+    EXPECT_NEAR(rect.PinX.value, 0.25, 1e-6);
+    EXPECT_NEAR(rect.PinY.value, 0.75, 1e-6);
+    EXPECT_NEAR(rect.Width.value, 0.5, 1e-6);
+    EXPECT_NEAR(ellipse.PinX.value, 0.75, 1e-6);
+    EXPECT_NEAR(ellipse.PinY.value, 0.25, 1e-6);
+
+    user_input::Ctrl('Z');
+    Idle();
+    EXPECT_WHOLE_REPAINT("Ctrl+Z");
+    EXPECT_EQ(TypeOf(picture), kSheetForeign);
+    EXPECT_EQ(TypeOf(group), 0);
+    user_input::Ctrl('Y');
+    Idle();
+    EXPECT_EQ(TypeOf(picture), 0);
+    EXPECT_EQ(Members(0).size(), before.size());
+}
+
+// Ungroup of a metafile picture converts it and dissolves the group: the
+// drawings stand on the page in the picture's place.
+TEST_F(MetafileConversion, UngroupOfAPictureLeavesItsShapesOnThePage) {
+    PagePoint at{};
+    const WORD picture = Picture(Drawing(), &at);
+    const size_t count = Members(0).size();
+    Click(at);
+    Grouping('U');
+    EXPECT_EQ(TypeOf(picture), 0);
+    EXPECT_EQ(Members(0).size(), count - 1 + 5);
+}
+
+// A metafile of records that draw nothing gives a group of the frame alone.
+TEST_F(MetafileConversion, OnlyIgnoredRecordsGiveTheFrameAlone) {
+    MetaBytes m;
+    m.Add(META_SETROP2, {13}).Add(META_SETPOLYFILLMODE, {1}).Add(META_SAVEDC, {}).Add(META_RESTOREDC, {-1});
+    PagePoint at{};
+    const WORD picture = Picture(m, &at);
+    const std::vector<WORD> before = Members(0);
+    const size_t slot = std::find(before.begin(), before.end(), picture) - before.begin();
+    Click(at);
+    Grouping('C');
+    const WORD group = Members(0)[slot];
+    ASSERT_EQ(TypeOf(group), kSheetGroup);
+    EXPECT_EQ(Members(group).size(), 1u);
+}
+
+// Cancel in the progress dialog, at whichever record it comes: no group, the
+// picture as it was, the page as it was.
+TEST_F(MetafileConversion, CancelLeavesThePictureAndNoGroup) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = scripted_owner::OwnerProc;
+    wc.lpszClassName = "ConversionScript";
+    RegisterClassA(&wc);
+    HWND script = CreateWindowExA(0, "ConversionScript", "Script", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    MetaBytes m = Drawing();
+    for (int i = 0; i < 200; ++i) m.Add(META_RECTANGLE, {720, 720, 0, 0});
+    PagePoint at{};
+    const WORD picture = Picture(m, &at);
+    const std::vector<WORD> before = Members(0);
+    Click(at);
+    bool cancelled = false;
+    user_input::WhenOpen(script, "Convert To Group", [&](HWND d) {
+        SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        cancelled = true;
+    });
+    Grouping('C');
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Members(0), before);
+    EXPECT_EQ(TypeOf(picture), kSheetForeign);
+    scripted_owner::Current() = {};
+    DestroyWindow(script);
+}
+
+// A picture inside a turned and flipped group converts into a group whose
+// own angle and flips cancel those of the group: upright on the page.
+TEST_F(MetafileConversion, InsideATurnedAndFlippedGroupTheResultStandsUpright) {
+    PagePoint at{};
+    const WORD picture = Picture(Drawing(), &at);
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(SelectShapeInView(view, picture, false), 0);
+    ASSERT_EQ(RunCommand(window, kCmdGroup, nullptr), 0);
+    Idle();
+    const WORD outer = sheet_places::RecordOf(view, picture).parent;
+    ASSERT_EQ(TypeOf(outer), kSheetGroup);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    ASSERT_EQ(SeekSheet(&c, outer), 0);
+    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 6, 0.6, 81, nullptr), 0);
+    ASSERT_EQ(SetCellInteger(&c, kSectionSingleRows, 1, 7, 1, nullptr), 0);
+    ActionContext action{};
+    action.document = doc;
+    action.commandWindow = window;
+    WORD group = 0xFFFF;
+    ASSERT_EQ(ConvertPictureToGroup(&action, &c, picture, &group), 0);
+    ReleaseSheetCursor(&c);
+    Idle();
+    EXPECT_EQ(sheet_places::RecordOf(view, group).parent, outer);
+    const TransformRow o = Transform(outer), g = Transform(group);
+    const double sense = (o.FlipX != 0) != (o.FlipY != 0) ? -1 : 1;
+    EXPECT_NEAR(std::remainder(o.Angle.value + sense * g.Angle.value, 2 * M_PI), 0, 1e-9) << "no turn on the page";
+    EXPECT_EQ((o.FlipX != 0) != (g.FlipX != 0), false) << "no mirror on the page";
+    EXPECT_EQ(Members(group).size(), 5u);
+}
+
+}  // namespace
