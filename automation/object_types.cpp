@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/master_object.h"
+#include "automation/page_collections.h"
+#include "automation/page_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -23,10 +26,10 @@ const ObjectTypeInfo kTypes[] = {
     {"Connects", ModelIid(4), false, nullptr},
     {"Document", ModelIid(5), true, nullptr},
     {"Documents", ModelIid(6), false, nullptr},
-    {"Master", ModelIid(7), true, nullptr},
-    {"Masters", ModelIid(8), false, nullptr},
-    {"Page", ModelIid(9), true, nullptr},
-    {"Pages", ModelIid(10), false, nullptr},
+    {"Master", ModelIid(7), true, &kMasterTable},
+    {"Masters", ModelIid(8), false, &kMastersTable},
+    {"Page", ModelIid(9), true, &kPageTable},
+    {"Pages", ModelIid(10), false, &kPagesTable},
     {"Selection", ModelIid(11), false, nullptr},
     {"Shape", ModelIid(12), false, nullptr},
     {"Shapes", ModelIid(13), false, nullptr},
@@ -49,7 +52,8 @@ const ObjectTypeInfo kTypes[] = {
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
-const InterfaceTable* const kBuiltTables[] = {&kApplicationTable};
+const InterfaceTable* const kBuiltTables[] = {&kApplicationTable, &kMasterTable, &kMastersTable, &kPageTable,
+                                              &kPagesTable};
 
 }  // namespace
 
