@@ -406,17 +406,14 @@ void AutomationMaster::Close() {
         EndMember(e);
         return;
     }
-    const WORD copyId = copy->id;
-    DocumentRecord* document = DocumentOfRef(RefPtr()->document);
-    BYTE clear[kClearTargetSize] = {};
-    WORD e = SendRequest(kReqClearTarget, kKindRun, clear, sizeof clear);
+    // A reference of its own: clearing the target releases the target's.
+    BlockRef* own = nullptr;
+    WORD e = DuplicateBlockRef(copy, &own);
     if (!e) {
-        BlockRef* made = nullptr;
-        e = document ? OpenDocumentObject(document, kPartMaster, copyId, &made) : WORD{kErrAutoException};
-        if (!e && made) {
-            e = DeleteBlock(made);
-            ReleaseBlock(&made, nullptr, 0);
-        }
+        BYTE clear[kClearTargetSize] = {};
+        e = SendRequest(kReqClearTarget, kKindRun, clear, sizeof clear);
+        if (!e) e = DeleteBlock(own);
+        ReleaseBlock(&own, nullptr, 0);
         ClearErrorTrace();
     }
     reference_.index = 0xFFFF;
