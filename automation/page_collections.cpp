@@ -339,6 +339,10 @@ IDispatch* AutomationPages::Add() {
     if (!e)
         e = GetPageObject(PartReference(GetDocumentRef(), kContainerPage, RecordWord(record + kNewPageAnswer)),
                           IID_IDispatch, nullptr, reinterpret_cast<void**>(&page));
+    // Back on the list: a position request with no page of its own would
+    // otherwise take the target's page for it, and Count answer a position.
+    const WORD aimed = AimAtList();
+    if (!e) e = aimed;
     EndMember(e);
     return page;
 }

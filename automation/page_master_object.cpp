@@ -91,8 +91,7 @@ void PageMasterObjectBase::DocumentClosing(DWORD document) {
 }
 
 void PageMasterObjectBase::CopyRef(ObjectReference* out) {
-    *out = ObjectReference{};
-    std::memcpy(out, &reference_, 18);
+    *out = reference_;  // the first 18 bytes; no selection words
     out->selectClear = out->selectAction = 0;
 }
 
@@ -197,12 +196,6 @@ HRESULT AnswerBool(VARIANT* result, bool value) {
     result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
-HRESULT AnswerText(AutomationObject* object, VARIANT* result, const char* text) {
-    result->vt = VT_BSTR;
-    result->bstrVal = AnsiToBstrCopy(text ? text : "");
-    if (!result->bstrVal) object->RaiseError(kErrAutoNoMemory);
-    return S_OK;
-}
 void TextIntoField(BSTR text, char* field, int size) {
     std::memset(field, 0, static_cast<size_t>(size));
     if (text) WideToAnsiBuf(text, field, size);
@@ -211,6 +204,17 @@ void TextIntoField(BSTR text, char* field, int size) {
 namespace page_master_members {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
+
+// Members that act where the session is aimed act nowhere once the object no
+// longer stands for its page or master: 1201, and no object answered.
+static bool Refused(PageMasterObjectBase* o, VARIANT* result) {
+    if (o->IsAlive()) return false;
+    o->EndMember(kErrAutoException);
+    if (result) AnswerDispatch(result, nullptr);
+    return true;
+}
+#define ALIVE_OR_REFUSED(result) \
+    if (Refused(Self(object), result)) return S_OK
 
 MEMBER(Application) {
     (void)args;
@@ -247,53 +251,61 @@ MEMBER(PageSheet) {
     return AnswerDispatch(result, Self(object)->GetPageSheet());
 }
 MEMBER(DrawLine) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result,
                           Self(object)->DrawLine(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawRectangle) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(
         result, Self(object)->DrawRectangle(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawOval) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result,
                           Self(object)->DrawOval(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 static SAFEARRAY* ArrayOf(const VARIANT& v) { return v.pparray ? *v.pparray : nullptr; }
 MEMBER(DrawSpline) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->DrawSpline(ArrayOf(args[0]), args[1].dblVal, args[2].iVal));
 }
 MEMBER(DrawBezier) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->DrawBezier(ArrayOf(args[0]), args[1].iVal, args[2].iVal));
 }
 MEMBER(DrawPolyline) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->DrawPolyline(ArrayOf(args[0]), args[1].iVal));
 }
 MEMBER(Drop) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->DropObject(args[0].pdispVal, args[1].dblVal, args[2].dblVal));
 }
 MEMBER(Import) { return AnswerDispatch(result, Self(object)->ImportFile(args[0].bstrVal)); }
 MEMBER(Export) {
+    ALIVE_OR_REFUSED(nullptr);
     (void)result;
     Self(object)->ExportFile(args[0].bstrVal);
     return S_OK;
 }
 MEMBER(InsertFromFile) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->InsertContent(nullptr, args[0].bstrVal, args[1].iVal));
 }
 MEMBER(InsertObject) {
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->InsertContent(args[0].bstrVal, nullptr, args[1].iVal));
 }
 MEMBER(OpenDrawWindow) {
     (void)args;
+    ALIVE_OR_REFUSED(result);
     return AnswerDispatch(result, Self(object)->OpenDrawWindow());
 }
 MEMBER(CenterDrawing) {
     (void)args, (void)result;
+    ALIVE_OR_REFUSED(nullptr);
     PageMasterObjectBase* o = Self(object);
-    if (!o->IsAlive()) {
-        o->EndMember(kErrAutoException);
-        return S_OK;
-    }
     o->DoEnabledRequest(kReqCenterDrawing);
     RunDeferredActions();
     return S_OK;
@@ -307,6 +319,7 @@ MEMBER(PersistsEvents) {
     return AnswerBool(result, Self(object)->CanPersistEvents());
 }
 
+#undef ALIVE_OR_REFUSED
 #undef MEMBER
 
 constexpr VARTYPE kPointArray = VT_ARRAY | VT_R8 | VT_BYREF;

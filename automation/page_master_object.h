@@ -108,7 +108,5 @@ extern const MemberParam kClassId[2];    // ClassID, Flags
 HRESULT AnswerDispatch(VARIANT* result, IDispatch* value);
 HRESULT AnswerI2(VARIANT* result, LONG value);
 HRESULT AnswerBool(VARIANT* result, bool value);
-// The text as a new BSTR (null text: an empty one); 1213 raised when it cannot be made.
-HRESULT AnswerText(AutomationObject* object, VARIANT* result, const char* text);
 // A text argument into a fixed field, cut on a character boundary.
 void TextIntoField(BSTR text, char* field, int size);
