@@ -941,22 +941,11 @@ void AutomationDocument::SetDefaultStyleByName(WORD selector, BSTR name) {
 
 IDispatch* AutomationDocument::DropMaster(IUnknown* object, SHORT x, SHORT y) {
     if (!CheckAlive()) return nullptr;
-    IDataObject* data = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))) || !data) {
+    IDataObject* data = DroppedData(object);
+    if (!data) {
         RunDeferredActions();
         RaiseError(kErrAutoBadSource);
         return nullptr;
-    }
-    IUnknown* link = nullptr;
-    if (SUCCEEDED(object->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link))) && link) {
-        AutomationObject* own = static_cast<ObjectLinkInterface*>(link)->GetObject();
-        IUnknown* held = own ? own->GetDataObject() : nullptr;
-        IDataObject* heldData = nullptr;
-        if (held && SUCCEEDED(held->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&heldData))) &&
-            heldData) {
-            data->Release();
-            data = heldData;
-        }
     }
     BYTE record[kDropSize] = {};
     const DWORD handle = AddressToHandle32(data);
@@ -969,7 +958,6 @@ IDispatch* AutomationDocument::DropMaster(IUnknown* object, SHORT x, SHORT y) {
     if (!e)
         e = MakeModelDispatch(ModelFactories().MakeMaster,
                               PartReference(DocumentRef(), kContainerMaster, RecordWord(record + kDropMaster)), &master);
-    if (link) link->Release();
     data->Release();
     RunDeferredActions();
     RaiseError(e);
