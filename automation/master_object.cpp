@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "automation/member_results.h"
 #include "automation/object_types.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -46,12 +47,12 @@ AutomationMaster* Self(void* object) {
 
 MEMBER(ObjectType) {
     (void)object, (void)args;
-    return AnswerI2(result, kObjectTypeMaster);
+    return ResultI2(result, kObjectTypeMaster);
 }
 // A text property of the Master Properties record, cut to its field.
 HRESULT PutTextField(void* object, VARIANT* args, int field, int size) {
     char text[kPromptField] = {};
-    TextIntoField(args[0].bstrVal, text, size);
+    AnsiFieldCut(args[0].bstrVal, text, size);
     Self(object)->SetPropertyField(field, text, static_cast<DWORD>(size));
     return S_OK;
 }
@@ -71,7 +72,7 @@ MEMBER(PutPrompt) {
 }
 MEMBER(GetAlignName) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetAlignName());
+    return ResultI2(result, Self(object)->GetAlignName());
 }
 MEMBER(PutAlignName) {
     (void)result;
@@ -81,7 +82,7 @@ MEMBER(PutAlignName) {
 }
 MEMBER(GetIconSize) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetIconSize());
+    return ResultI2(result, Self(object)->GetIconSize());
 }
 MEMBER(PutIconSize) {
     (void)result;
@@ -91,7 +92,7 @@ MEMBER(PutIconSize) {
 }
 MEMBER(GetIconUpdate) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetIconUpdate());
+    return ResultI2(result, Self(object)->GetIconUpdate());
 }
 MEMBER(PutIconUpdate) {
     (void)result;
@@ -101,7 +102,7 @@ MEMBER(PutIconUpdate) {
 }
 MEMBER(GetOneD) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetMasterOneD() ? -1 : 0);
+    return ResultI2(result, Self(object)->GetMasterOneD() ? -1 : 0);
 }
 MEMBER(Delete) {
     (void)args, (void)result;
@@ -116,11 +117,11 @@ MEMBER(GetUniqueID) {
 }
 MEMBER(OpenIconWindow) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->OpenIconWindow());
+    return ResultDispatch(result, Self(object)->OpenIconWindow());
 }
 MEMBER(Open) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->Open());
+    return ResultDispatch(result, Self(object)->Open());
 }
 MEMBER(Close) {
     (void)args, (void)result;

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/document_object.h"
+#include "automation/documents_collection.h"
 #include "automation/master_object.h"
 #include "automation/page_collections.h"
 #include "automation/page_object.h"
@@ -24,8 +26,8 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},
     {"Connect", ModelIid(3), false, nullptr},
     {"Connects", ModelIid(4), false, nullptr},
-    {"Document", ModelIid(5), true, nullptr},
-    {"Documents", ModelIid(6), false, nullptr},
+    {"Document", ModelIid(5), true, &kDocumentTable},
+    {"Documents", ModelIid(6), false, &kDocumentsTable},
     {"Master", ModelIid(7), true, &kMasterTable},
     {"Masters", ModelIid(8), false, &kMastersTable},
     {"Page", ModelIid(9), true, &kPageTable},
@@ -52,8 +54,9 @@ const ObjectTypeInfo kTypes[] = {
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
-const InterfaceTable* const kBuiltTables[] = {&kApplicationTable, &kMasterTable, &kMastersTable, &kPageTable,
-                                              &kPagesTable};
+const InterfaceTable* const kBuiltTables[] = {
+    &kApplicationTable, &kDocumentTable, &kDocumentsTable, &kMasterTable, &kMastersTable, &kPageTable, &kPagesTable,
+};
 
 }  // namespace
 

@@ -1,40 +1,23 @@
 #include "automation/page_collections.h"
 
-#include <cstring>
 #include <iterator>
 #include <new>
-#include <vector>
 
 #include "automation/master_object.h"
+#include "automation/member_results.h"
 #include "automation/object_types.h"
 #include "automation/page_object.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
-#include "core/base/errors.h"
-#include "core/store/object_store.h"
-#include "core/text/text_helpers.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
-#include "document/documents/object_guid.h"
-#include "platform/com/guid.h"
-#include "platform/kernel/typed_handles.h"
-#include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
 #include "shell/windows/program_windows.h"
-#include "stencil/grid_layout.h"
 
 namespace {
 
 constexpr DWORD kObjectTypeMasters = 13;
 constexpr DWORD kObjectTypePages = 15;
-
-constexpr WORD kReqPosition = 713;
-constexpr WORD kPositionRecordSize = 26;
-constexpr size_t kPositionValue = 6, kPositionRef = 8, kPositionAnswer = 20;
-
-constexpr WORD kReqFindByName = 1001;
-constexpr WORD kFindByNameSize = 28;
-constexpr size_t kFindName = 6, kFindDocument = 16, kFindKind = 20, kFindAnswer = 22;
 
 constexpr WORD kReqNewMaster = 481;
 constexpr WORD kNewMasterSize = 316;
@@ -46,71 +29,53 @@ constexpr WORD kReqNewPage = 463;
 constexpr WORD kNewPageSize = 258;
 constexpr size_t kNewPageAnswer = 66;
 
-void PutListForm(BYTE* at, DWORD document, WORD kind) {
-    PutRecordDword(at + kRefDocument, document);
-    PutRecordWord(at + kRefKind, kind);
-    PutRecordWord(at + kRefIndex, 0xFFFF);
-}
-
-AutomationPartCollection* Self(void* object) {
-    return static_cast<AutomationPartCollection*>(static_cast<AutomationObject*>(object));
+AutomationPartList* Self(void* object) {
+    return static_cast<AutomationPartList*>(static_cast<AutomationObject*>(object));
 }
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
-HRESULT Dispatch(VARIANT* result, IDispatch* value) {
-    result->vt = VT_DISPATCH;
-    result->pdispVal = value;
-    return S_OK;
-}
-HRESULT I2(VARIANT* result, LONG value) {
-    result->vt = VT_I2;
-    result->iVal = static_cast<SHORT>(value);
-    return S_OK;
-}
 
-MEMBER(Item) { return Dispatch(result, Self(object)->Item(&args[0])); }
+MEMBER(Item) { return ResultDispatch(result, Self(object)->Item(&args[0])); }
 MEMBER(Count) {
     (void)args;
-    return I2(result, Self(object)->GetCount());
+    return ResultI2(result, Self(object)->GetCount());
 }
 MEMBER(MastersType) {
     (void)object, (void)args;
-    return I2(result, kObjectTypeMasters);
+    return ResultI2(result, kObjectTypeMasters);
 }
 MEMBER(PagesType) {
     (void)object, (void)args;
-    return I2(result, kObjectTypePages);
+    return ResultI2(result, kObjectTypePages);
 }
 MEMBER(Application) {
     (void)args;
-    return Dispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(Document) {
     (void)args;
-    return Dispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Self(object)->GetDocument(0));
 }
 MEMBER(Stat) {
     (void)args;
-    return I2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(EventList) {
     (void)args;
-    return Dispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(PersistsEvents) {
     (void)args;
-    result->vt = VT_BOOL;
-    result->boolVal = Self(object)->CanPersistEvents() ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 MEMBER(AddMaster) {
     (void)args;
-    return Dispatch(result, static_cast<AutomationMasters*>(Self(object))->Add());
+    return ResultDispatch(result, static_cast<AutomationMasters*>(Self(object))->Add());
 }
 MEMBER(AddPage) {
     (void)args;
-    return Dispatch(result, static_cast<AutomationPages*>(Self(object))->Add());
+    return ResultDispatch(result, static_cast<AutomationPages*>(Self(object))->Add());
 }
 
 #undef MEMBER
@@ -154,14 +119,7 @@ struct CollectionKey {
 };
 bool SameCollection(AutomationObject* object, const void* key) {
     const auto* k = static_cast<const CollectionKey*>(key);
-    return static_cast<AutomationPartCollection*>(object)->IsSameCollection(k->document, k->kind);
-}
-
-// The text of a string item (by value or by reference); false for another type.
-bool ItemText(const VARIANT* item, BSTR* text) {
-    if (item->vt == VT_BSTR) return *text = item->bstrVal, true;
-    if (item->vt == (VT_BSTR | VT_BYREF)) return *text = item->pbstrVal ? *item->pbstrVal : nullptr, true;
-    return false;
+    return static_cast<AutomationPartList*>(object)->IsSameCollection(k->document, k->kind);
 }
 
 // The window's page when it is a drawing view of the document showing one.
@@ -178,106 +136,35 @@ const InterfaceTable kMastersTable = {&IID_PlexaMasters, "IPlexaMasters", kMaste
 const InterfaceTable kPagesTable = {&IID_PlexaPages, "IPlexaPages", kPagesMembers,
                                     static_cast<UINT>(std::size(kPagesMembers)), 1, 0};
 
-AutomationPartCollection::AutomationPartCollection(DWORD document, WORD partKind, IUnknown* outer,
-                                                   const InterfaceTable* table, const IID* iid, DWORD objectType)
-    : DocumentContentObject(outer, table, iid, objectType), document_(document), partKind_(partKind) {
-    const bool usable = GetSessionId() != kNoSession && document && partKind >= 1 && partKind <= 3;
-    if (!usable || AimAtList() != 0) CloseSession();
+AutomationPartList::AutomationPartList(IUnknown* outer, DWORD document, WORD partKind, DWORD objectType,
+                                       const InterfaceTable* table, const IID* iid)
+    : DocumentPartCollection(outer, document, partKind, objectType, table, iid) {
+    if (IsUsable() && (!Document() || AimAtList() != 0)) CloseSession();
 }
 
-AutomationPartCollection::~AutomationPartCollection() = default;
-
-WORD AutomationPartCollection::AimAtList() {
+WORD AutomationPartList::AimAtList() {
     TargetRecord t;
-    t.target = PartReference(document_, partKind_, 0xFFFF);
+    t.target = PartReference(DocumentRef(), GetPartKind(), 0xFFFF);
     return SetTarget(t);
 }
 
-bool AutomationPartCollection::IsSameCollection(DWORD document, WORD partKind) const {
-    return document == document_ && partKind == partKind_;
-}
-
-SHORT AutomationPartCollection::GetCount() {
-    WORD e = IsRetired() ? kErrAutoException : 0;
-    BYTE record[kPositionRecordSize] = {};
-    if (!e) {
-        PutListForm(record + kPositionRef, document_, partKind_);
-        e = SendRequest(kReqPosition, kKindRead, record, sizeof record);
-    }
-    EndMember(e);
-    return e ? SHORT{0} : static_cast<SHORT>(RecordWord(record + kPositionValue));
-}
-
-WORD AutomationPartCollection::ResolveItemIndex(const VARIANT* item, WORD* id) {
-    *id = 0xFFFF;
-    if (IsRetired()) return kErrAutoException;
-    BSTR text = nullptr;
-    if (ItemText(item, &text)) {
-        if (!text) return kErrAutoBadIndex;
-        const UINT length = SysStringLen(text);
-        std::vector<char> name(static_cast<size_t>(length) * 2 + 1, 0);
-        WideToAnsiBuf(text, name.data(), static_cast<int>(name.size()));
-        if (length && !name[0]) return kErrAutoNoMemory;
-        if (partKind_ == kContainerMaster && name[0] == '{' && FindByUniqueId(name.data(), id) == 0) return 0;
-        *id = 0xFFFF;
-        const DWORD handle = AddressToTypedHandle32(name.data(), AddressKind::CallerText);
-        if (!handle) return kErrAutoNoMemory;
-        BYTE record[kFindByNameSize] = {};
-        PutRecordDword(record + kFindName, handle);
-        PutRecordDword(record + kFindDocument, document_);
-        PutRecordWord(record + kFindKind, partKind_);
-        PutRecordWord(record + kFindAnswer, 0xFFFF);
-        const WORD e = SendRequest(kReqFindByName, kKindRun, record, sizeof record);
-        ReleaseHandle32(handle);
-        if (!e) *id = RecordWord(record + kFindAnswer);
-        return e;
-    }
-    VARIANT position;
-    VariantInit(&position);
-    if (FAILED(VariantChangeType(&position, item, 0, VT_I2)) || position.iVal < 1) return kErrAutoBadIndex;
-    BYTE record[kPositionRecordSize] = {};
-    PutRecordWord(record + kPositionValue, static_cast<WORD>(position.iVal - 1));
-    PutListForm(record + kPositionRef, document_, partKind_);
-    const WORD e = SendRequest(kReqPosition, kKindRun, record, sizeof record);
-    if (!e) *id = RecordWord(record + kPositionAnswer);
-    return e;
-}
-
-WORD AutomationPartCollection::FindByUniqueId(const char* text, WORD* id) {
-    *id = 0xFFFF;
-    GUID wanted;
-    if (!GuidFromStringA(text, &wanted)) return kErrAutoBadIndex;
-    DocumentRecord* document = DocumentOfRef(document_);
-    BlockRef* list = document ? document->masterList : nullptr;
-    if (!list) return kErrAutoException;
-    BYTE bytes[16];
-    std::memcpy(bytes, &wanted, sizeof bytes);
-    BlockRef* master = nullptr;
-    for (int i = 0; *id == 0xFFFF && OpenMasterAt(list, i, &master) == 0 && master; ++i) {
-        if (GuidEquals(master, bytes)) *id = master->id;
-        ReleaseBlock(&master, nullptr, 0);
-    }
-    ClearErrorTrace();
-    return *id == 0xFFFF ? kErrAutoNameNotFound : 0;
-}
-
-IDispatch* AutomationPartCollection::Item(const VARIANT* item) {
+IDispatch* AutomationPartList::Item(const VARIANT* item) {
     WORD id = 0xFFFF;
     WORD e = ResolveItemIndex(item, &id);
     IDispatch* part = nullptr;
-    if (!e && id == 0xFFFF) e = kErrAutoBadIndex;
+    if (!e && id == 0xFFFF) e = kErrAutoBadContainerIndex;
     if (!e) {
-        const ObjectReference r = PartReference(document_, partKind_, id);
-        e = partKind_ == kContainerMaster ? GetMasterObject(r, IID_IDispatch, nullptr, reinterpret_cast<void**>(&part))
-                                          : GetPageObject(r, IID_IDispatch, nullptr, reinterpret_cast<void**>(&part));
+        const ObjectReference r = PartReference(DocumentRef(), GetPartKind(), id);
+        void** out = reinterpret_cast<void**>(&part);
+        e = GetPartKind() == kContainerMaster ? GetMasterObject(r, IID_IDispatch, nullptr, out)
+                                              : GetPageObject(r, IID_IDispatch, nullptr, out);
     }
     EndMember(e);
     return part;
 }
 
-AutomationMasters::AutomationMasters(DWORD document, IUnknown* outer)
-    : AutomationPartCollection(document, kContainerMaster, outer, &kMastersTable, &IID_PlexaMasters,
-                               kObjectTypeMasters) {}
+AutomationMasters::AutomationMasters(IUnknown* outer, DWORD document)
+    : AutomationPartList(outer, document, kContainerMaster, kObjectTypeMasters, &kMastersTable, &IID_PlexaMasters) {}
 
 bool AutomationMasters::AcceptsEventCode(WORD code) {
     return ((code & 0xE000) && (code & 0x0628)) || ((code & 0xC000) && (code & 0x0100)) ||
@@ -285,10 +172,7 @@ bool AutomationMasters::AcceptsEventCode(WORD code) {
 }
 
 IDispatch* AutomationMasters::Add() {
-    if (IsRetired()) {
-        EndMember(kErrAutoException);
-        return nullptr;
-    }
+    if (!CheckAlive()) return nullptr;
     BYTE record[kNewMasterSize] = {};
     WORD e = SendRequest(kReqNewMaster, kKindRead, record, sizeof record);
     IDispatch* master = nullptr;
@@ -298,14 +182,14 @@ IDispatch* AutomationMasters::Add() {
         e = SendRequest(kReqNewMaster, kKindRun, record, sizeof record);
     }
     if (!e)
-        e = GetMasterObject(PartReference(GetDocumentRef(), kContainerMaster, RecordWord(record + kNewMasterAnswer)),
+        e = GetMasterObject(PartReference(DocumentRef(), kContainerMaster, RecordWord(record + kNewMasterAnswer)),
                             IID_IDispatch, nullptr, reinterpret_cast<void**>(&master));
     EndMember(e);
     return master;
 }
 
-AutomationPages::AutomationPages(DWORD document, IUnknown* outer)
-    : AutomationPartCollection(document, kContainerPage, outer, &kPagesTable, &IID_PlexaPages, kObjectTypePages) {}
+AutomationPages::AutomationPages(IUnknown* outer, DWORD document)
+    : AutomationPartList(outer, document, kContainerPage, kObjectTypePages, &kPagesTable, &IID_PlexaPages) {}
 
 bool AutomationPages::AcceptsEventCode(WORD code) {
     return ((code & 0xE000) && (code & 0x0630)) || ((code & 0xC000) && (code & 0x0100)) ||
@@ -313,9 +197,10 @@ bool AutomationPages::AcceptsEventCode(WORD code) {
 }
 
 IDispatch* AutomationPages::Add() {
-    DocumentRecord* document = DocumentOfRef(GetDocumentRef());
+    if (!CheckAlive()) return nullptr;
+    DocumentRecord* document = Document();
     DocWindowRecord* window = nullptr;
-    if (!IsRetired() && document && !IsInPlaceMode()) {
+    if (!IsInPlaceMode()) {
         window = GetDocWindowRecord(ActiveView());
         // Another window of the document when the active one shows no page of it.
         if (window && !ShowsPageOf(window, document)) {
@@ -330,14 +215,14 @@ IDispatch* AutomationPages::Add() {
         return nullptr;
     }
     TargetRecord t;
-    t.target = PartReference(GetDocumentRef(), kContainerPage, window->sheet->id);
+    t.target = PartReference(DocumentRef(), kContainerPage, window->sheet->id);
     WORD e = SetTarget(t);
     BYTE record[kNewPageSize] = {};
     if (!e) e = SendRequest(kReqNewPage, kKindRead, record, sizeof record);
     if (!e) e = SendRequest(kReqNewPage, kKindRun, record, sizeof record);
     IDispatch* page = nullptr;
     if (!e)
-        e = GetPageObject(PartReference(GetDocumentRef(), kContainerPage, RecordWord(record + kNewPageAnswer)),
+        e = GetPageObject(PartReference(DocumentRef(), kContainerPage, RecordWord(record + kNewPageAnswer)),
                           IID_IDispatch, nullptr, reinterpret_cast<void**>(&page));
     // Back on the list: a position request with no page of its own would
     // otherwise take the target's page for it, and Count answer a position.
@@ -353,7 +238,7 @@ WORD GetMastersObject(const ObjectReference& reference, REFIID iid, IUnknown* ou
     WORD error = kErrAutoCannotCreate;
     const CollectionKey key{reference.document, kContainerMaster};
     if (ReuseLiveObject(kObjectTypeMasters, outer, &SameCollection, &key, iid, out, &error)) return error;
-    return PublishNewObject(new (std::nothrow) AutomationMasters(reference.document, outer), iid, out);
+    return PublishNewObject(new (std::nothrow) AutomationMasters(outer, reference.document), iid, out);
 }
 
 WORD GetPagesObject(const ObjectReference& reference, REFIID iid, IUnknown* outer, void** out) {
@@ -362,7 +247,7 @@ WORD GetPagesObject(const ObjectReference& reference, REFIID iid, IUnknown* oute
     WORD error = kErrAutoCannotCreate;
     const CollectionKey key{reference.document, kContainerPage};
     if (ReuseLiveObject(kObjectTypePages, outer, &SameCollection, &key, iid, out, &error)) return error;
-    return PublishNewObject(new (std::nothrow) AutomationPages(reference.document, outer), iid, out);
+    return PublishNewObject(new (std::nothrow) AutomationPages(outer, reference.document), iid, out);
 }
 
 void InstallPageObjectFactories() {

@@ -4,8 +4,8 @@
 // through a drawing window of the document.
 #pragma once
 
-#include "automation/document_content_object.h"
 #include "automation/model_objects.h"
+#include "automation/part_collection.h"
 #include "platform/oleaut/typeinfo.h"
 
 extern const InterfaceTable kMastersTable;  // 9 members in slot order
@@ -13,46 +13,33 @@ extern const InterfaceTable kPagesTable;    // 9 members in slot order
 constexpr IID IID_PlexaMasters = {0x000D0708, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_PlexaPages = {0x000D070A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-// The collection of one of a document's part lists (kind 2 masters, 3 pages).
-class AutomationPartCollection : public DocumentContentObject {
+// Masters and Pages: their sessions are aimed at the document's part list.
+class AutomationPartList : public DocumentPartCollection {
 public:
-    AutomationPartCollection(DWORD document, WORD partKind, IUnknown* outer, const InterfaceTable* table,
-                             const IID* iid, DWORD objectType);
-    ~AutomationPartCollection() override;
-
-    WORD GetPartKind() const { return partKind_; }
-    DWORD GetDocumentRef() const { return document_; }
-    bool IsSameCollection(DWORD document, WORD partKind) const;
-    // Request 713: how many parts the list holds; 1201 once retired.
-    virtual SHORT GetCount();
-    // The part's id for a position (from 1), a name, or for masters a unique
-    // id in braces (a name when no master has it); 0xFFFF until found.
-    virtual WORD ResolveItemIndex(const VARIANT* item, WORD* id);
-    // 1207 for a text that is no braced GUID; 1201 without the document.
-    virtual WORD FindByUniqueId(const char* text, WORD* id);
-    // Item: the Master or Page object; 1207 when nothing was found.
+    AutomationPartList(IUnknown* outer, DWORD document, WORD partKind, DWORD objectType, const InterfaceTable* table,
+                       const IID* iid);
+    // The Master or Page object of the item; 1207 when nothing was found.
     IDispatch* Item(const VARIANT* item);
 
 protected:
-    // Aims the session at the document's part list (index 0xFFFF).
+    // Aims the session at the part list (index 0xFFFF): a position request
+    // without a part of its own then counts the list.
     WORD AimAtList();
-
-private:
-    DWORD document_;
-    WORD partKind_;
 };
 
-class AutomationMasters final : public AutomationPartCollection {
+class AutomationMasters final : public AutomationPartList {
 public:
-    AutomationMasters(DWORD document, IUnknown* outer);
+    AutomationMasters(IUnknown* outer, DWORD document);
     bool AcceptsEventCode(WORD code) override;
+    // A master with the New Master command's defaults, without its dialog.
     IDispatch* Add();
 };
 
-class AutomationPages final : public AutomationPartCollection {
+class AutomationPages final : public AutomationPartList {
 public:
-    AutomationPages(DWORD document, IUnknown* outer);
+    AutomationPages(IUnknown* outer, DWORD document);
     bool AcceptsEventCode(WORD code) override;
+    // A page through a drawing window of the document that shows a page.
     IDispatch* Add();
 };
 

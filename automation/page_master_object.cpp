@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "automation/events.h"
+#include "automation/member_results.h"
 #include "automation/object_types.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -181,26 +182,6 @@ WORD MakePartDispatch(const ObjectReference& reference, IDispatch** out) {
     return MakeModelDispatch(reference.kind == kContainerPage ? f.MakePage : f.MakeMaster, reference, out);
 }
 
-HRESULT AnswerDispatch(VARIANT* result, IDispatch* value) {
-    result->vt = VT_DISPATCH;
-    result->pdispVal = value;
-    return S_OK;
-}
-HRESULT AnswerI2(VARIANT* result, LONG value) {
-    result->vt = VT_I2;
-    result->iVal = static_cast<SHORT>(value);
-    return S_OK;
-}
-HRESULT AnswerBool(VARIANT* result, bool value) {
-    result->vt = VT_BOOL;
-    result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-void TextIntoField(BSTR text, char* field, int size) {
-    std::memset(field, 0, static_cast<size_t>(size));
-    if (text) WideToAnsiBuf(text, field, size);
-}
-
 namespace page_master_members {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
@@ -210,7 +191,7 @@ namespace page_master_members {
 static bool Refused(PageMasterObjectBase* o, VARIANT* result) {
     if (o->IsAlive()) return false;
     o->EndMember(kErrAutoException);
-    if (result) AnswerDispatch(result, nullptr);
+    if (result) ResultDispatch(result, nullptr);
     return true;
 }
 #define ALIVE_OR_REFUSED(result) \
@@ -218,15 +199,15 @@ static bool Refused(PageMasterObjectBase* o, VARIANT* result) {
 
 MEMBER(Application) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(Stat) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(Document) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Self(object)->GetDocument(0));
 }
 MEMBER(Name) {
     (void)args;
@@ -236,53 +217,53 @@ MEMBER(Name) {
 }
 MEMBER(Index) {
     (void)args;
-    return AnswerI2(result, Self(object)->GetIndex());
+    return ResultI2(result, Self(object)->GetIndex());
 }
 MEMBER(Shapes) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetShapes());
+    return ResultDispatch(result, Self(object)->GetShapes());
 }
 MEMBER(Layers) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetLayers());
+    return ResultDispatch(result, Self(object)->GetLayers());
 }
 MEMBER(PageSheet) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetPageSheet());
+    return ResultDispatch(result, Self(object)->GetPageSheet());
 }
 MEMBER(DrawLine) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result,
+    return ResultDispatch(result,
                           Self(object)->DrawLine(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawRectangle) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(
+    return ResultDispatch(
         result, Self(object)->DrawRectangle(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 MEMBER(DrawOval) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result,
+    return ResultDispatch(result,
                           Self(object)->DrawOval(args[0].dblVal, args[1].dblVal, args[2].dblVal, args[3].dblVal));
 }
 static SAFEARRAY* ArrayOf(const VARIANT& v) { return v.pparray ? *v.pparray : nullptr; }
 MEMBER(DrawSpline) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->DrawSpline(ArrayOf(args[0]), args[1].dblVal, args[2].iVal));
+    return ResultDispatch(result, Self(object)->DrawSpline(ArrayOf(args[0]), args[1].dblVal, args[2].iVal));
 }
 MEMBER(DrawBezier) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->DrawBezier(ArrayOf(args[0]), args[1].iVal, args[2].iVal));
+    return ResultDispatch(result, Self(object)->DrawBezier(ArrayOf(args[0]), args[1].iVal, args[2].iVal));
 }
 MEMBER(DrawPolyline) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->DrawPolyline(ArrayOf(args[0]), args[1].iVal));
+    return ResultDispatch(result, Self(object)->DrawPolyline(ArrayOf(args[0]), args[1].iVal));
 }
 MEMBER(Drop) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->DropObject(args[0].pdispVal, args[1].dblVal, args[2].dblVal));
+    return ResultDispatch(result, Self(object)->DropObject(args[0].pdispVal, args[1].dblVal, args[2].dblVal));
 }
-MEMBER(Import) { return AnswerDispatch(result, Self(object)->ImportFile(args[0].bstrVal)); }
+MEMBER(Import) { return ResultDispatch(result, Self(object)->ImportFile(args[0].bstrVal)); }
 MEMBER(Export) {
     ALIVE_OR_REFUSED(nullptr);
     (void)result;
@@ -291,16 +272,16 @@ MEMBER(Export) {
 }
 MEMBER(InsertFromFile) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->InsertContent(nullptr, args[0].bstrVal, args[1].iVal));
+    return ResultDispatch(result, Self(object)->InsertContent(nullptr, args[0].bstrVal, args[1].iVal));
 }
 MEMBER(InsertObject) {
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->InsertContent(args[0].bstrVal, nullptr, args[1].iVal));
+    return ResultDispatch(result, Self(object)->InsertContent(args[0].bstrVal, nullptr, args[1].iVal));
 }
 MEMBER(OpenDrawWindow) {
     (void)args;
     ALIVE_OR_REFUSED(result);
-    return AnswerDispatch(result, Self(object)->OpenDrawWindow());
+    return ResultDispatch(result, Self(object)->OpenDrawWindow());
 }
 MEMBER(CenterDrawing) {
     (void)args, (void)result;
@@ -312,11 +293,11 @@ MEMBER(CenterDrawing) {
 }
 MEMBER(EventList) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(PersistsEvents) {
     (void)args;
-    return AnswerBool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 #undef ALIVE_OR_REFUSED

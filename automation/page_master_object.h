@@ -10,8 +10,6 @@
 #include "automation/model_objects.h"
 #include "platform/oleaut/typeinfo.h"
 
-constexpr WORD kErrAutoBadIndex = 1207;
-constexpr WORD kErrAutoNameNotFound = 1308;
 
 // Name fields of page and master records: 31 characters and the terminator.
 constexpr int kPartNameField = 32;
@@ -103,10 +101,3 @@ extern const MemberParam kFileName[1];
 extern const MemberParam kFromFile[2];   // FileName, Flags
 extern const MemberParam kClassId[2];    // ClassID, Flags
 }  // namespace page_master_members
-
-// Helpers of the members: results and the end of a member.
-HRESULT AnswerDispatch(VARIANT* result, IDispatch* value);
-HRESULT AnswerI2(VARIANT* result, LONG value);
-HRESULT AnswerBool(VARIANT* result, bool value);
-// A text argument into a fixed field, cut on a character boundary.
-void TextIntoField(BSTR text, char* field, int size);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "automation/member_results.h"
 #include "automation/object_types.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -42,7 +43,7 @@ AutomationPage* Self(void* object) { return static_cast<AutomationPage*>(static_
 
 MEMBER(ObjectType) {
     (void)object, (void)args;
-    return AnswerI2(result, kObjectTypePage);
+    return ResultI2(result, kObjectTypePage);
 }
 MEMBER(PutName) {
     (void)result;
@@ -60,7 +61,7 @@ MEMBER(GetBackground) {
     AutomationPage* o = Self(object);
     DWORD value = 0;
     if (o->CheckAlive()) o->GetPropertyField(kFieldPageBackground, &value, sizeof value);
-    return AnswerBool(result, value != 0);
+    return ResultBool(result, value != 0);
 }
 MEMBER(PutBackground) {
     (void)result;
@@ -70,11 +71,11 @@ MEMBER(PutBackground) {
     return S_OK;
 }
 MEMBER(AddGuide) {
-    return AnswerDispatch(result, Self(object)->AddGuide(args[0].iVal, args[1].dblVal, args[2].dblVal));
+    return ResultDispatch(result, Self(object)->AddGuide(args[0].iVal, args[1].dblVal, args[2].dblVal));
 }
 MEMBER(GetBackPage) {
     (void)args;
-    return AnswerDispatch(result, Self(object)->GetBackPage());
+    return ResultDispatch(result, Self(object)->GetBackPage());
 }
 MEMBER(PutBackPage) {
     (void)result;
@@ -186,7 +187,7 @@ void AutomationPage::SetPageName(BSTR name) {
     BYTE record[kPagePropertiesSize] = {};
     WORD e = SendRequest(kReqPageProperties, kKindRead, record, sizeof record);
     if (!e) {
-        TextIntoField(name, reinterpret_cast<char*>(record + kPageNameAt), kPartNameField);
+        AnsiFieldCut(name, reinterpret_cast<char*>(record + kPageNameAt), kPartNameField);
         PutRecordDword(record + kPageRename, 1);
         e = SendRequest(kReqPageProperties, kKindRun, record, sizeof record);
     }
@@ -211,7 +212,7 @@ void AutomationPage::SetBackPage(BSTR name) {
     WORD id = 0xFFFF;
     if (SysStringLen(name) != 0) {
         char text[kPartNameField] = {};
-        TextIntoField(name, text, sizeof text);
+        AnsiFieldCut(name, text, sizeof text);
         const DWORD handle = AddressToTypedHandle32(text, AddressKind::CallerText);
         if (!handle) {
             EndMember(kErrAutoNoMemory);

@@ -19,7 +19,7 @@ WORD KindOf(HWND window) {
     return it == g_windowKinds.end() ? WORD{0} : it->second;
 }
 
-class PartCollections : public PageMasterTest {
+class PartListMembers : public PageMasterTest {
 protected:
     void SetUp() override {
         PageMasterTest::SetUp();
@@ -71,7 +71,7 @@ protected:
     IDispatch* masters = nullptr;
 };
 
-TEST_F(PartCollections, ItemsByPositionNameAndBracedText) {
+TEST_F(PartListMembers, ItemsByPositionNameAndBracedText) {
     answer = [](WORD code, WORD kind, BYTE* record, WORD) -> WORD {
         if (code == 713 && kind == kKindRun) PutRecordWord(record + 20, 40 + RecordWord(record + 6));
         if (code == 1001) PutRecordWord(record + 22, 77);
@@ -120,7 +120,7 @@ TEST_F(PartCollections, ItemsByPositionNameAndBracedText) {
     item.pdispVal->Release();
 }
 
-TEST_F(PartCollections, CountReadsTheListAndFailsOnceTheDocumentClosed) {
+TEST_F(PartListMembers, CountReadsTheListAndFailsOnceTheDocumentClosed) {
     answer = [](WORD code, WORD, BYTE* record, WORD) -> WORD {
         if (code == 713) PutRecordWord(record + 6, 3);
         return 0;
@@ -142,7 +142,7 @@ TEST_F(PartCollections, CountReadsTheListAndFailsOnceTheDocumentClosed) {
     EXPECT_TRUE(SentWith(713).empty());
 }
 
-TEST_F(PartCollections, MastersAddGivesEveryValueSoTheDialogStaysAway) {
+TEST_F(PartListMembers, MastersAddGivesEveryValueSoTheDialogStaysAway) {
     answer = [](WORD code, WORD kind, BYTE* record, WORD) -> WORD {
         if (code != 481) return 0;
         if (kind == kKindRead) PutRecordWord(record + 36, 0x0001);  // a default the command filled
@@ -165,7 +165,7 @@ TEST_F(PartCollections, MastersAddGivesEveryValueSoTheDialogStaysAway) {
     added.pdispVal->Release();
 }
 
-TEST_F(PartCollections, PagesAddNeedsADrawingWindowOnAPageOfTheDocument) {
+TEST_F(PartListMembers, PagesAddNeedsADrawingWindowOnAPageOfTheDocument) {
     VARIANT added;
     EXPECT_EQ(Get(pages, "Add", &added), 2201);  // no window at all
 

@@ -88,6 +88,7 @@ protected:
         RegisterDocumentOleServices(doc_test::FakeDocumentList::Services());
         document = new DocumentRecord;
         document->masterList = list;
+        document->root = root;
         doc_test::FakeDocumentList::Documents().push_back(document);
         ref = DocumentRefOf(document);
         RegisterAutomationSessionServices(&kSessions);
@@ -116,6 +117,7 @@ protected:
         fake_host::ResetHost();
         doc_test::FakeDocumentList::Clear();
         document->masterList = nullptr;
+        document->root = nullptr;
         document->Release();
         RegisterDocumentOleServices(nullptr);
         StencilTest::TearDown();
