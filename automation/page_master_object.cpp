@@ -100,7 +100,16 @@ bool PageMasterObjectBase::IsSameObject(const ObjectReference& r) {
     return r.document == reference_.document && r.kind == reference_.kind && r.index == reference_.index;
 }
 
+// Once the document closed the reference names nothing: a request with an
+// empty reference would be filled from wherever the session falls back to.
+bool PageMasterObjectBase::RefusedWithoutReference() {
+    if (reference_.document) return false;
+    EndMember(kErrAutoException);
+    return true;
+}
+
 BSTR PageMasterObjectBase::GetName() {
+    if (RefusedWithoutReference()) return nullptr;
     BYTE record[kNameRecordSize] = {};
     PutReferenceForm(record + kNameRef, reference_);
     WORD e = SendRequest(kReqName, kKindRun, record, sizeof record);
@@ -116,6 +125,7 @@ BSTR PageMasterObjectBase::GetName() {
 }
 
 SHORT PageMasterObjectBase::GetIndex() {
+    if (RefusedWithoutReference()) return 0;
     BYTE record[kPositionRecordSize] = {};
     PutReferenceForm(record + kPositionRef, reference_);
     const WORD e = SendRequest(kReqPosition, kKindRead, record, sizeof record);
@@ -124,6 +134,7 @@ SHORT PageMasterObjectBase::GetIndex() {
 }
 
 IDispatch* PageMasterObjectBase::GetShapes() {
+    if (RefusedWithoutReference()) return nullptr;
     IDispatch* shapes = nullptr;
     EndMember(MakeModelDispatch(ModelFactories().MakeShapes,
                                 PartReference(reference_.document, reference_.kind, reference_.index), &shapes));
@@ -131,6 +142,10 @@ IDispatch* PageMasterObjectBase::GetShapes() {
 }
 
 IDispatch* PageMasterObjectBase::AddGuide(SHORT type, double x, double y) {
+    if (!IsAlive()) {  // the guide would go wherever the session falls back to
+        EndMember(kErrAutoException);
+        return nullptr;
+    }
     WORD word = 0;
     if (type == 1) {
         word = 0xFFFE;
@@ -170,6 +185,7 @@ IDispatch* PageMasterObjectBase::GetLayers() {
 }
 
 IDispatch* PageMasterObjectBase::GetPageSheet() {
+    if (RefusedWithoutReference()) return nullptr;
     ObjectReference sheet = PartReference(reference_.document, reference_.kind, reference_.index);
     sheet.shapeId = 0;
     IDispatch* shape = nullptr;

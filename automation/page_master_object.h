@@ -54,6 +54,8 @@ protected:
     // The object's target was cleared by its own member (Page.Delete,
     // Master.Close): it acts nowhere any more.
     void LoseTarget() { targetLost_ = true; }
+    // 1201 raised (and true) once the reference was cleared.
+    bool RefusedWithoutReference();
     ObjectReference reference_;
 
 private:

@@ -132,3 +132,74 @@ TEST_F(MasterObject, TheUniqueIdIsStableAndFindsTheMasterElseTheNameIsLookedUp) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterObject, PropertiesAreWrittenWithTheMasterSelectedAloneAndTheTargetPutBack) {
+    sent.clear();
+    VARIANT name = Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
+    EXPECT_EQ(Put(master, "Name", name), 0);
+    VariantClear(&name);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].code, 712);
+    ASSERT_EQ(sent[0].record.size(), 18u);
+    EXPECT_EQ(RecordDword(sent[0].record.data() + 6), ref);
+    EXPECT_EQ(RecordWord(sent[0].record.data() + 10), 2);
+    EXPECT_EQ(RecordWord(sent[0].record.data() + 12), id);
+    EXPECT_EQ(RecordWord(sent[0].record.data() + 14), 1);  // cleared first
+    EXPECT_EQ(RecordWord(sent[0].record.data() + 16), 2);  // this master alone
+    EXPECT_EQ(sent[1].code, 480);
+    EXPECT_EQ(sent[1].kind, kKindRun);
+    EXPECT_EQ(RecordWord(sent[1].record.data() + 2), 0x0200);  // the name given
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[1].record.data() + 4)),
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+    EXPECT_EQ(sent[2].code, 750);
+    EXPECT_EQ(RecordWord(sent[2].record.data() + 22), id);
+
+    sent.clear();
+    EXPECT_EQ(Put(master, "IconUpdate", I2(7)), 0);
+    ASSERT_EQ(SentWith(480).size(), 1u);
+    EXPECT_EQ(RecordDword(SentWith(480)[0].record.data() + 38), 1u);
+
+    // A failed selection writes nothing.
+    sent.clear();
+    answer = [](WORD code, WORD, BYTE*, WORD) -> WORD { return code == 712 ? 3146 : 0; };
+    EXPECT_EQ(Put(master, "IconSize", I2(2)), 4146);
+    EXPECT_TRUE(SentWith(480).empty());
+}
+
+TEST_F(MasterObject, IconSizeZeroReadsAsOneAndTheGettersNeedTheMaster) {
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &m, id, 0), 0);
+    MasterRecordOf(m)->iconSize = 0;
+    MasterRecordOf(m)->nameAlign = 3;
+    ReleaseBlock(&m, nullptr, 0);
+    VARIANT v;
+    ASSERT_EQ(Get(master, "IconSize", &v), 0);
+    EXPECT_EQ(v.iVal, 1);
+    ASSERT_EQ(Get(master, "AlignName", &v), 0);
+    EXPECT_EQ(v.iVal, 3);
+
+    // Without its master block (the target gone) the getters fail with their defaults.
+    page_test::ClearTarget(fake_host::g_host.nextSession - 1);
+    EXPECT_EQ(Get(master, "AlignName", &v), 2201);
+    EXPECT_EQ(v.iVal, 2);
+    EXPECT_EQ(Get(master, "IconSize", &v), 2201);
+    EXPECT_EQ(v.iVal, 1);
+}
+
+TEST_F(MasterObject, TransferDataSelectsTheMasterAndLeavesTheTargetOnIt) {
+    sent.clear();
+    IDataObject* data = nullptr;
+    // The host makes no data object here: the interface is refused, the target still put back.
+    EXPECT_EQ(master->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)), E_NOINTERFACE);
+    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].code, 712);
+    EXPECT_EQ(sent[1].code, 293);
+    EXPECT_EQ(sent[2].code, 750);
+    EXPECT_EQ(RecordWord(sent[2].record.data() + 20), 2);
+    EXPECT_EQ(RecordWord(sent[2].record.data() + 22), id);
+}
+
+}  // namespace

@@ -151,3 +151,24 @@ TEST_F(PageObject, PrintSendsThisPageOnceWithTheDocumentsSetup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageObject, AfterItsDocumentClosedThePageNamesNothingAndSendsNothing) {
+    static_cast<DispatchInterface*>(page)->object->DocumentClosing(ref);
+    VARIANT stat;
+    ASSERT_EQ(Get(page, "Stat", &stat), 0);
+    EXPECT_EQ(stat.iVal, 0x8);
+    sent.clear();
+    VARIANT result;
+    for (const char* member : {"Name", "Index", "Paste", "CenterDrawing"})
+        EXPECT_EQ(Get(page, member, &result), 2201) << member;
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_R8;
+    EXPECT_EQ(Get(page, "DrawRectangle", &result, {x, x, x, x}), 2201);
+    EXPECT_EQ(result.pdispVal, nullptr);
+    EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
