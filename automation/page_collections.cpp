@@ -6,6 +6,7 @@
 #include "automation/master_object.h"
 #include "automation/member_results.h"
 #include "automation/object_types.h"
+#include "automation/page_master_object.h"
 #include "automation/page_object.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -49,26 +50,6 @@ MEMBER(PagesType) {
     (void)object, (void)args;
     return ResultI2(result, kObjectTypePages);
 }
-MEMBER(Application) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(Document) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetDocument(0));
-}
-MEMBER(Stat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
-MEMBER(EventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(PersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
 MEMBER(AddMaster) {
     (void)args;
     return ResultDispatch(result, static_cast<AutomationMasters*>(Self(object))->Add());
@@ -85,29 +66,30 @@ const MemberParam kNameUidOrIndex[] = {{"NameUIDOrIndex", VT_VARIANT, PARAMFLAG_
 const MemberParam kNameOrIndex[] = {{"NameOrIndex", VT_VARIANT, PARAMFLAG_FIN}};
 
 #define NONE nullptr, 0
+namespace m = page_master_members;
 
 // In interface-slot order from slot 7.
 const MemberEntry kMastersMembers[] = {
     {"Item", 0, kGet, kNameUidOrIndex, 1, VT_DISPATCH, &Item},
     {"Count", 1, kGet, NONE, VT_I2, &Count},
     {"ObjectType", 2, kGet, NONE, VT_I2, &MastersType},
-    {"Application", 3, kGet, NONE, VT_DISPATCH, &Application},
-    {"Document", 4, kGet, NONE, VT_DISPATCH, &Document},
-    {"Stat", 5, kGet, NONE, VT_I2, &Stat},
-    {"EventList", 6, kGet, NONE, VT_DISPATCH, &EventList},
-    {"PersistsEvents", 7, kGet, NONE, VT_BOOL, &PersistsEvents},
+    {"Application", 3, kGet, NONE, VT_DISPATCH, &m::Application},
+    {"Document", 4, kGet, NONE, VT_DISPATCH, &m::Document},
+    {"Stat", 5, kGet, NONE, VT_I2, &m::Stat},
+    {"EventList", 6, kGet, NONE, VT_DISPATCH, &m::EventList},
+    {"PersistsEvents", 7, kGet, NONE, VT_BOOL, &m::PersistsEvents},
     {"Add", 8, kGet, NONE, VT_DISPATCH, &AddMaster},
 };
 const MemberEntry kPagesMembers[] = {
     {"Item", 0, kGet, kNameOrIndex, 1, VT_DISPATCH, &Item},
     {"Count", 1, kGet, NONE, VT_I2, &Count},
     {"ObjectType", 2, kGet, NONE, VT_I2, &PagesType},
-    {"Application", 3, kGet, NONE, VT_DISPATCH, &Application},
+    {"Application", 3, kGet, NONE, VT_DISPATCH, &m::Application},
     {"Add", 4, kGet, NONE, VT_DISPATCH, &AddPage},
-    {"Document", 5, kGet, NONE, VT_DISPATCH, &Document},
-    {"Stat", 6, kGet, NONE, VT_I2, &Stat},
-    {"EventList", 7, kGet, NONE, VT_DISPATCH, &EventList},
-    {"PersistsEvents", 8, kGet, NONE, VT_BOOL, &PersistsEvents},
+    {"Document", 5, kGet, NONE, VT_DISPATCH, &m::Document},
+    {"Stat", 6, kGet, NONE, VT_I2, &m::Stat},
+    {"EventList", 7, kGet, NONE, VT_DISPATCH, &m::EventList},
+    {"PersistsEvents", 8, kGet, NONE, VT_BOOL, &m::PersistsEvents},
 };
 static_assert(std::size(kMastersMembers) == 9 && std::size(kPagesMembers) == 9);
 

@@ -43,6 +43,9 @@ ObjectReference ClearedReference() {
     return r;
 }
 
+DocumentContentObject* Content(void* object) {
+    return static_cast<DocumentContentObject*>(static_cast<AutomationObject*>(object));
+}
 PageMasterObjectBase* Self(void* object) {
     return static_cast<PageMasterObjectBase*>(static_cast<AutomationObject*>(object));
 }
@@ -215,15 +218,15 @@ static bool Refused(PageMasterObjectBase* o, VARIANT* result) {
 
 MEMBER(Application) {
     (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Content(object)->GetApplicationMember());
 }
 MEMBER(Stat) {
     (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Content(object)->GetStateFlags());
 }
 MEMBER(Document) {
     (void)args;
-    return ResultDispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Content(object)->GetDocument(0));
 }
 MEMBER(Name) {
     (void)args;
@@ -309,11 +312,11 @@ MEMBER(CenterDrawing) {
 }
 MEMBER(EventList) {
     (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Content(object)->GetEventListMember());
 }
 MEMBER(PersistsEvents) {
     (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Content(object)->CanPersistEvents());
 }
 
 #undef ALIVE_OR_REFUSED

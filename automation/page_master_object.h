@@ -65,7 +65,10 @@ private:
 // The object of a reference through the Page or Master factory, for IDispatch.
 WORD MakePartDispatch(const ObjectReference& reference, IDispatch** out);
 
-// The member callbacks Page and Master share (the object is a PageMasterObjectBase).
+// The member callbacks Page and Master share (the object is a
+// PageMasterObjectBase; for Application, Stat, Document, EventList and
+// PersistsEvents any DocumentContentObject, so that the collections use
+// them too).
 namespace page_master_members {
 HRESULT Application(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
 HRESULT Stat(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
