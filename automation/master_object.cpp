@@ -429,5 +429,5 @@ WORD GetMasterObject(const ObjectReference& reference, REFIID iid, IUnknown* out
     WORD error = kErrAutoCannotCreate;
     if (reference.kind != kContainerMaster) return error;
     if (ReuseLiveObject(kObjectTypeMaster, outer, &SameMaster, &reference, iid, out, &error)) return error;
-    return PublishNewObject(new (std::nothrow) AutomationMaster(reference, outer), iid, out);
+    return PublishPartObject(new (std::nothrow) AutomationMaster(reference, outer), kObjectTypeMaster, iid, out);
 }

@@ -196,6 +196,24 @@ IDispatch* PageMasterObjectBase::GetPageSheet() {
     return shape;
 }
 
+WORD PublishPartObject(PageMasterObjectBase* made, DWORD objectType, REFIID iid, void** out) {
+    bool first = made != nullptr;
+    AutomationObject* head = FirstLiveAutomationObject();
+    for (AutomationObject* o = head ? head->FindObject(objectType, false, nullptr) : nullptr; o && first;
+         o = o->FindNextObject(objectType, false, nullptr))
+        if (static_cast<PageMasterObjectBase*>(o)->IsSameObject(*made->RefPtr())) first = false;
+    if (first && made->GetSessionId() != kNoSession) {
+        // Sink entries and entries that cannot outlive a run go, last to first.
+        for (int position = CountEventEntries(made, 0) - 1; position >= 0; --position) {
+            DWORD id = 0;
+            EventEntryFields f;
+            if (!FindEventEntry(made, 0xFFFFFFFFu, position, &id) || GetEventEntry(made, id, &f) != 0) continue;
+            if ((f.action & 0x7FFF) == kEventCallSink || (f.id & kEventNotPersistent)) DeleteEventEntry(made, id);
+        }
+    }
+    return PublishNewObject(made, iid, out);
+}
+
 WORD MakePartDispatch(const ObjectReference& reference, IDispatch** out) {
     const ModelObjectFactories& f = ModelFactories();
     return MakeModelDispatch(reference.kind == kContainerPage ? f.MakePage : f.MakeMaster, reference, out);

@@ -62,6 +62,9 @@ private:
     bool targetLost_ = false;
 };
 
+// Publishes a new Page or Master object (null: out of memory); the first
+// object of its page or master keeps only its list's lasting entries.
+WORD PublishPartObject(PageMasterObjectBase* made, DWORD objectType, REFIID iid, void** out);
 // The object of a reference through the Page or Master factory, for IDispatch.
 WORD MakePartDispatch(const ObjectReference& reference, IDispatch** out);
 

@@ -273,5 +273,5 @@ WORD GetPageObject(const ObjectReference& reference, REFIID iid, IUnknown* outer
     WORD error = kErrAutoCannotCreate;
     if (reference.kind != kContainerPage) return error;
     if (ReuseLiveObject(kObjectTypePage, outer, &SamePage, &reference, iid, out, &error)) return error;
-    return PublishNewObject(new (std::nothrow) AutomationPage(reference, outer), iid, out);
+    return PublishPartObject(new (std::nothrow) AutomationPage(reference, outer), kObjectTypePage, iid, out);
 }
