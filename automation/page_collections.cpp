@@ -201,11 +201,17 @@ IDispatch* AutomationPages::Add() {
     WORD e = SetTarget(t);
     BYTE record[kNewPageSize] = {};
     if (!e) e = SendRequest(kReqNewPage, kKindRead, record, sizeof record);
+    const WORD shownBefore = window->sheet->id;
+    PutRecordWord(record + kNewPageAnswer, 0xFFFF);
     if (!e) e = SendRequest(kReqNewPage, kKindRun, record, sizeof record);
+    WORD id = RecordWord(record + kNewPageAnswer);
+    // A command that leaves the answer alone shows the new page in the window.
+    if (!e && id == 0xFFFF && window->sheet && window->sheet->id != shownBefore) id = window->sheet->id;
+    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;
     IDispatch* page = nullptr;
     if (!e)
-        e = GetPageObject(PartReference(DocumentRef(), kContainerPage, RecordWord(record + kNewPageAnswer)),
-                          IID_IDispatch, nullptr, reinterpret_cast<void**>(&page));
+        e = GetPageObject(PartReference(DocumentRef(), kContainerPage, id), IID_IDispatch, nullptr,
+                          reinterpret_cast<void**>(&page));
     // Back on the list: a position request with no page of its own would
     // otherwise take the target's page for it, and Count answer a position.
     const WORD aimed = AimAtList();

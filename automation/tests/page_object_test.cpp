@@ -4,6 +4,8 @@
 #include "automation/page_object.h"
 
 #include "automation/tests/page_master_fixture.h"
+#include "dialogs/print/page_list_dialogs.h"
+#include "render/print_request.h"
 #include "platform/kernel/typed_handles.h"
 
 namespace {
@@ -125,6 +127,11 @@ TEST_F(PageObject, DeleteClearsTheTargetFirstAndADeletedPageActsNowhere) {
     EXPECT_EQ(RecordDword(sent[1].record.data() + 2), 1u);
     EXPECT_EQ(RecordWord(sent[1].record.data() + 6), 5);
     EXPECT_EQ(RecordDword(sent[1].record.data() + 8), 0xFFFFFFFFu);
+    // As Delete Pages reads it: this page by id, without its dialog.
+    DeletePagesRecord asRead;
+    std::memcpy(&asRead, sent[1].record.data(), sizeof asRead);
+    EXPECT_NE(asRead.byId, 0);
+    EXPECT_EQ(asRead.pageId, 5);
     VARIANT stat;
     EXPECT_EQ(Get(page, "Stat", &stat), 0);
     EXPECT_EQ(stat.iVal, 0);  // not marked deleted
@@ -148,6 +155,11 @@ TEST_F(PageObject, PrintSendsThisPageOnceWithTheDocumentsSetup) {
     ASSERT_EQ(print[0].record.size(), 383u);
     EXPECT_EQ(RecordWord(print[0].record.data() + 2), 0);   // the target's page
     EXPECT_EQ(RecordWord(print[0].record.data() + 10), 1);  // one copy
+    // The print command's own check takes it, its size written as the road writes it.
+    std::vector<BYTE> record = print[0].record;
+    PutRecordWord(record.data(), 383);
+    PrintRequest read;
+    EXPECT_EQ(ReadPrintRequest(record.data(), static_cast<DWORD>(record.size()), &read), 0);
 }
 
 }  // namespace
