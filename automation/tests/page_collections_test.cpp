@@ -120,6 +120,22 @@ TEST_F(PartListMembers, ItemsByPositionNameAndBracedText) {
     item.pdispVal->Release();
 }
 
+TEST_F(PartListMembers, ThePositionAndNameLookupsErrorsComeThrough) {
+    answer = [](WORD code, WORD, BYTE*, WORD) -> WORD { return code == 713 ? 3146 : code == 1001 ? 1308 : 0; };
+    VARIANT item;
+    EXPECT_EQ(Get(masters, "Item", &item, {I2(4)}), 4146);  // beyond the last master
+    VARIANT name = Text("Nobody");
+    EXPECT_EQ(Get(masters, "Item", &item, {name}), 2308);
+    VariantClear(&name);
+    VARIANT persists;
+    ASSERT_EQ(Get(pages, "PersistsEvents", &persists), 0);
+    EXPECT_EQ(persists.boolVal, VARIANT_FALSE);
+    IDispatch* page = Make(&GetPageObject, 3, 2);
+    ASSERT_EQ(Get(page, "PersistsEvents", &persists), 0);
+    EXPECT_EQ(persists.boolVal, VARIANT_TRUE);
+    page->Release();
+}
+
 TEST_F(PartListMembers, CountReadsTheListAndFailsOnceTheDocumentClosed) {
     answer = [](WORD code, WORD, BYTE* record, WORD) -> WORD {
         if (code == 713) PutRecordWord(record + 6, 3);
