@@ -5,6 +5,7 @@
 
 #include <list>
 
+#include "automation/document_object.h"
 #include "automation/tests/page_master_fixture.h"
 #include "document/documents/doc_windows.h"
 #include "platform/kernel/typed_handles.h"
@@ -237,6 +238,35 @@ TEST_F(PartListMembers, PagesAddNeedsADrawingWindowOnAPageOfTheDocument) {
     EXPECT_EQ(Get(pages, "Add", &added), 2202);
     EXPECT_EQ(added.pdispVal, nullptr);
     doc_test::Release(newPage);
+}
+
+TEST_F(PartListMembers, FromTheDocumentToAPageAndBackThroughTheFactories) {
+    InstallDocumentObjectFactories();
+    answer = [](WORD code, WORD kind, BYTE* record, WORD) -> WORD {
+        if (code == 713 && kind == kKindRun) PutRecordWord(record + 20, 4);  // the first page is page 4
+        return 0;
+    };
+    IDispatch* doc = nullptr;
+    ASSERT_EQ(GetDocumentObject(DocumentReference(ref), IID_IDispatch, nullptr, reinterpret_cast<void**>(&doc)), 0);
+    VARIANT collection, item, back;
+    ASSERT_EQ(Get(doc, "Pages", &collection), 0);
+    EXPECT_EQ(collection.pdispVal, pages);  // the live collection
+    ASSERT_EQ(Get(collection.pdispVal, "Item", &item, {I2(1)}), 0);
+    IDispatch* page = Make(&GetPageObject, 3, 4);
+    EXPECT_EQ(item.pdispVal, page);
+    // The page's Document reads its target: the fake host's last aim names no
+    // document here, so it is asked of the live Document through the factory.
+    answer = [this](WORD code, WORD kind, BYTE* record, WORD) -> WORD {
+        if (code == 750 && kind == kKindRead) PutRecordDword(record + 16, ref);
+        return 0;
+    };
+    ASSERT_EQ(Get(page, "Document", &back), 0);
+    EXPECT_EQ(back.pdispVal, doc);
+    back.pdispVal->Release();
+    page->Release();
+    item.pdispVal->Release();
+    collection.pdispVal->Release();
+    doc->Release();
 }
 
 }  // namespace
