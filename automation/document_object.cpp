@@ -41,8 +41,6 @@ constexpr WORD kReqPrint = 403;
 constexpr WORD kReqSaveAs = 405;
 constexpr WORD kReqDropOnStencil = 291;
 constexpr WORD kReqStencilWindow = 104;
-constexpr WORD kReqDeselectAll = 76;
-constexpr WORD kReqSetStyle = 437;
 constexpr WORD kReqDocumentPosition = 702;
 constexpr WORD kReqItemPosition = 713;
 constexpr WORD kReqShapeByName = 1002;
@@ -65,8 +63,6 @@ constexpr size_t kPrintRange = 2, kPrintFirst = 6, kPrintLast = 8, kPrintCopies 
 constexpr WORD kDropSize = 30;
 constexpr size_t kDropData = 2, kDropX = 10, kDropY = 14, kDropMaster = 18;
 
-constexpr WORD kSetStyleSize = 19;
-constexpr WORD kStyleGiven = 0x0200;
 
 constexpr WORD kPrinterSettingsType = 27;
 constexpr WORD kEventAllTextCode = 0x8002;
@@ -260,13 +256,16 @@ HRESULT PutTextField(void* object, VARIANT* args, int field) {
 #define TEXT_FIELD(Name, field)                                                     \
     MEMBER(Get##Name) { (void)args; return GetTextField(object, result, field); }   \
     MEMBER(Put##Name) { (void)result; return PutTextField(object, args, field); }
-TEXT_FIELD(Path, kFieldDocumentPath)
+#define READ_ONLY_FIELD(Name, field) \
+    MEMBER(Get##Name) { (void)args; return GetTextField(object, result, field); }
+READ_ONLY_FIELD(Path, kFieldDocumentPath)
+READ_ONLY_FIELD(Template, kFieldDocumentTemplate)
+#undef READ_ONLY_FIELD
 TEXT_FIELD(Title, kFieldDocumentTitle)
 TEXT_FIELD(Subject, kFieldDocumentSubject)
 TEXT_FIELD(Creator, kFieldDocumentCreator)
 TEXT_FIELD(Keywords, kFieldDocumentKeywords)
 TEXT_FIELD(Description, kFieldDocumentDescription)
-TEXT_FIELD(Template, kFieldDocumentTemplate)
 #undef TEXT_FIELD
 
 MEMBER(GetSavePreviewMode) {
@@ -908,20 +907,12 @@ void AutomationDocument::SetDefaultStyleByName(WORD selector, BSTR name) {
     const WORD id = RecordWord(find + 26);
     if (!e && id == 0xFFFF) e = kErrAutoRoad;
     if (!e && !GetDocumentStore()) e = kErrAutoException;
-    if (!e) {
-        WORD text0 = 0xFFFF, line = 0xFFFF, fill = 0xFFFF;
-        GetDefaultStyles(Document(), &text0, &line, &fill);
-        BYTE record[kSetStyleSize] = {};
-        const WORD current[3] = {line, fill, text0};
-        for (int k = 0; k < 3; ++k) {
-            const bool chosen = selector & (1 << k);
-            PutRecordWord(record + 6 + 4 * k, chosen ? kStyleGiven : WORD{0});
-            PutRecordWord(record + 8 + 4 * k, chosen ? id : current[k]);
-        }
-        // Without a Window object per drawing window the ids are set directly.
+    // The Set Style command runs in each drawing window through its Window
+    // object; with no Window objects the defaults are set directly, as when
+    // no drawing window takes the request, the kinds not chosen kept.
+    if (!e)
         SetDefaultStyles(Document(), (selector & 4) ? id : WORD{0xFFFF}, (selector & 1) ? id : WORD{0xFFFF},
                          (selector & 2) ? id : WORD{0xFFFF});
-    }
     RunDeferredActions();
     RaiseError(e);
 }
