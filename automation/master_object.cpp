@@ -146,10 +146,10 @@ namespace m = page_master_members;
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &m::Application},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
     {"Document", 2, kGet, NONE, VT_DISPATCH, &m::Document},
     {"Shapes", 3, kGet, NONE, VT_DISPATCH, &m::Shapes},
-    {"Stat", 4, kGet, NONE, VT_I2, &m::Stat},
+    {"Stat", 4, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 5, kGet, NONE, VT_I2, &ObjectType},
     {"Name", 0, kGet, NONE, VT_BSTR, &m::Name},
     {"Name", 0, kPut, WITH(kMasterName), VT_VOID, &PutName},
@@ -169,8 +169,8 @@ const MemberEntry kMembers[] = {
     {"PageSheet", 15, kGet, NONE, VT_DISPATCH, &m::PageSheet},
     {"Drop", 16, kGet, WITH(m::kDropParams), VT_DISPATCH, &m::Drop},
     {"CenterDrawing", 17, kGet, NONE, VT_VOID, &m::CenterDrawing},
-    {"EventList", 18, kGet, NONE, VT_DISPATCH, &m::EventList},
-    {"PersistsEvents", 19, kGet, NONE, VT_BOOL, &m::PersistsEvents},
+    {"EventList", 18, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 19, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"DrawLine", 20, kGet, WITH(m::kBox), VT_DISPATCH, &m::DrawLine},
     {"DrawRectangle", 21, kGet, WITH(m::kBox), VT_DISPATCH, &m::DrawRectangle},
     {"DrawOval", 22, kGet, WITH(m::kBox), VT_DISPATCH, &m::DrawOval},

@@ -73,23 +73,23 @@ const MemberEntry kMastersMembers[] = {
     {"Item", 0, kGet, kNameUidOrIndex, 1, VT_DISPATCH, &Item},
     {"Count", 1, kGet, NONE, VT_I2, &Count},
     {"ObjectType", 2, kGet, NONE, VT_I2, &MastersType},
-    {"Application", 3, kGet, NONE, VT_DISPATCH, &m::Application},
+    {"Application", 3, kGet, NONE, VT_DISPATCH, &MemberApplication},
     {"Document", 4, kGet, NONE, VT_DISPATCH, &m::Document},
-    {"Stat", 5, kGet, NONE, VT_I2, &m::Stat},
-    {"EventList", 6, kGet, NONE, VT_DISPATCH, &m::EventList},
-    {"PersistsEvents", 7, kGet, NONE, VT_BOOL, &m::PersistsEvents},
+    {"Stat", 5, kGet, NONE, VT_I2, &MemberStat},
+    {"EventList", 6, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 7, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"Add", 8, kGet, NONE, VT_DISPATCH, &AddMaster},
 };
 const MemberEntry kPagesMembers[] = {
     {"Item", 0, kGet, kNameOrIndex, 1, VT_DISPATCH, &Item},
     {"Count", 1, kGet, NONE, VT_I2, &Count},
     {"ObjectType", 2, kGet, NONE, VT_I2, &PagesType},
-    {"Application", 3, kGet, NONE, VT_DISPATCH, &m::Application},
+    {"Application", 3, kGet, NONE, VT_DISPATCH, &MemberApplication},
     {"Add", 4, kGet, NONE, VT_DISPATCH, &AddPage},
     {"Document", 5, kGet, NONE, VT_DISPATCH, &m::Document},
-    {"Stat", 6, kGet, NONE, VT_I2, &m::Stat},
-    {"EventList", 7, kGet, NONE, VT_DISPATCH, &m::EventList},
-    {"PersistsEvents", 8, kGet, NONE, VT_BOOL, &m::PersistsEvents},
+    {"Stat", 6, kGet, NONE, VT_I2, &MemberStat},
+    {"EventList", 7, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 8, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
 };
 static_assert(std::size(kMastersMembers) == 9 && std::size(kPagesMembers) == 9);
 

@@ -234,14 +234,6 @@ static bool Refused(PageMasterObjectBase* o, VARIANT* result) {
 #define ALIVE_OR_REFUSED(result) \
     if (Refused(Self(object), result)) return S_OK
 
-MEMBER(Application) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetApplicationMember());
-}
-MEMBER(Stat) {
-    (void)args;
-    return ResultI2(result, Content(object)->GetStateFlags());
-}
 MEMBER(Document) {
     (void)args;
     return ResultDispatch(result, Content(object)->GetDocument(0));
@@ -327,14 +319,6 @@ MEMBER(CenterDrawing) {
     o->DoEnabledRequest(kReqCenterDrawing);
     RunDeferredActions();
     return S_OK;
-}
-MEMBER(EventList) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetEventListMember());
-}
-MEMBER(PersistsEvents) {
-    (void)args;
-    return ResultBool(result, Content(object)->CanPersistEvents());
 }
 
 #undef ALIVE_OR_REFUSED

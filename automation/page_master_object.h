@@ -69,12 +69,9 @@ WORD PublishPartObject(PageMasterObjectBase* made, DWORD objectType, REFIID iid,
 WORD MakePartDispatch(const ObjectReference& reference, IDispatch** out);
 
 // The member callbacks Page and Master share (the object is a
-// PageMasterObjectBase; for Application, Stat, Document, EventList and
-// PersistsEvents any DocumentContentObject, so that the collections use
-// them too).
+// PageMasterObjectBase; for Document any DocumentContentObject, so that the
+// collections use it too).
 namespace page_master_members {
-HRESULT Application(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
-HRESULT Stat(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
 HRESULT Document(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
 HRESULT Name(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
 HRESULT Index(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
@@ -96,8 +93,6 @@ HRESULT OpenDrawWindow(void* object, VARIANT* args, UINT count, VARIANT* result,
 // Center Drawing when enabled (nothing and no error when not); 1201 once
 // the object is no longer alive.
 HRESULT CenterDrawing(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
-HRESULT EventList(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
-HRESULT PersistsEvents(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info);
 
 // The parameter lists of the shared members.
 extern const MemberParam kBox[4];        // xLeft, yTop, xRight, yBottom

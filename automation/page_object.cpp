@@ -116,8 +116,8 @@ namespace m = page_master_members;
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &m::Application},
-    {"Stat", 2, kGet, NONE, VT_I2, &m::Stat},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
+    {"Stat", 2, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 3, kGet, NONE, VT_I2, &ObjectType},
     {"Name", 0, kGet, NONE, VT_BSTR, &m::Name},
     {"Name", 0, kPut, WITH(kPageName), VT_VOID, &PutName},
@@ -142,8 +142,8 @@ const MemberEntry kMembers[] = {
     {"PageSheet", 20, kGet, NONE, VT_DISPATCH, &m::PageSheet},
     {"Delete", 21, kGet, WITH(kRenumber), VT_VOID, &Delete},
     {"CenterDrawing", 22, kGet, NONE, VT_VOID, &m::CenterDrawing},
-    {"EventList", 23, kGet, NONE, VT_DISPATCH, &m::EventList},
-    {"PersistsEvents", 24, kGet, NONE, VT_BOOL, &m::PersistsEvents},
+    {"EventList", 23, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 24, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"DrawSpline", 25, kGet, WITH(m::kSpline), VT_DISPATCH, &m::DrawSpline},
     {"DrawBezier", 26, kGet, WITH(m::kBezier), VT_DISPATCH, &m::DrawBezier},
     {"DrawPolyline", 27, kGet, WITH(m::kPolyline), VT_DISPATCH, &m::DrawPolyline},
