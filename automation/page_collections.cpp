@@ -163,9 +163,11 @@ IDispatch* AutomationMasters::Add() {
         for (size_t at : kNewMasterGiven) PutRecordWord(record + at, RecordWord(record + at) | kFieldGiven);
         e = SendRequest(kReqNewMaster, kKindRun, record, sizeof record);
     }
+    const WORD id = RecordWord(record + kNewMasterAnswer);
+    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;  // the command made none
     if (!e)
-        e = GetMasterObject(PartReference(DocumentRef(), kContainerMaster, RecordWord(record + kNewMasterAnswer)),
-                            IID_IDispatch, nullptr, reinterpret_cast<void**>(&master));
+        e = GetMasterObject(PartReference(DocumentRef(), kContainerMaster, id), IID_IDispatch, nullptr,
+                            reinterpret_cast<void**>(&master));
     EndMember(e);
     return master;
 }
