@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "automation/document_object.h"
 #include "automation/member_results.h"
 #include "automation/object_types.h"
 #include "automation/request_context.h"
@@ -211,8 +212,12 @@ void AutomationPage::SetBackPage(BSTR name) {
     if (!CheckAlive()) return;
     WORD id = 0xFFFF;
     if (SysStringLen(name) != 0) {
+        // No page has a longer name; cut, it could name another page.
         char text[kPartNameField] = {};
-        AnsiFieldCut(name, text, sizeof text);
+        if (!AnsiFieldFits(name, text, sizeof text)) {
+            EndMember(kErrAutoNameNotFound);
+            return;
+        }
         const DWORD handle = AddressToTypedHandle32(text, AddressKind::CallerText);
         if (!handle) {
             EndMember(kErrAutoNoMemory);

@@ -80,6 +80,12 @@ TEST_F(PageObject, BackPageByNameOrRemovedWithAnEmptyName) {
     EXPECT_EQ(Put(page, "BackPage", unknown), 2308);
     VariantClear(&unknown);
     EXPECT_TRUE(SentWith(464).empty());
+    // A name longer than any page's is looked up nowhere.
+    sent.clear();
+    VARIANT longName = Text("Back and then some more characters");
+    EXPECT_EQ(Put(page, "BackPage", longName), 2308);
+    VariantClear(&longName);
+    EXPECT_TRUE(sent.empty());
 
     VARIANT back = Text("Back");
     EXPECT_EQ(Put(page, "BackPage", back), 0);
