@@ -1011,6 +1011,9 @@ void ForgetDocumentEventLists(DocumentRecord* document) {
     for (auto it = s.kept.begin(); it != s.kept.end();) it = it->first.document == document ? s.kept.erase(it) : std::next(it);
     for (auto it = s.shared.begin(); it != s.shared.end();)
         it = it->first.document == document ? s.shared.erase(it) : std::next(it);
+    // Objects that outlive the document no longer name it.
+    for (auto& [object, scope] : s.scopes)
+        if (scope.document == document) scope.document = nullptr;
 }
 
 // ---- The event-source tear-off ----

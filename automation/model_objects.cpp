@@ -5,7 +5,9 @@
 #include "automation/automation_session.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
+#include "automation/page_collections.h"
 #include "automation/request_context.h"
+#include "automation/shape_object.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -35,6 +37,8 @@ ModelObjectFactories& ModelFactories() { return g_factories; }
 // Each object type's install function fills its own slots.
 void InstallModelObjectFactories() {
     InstallDocumentObjectFactories();
+    InstallPageObjectFactories();
+    InstallShapeObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

@@ -5,6 +5,9 @@
 #include "automation/application_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
+#include "automation/master_object.h"
+#include "automation/page_collections.h"
+#include "automation/page_object.h"
 #include "automation/shape_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -26,10 +29,10 @@ const ObjectTypeInfo kTypes[] = {
     {"Connects", ModelIid(4), false, nullptr},
     {"Document", ModelIid(5), true, &kDocumentTable},
     {"Documents", ModelIid(6), false, &kDocumentsTable},
-    {"Master", ModelIid(7), true, nullptr},
-    {"Masters", ModelIid(8), false, nullptr},
-    {"Page", ModelIid(9), true, nullptr},
-    {"Pages", ModelIid(10), false, nullptr},
+    {"Master", ModelIid(7), true, &kMasterTable},
+    {"Masters", ModelIid(8), false, &kMastersTable},
+    {"Page", ModelIid(9), true, &kPageTable},
+    {"Pages", ModelIid(10), false, &kPagesTable},
     {"Selection", ModelIid(11), false, nullptr},
     {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, nullptr},
@@ -53,10 +56,8 @@ const ObjectTypeInfo kTypes[] = {
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
 const InterfaceTable* const kBuiltTables[] = {
-    &kApplicationTable,
-    &kDocumentTable,
-    &kDocumentsTable,
-    &kShapeTable,
+    &kApplicationTable, &kDocumentTable, &kDocumentsTable, &kMasterTable, &kMastersTable,
+    &kPageTable,        &kPagesTable,    &kShapeTable,
 };
 
 }  // namespace
