@@ -163,6 +163,23 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
         probe->Release();
     }
     EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 1);
+    // The oval's and the line's records are accepted by their commands too:
+    // each makes its shape and waits only on the Shape type.
+    for (int member = 0; member < 2; ++member) {
+        auto* probe = new ContentProbe;
+        probe->AddRef();
+        DocumentRecord* d = FirstDocument();
+        TargetRecord page;
+        page.target.document = DocumentRefOf(d);
+        page.target.kind = 3;
+        page.target.index = ItemIdAt(d, 3, 0);
+        ASSERT_EQ(probe->SetTarget(page), 0);
+        if (member == 0) probe->DrawOval(4, 1, 5, 2);
+        if (member == 1) probe->DrawLine(0.5, 3, 2, 3.5);
+        RunDeferredActions();
+        EXPECT_EQ(probe->GetPendingError(), 1212) << member;
+        probe->Release();
+    }
 
     WORD wCode = 0;
     EXPECT_EQ(Call(document, "Title", DISPATCH_PROPERTYPUT, {Text("Plan of the week")}, &r, &wCode), S_OK)
@@ -182,7 +199,7 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
 
     IDispatch* again = Open();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 1) << "the rectangle was not saved";
+    EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 2) << "the rectangle and the oval were not saved";
     ASSERT_EQ(Call(again, "Title", DISPATCH_PROPERTYGET, {}, &r), S_OK);
     EXPECT_EQ(TextOf(r), "Plan of the week");
     VariantClear(&r);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/tests/fake_object_host.h"
+#include "geometry/editing/point_list_commands.h"
 #include "platform/com/hresult.h"
 
 namespace {
@@ -137,6 +138,12 @@ TEST_F(ContentBase, PolylineOfFiveDoublesSendsTwoPointsAndAllValues) {
     EXPECT_EQ(WordAt(r, 14), 0xFFFF);
     EXPECT_EQ(WordAt(r, 16), 2);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(DoubleAt(r, 18 + 8 * i), (i + 1) * 1.5);
+    // The command's own reader takes the record (its size word written by the road).
+    std::vector<BYTE> sent = r;
+    PutRecordWord(sent.data(), static_cast<WORD>(sent.size()));
+    PointListRequest points;
+    ASSERT_EQ(ReadPointListRequest(sent.data(), sent.size(), &points), 0);
+    EXPECT_EQ(points.count, 2);
     EXPECT_EQ(a->cLocks, 0u);
     SafeArrayDestroy(a);
 }
