@@ -244,16 +244,12 @@ BYTE* DocumentContentObject::PreparePropertyRequest(WORD code, WORD kind, WORD m
     const WORD size = answered > minimumSize ? answered : minimumSize;
     if (size + kRequestHeadSize >= kBufferLimit) return nullptr;
     const size_t needed = size + kRequestHeadSize;
-    if (requestBuffer_.size() < needed) {
-        try {
-            requestBuffer_.resize(needed);
-        } catch (const std::bad_alloc&) {
-            requestBuffer_.clear();
-            requestBuffer_.shrink_to_fit();
-            return nullptr;
-        }
+    if (requestSize_ < needed) {
+        requestBuffer_.reset(new (std::nothrow) BYTE[needed]);
+        requestSize_ = requestBuffer_ ? needed : 0;
+        if (!requestBuffer_) return nullptr;
     }
-    BYTE* request = requestBuffer_.data();
+    BYTE* request = requestBuffer_.get();
     std::memset(request, 0, needed);
     PutRecordWord(request, code);
     request[2] = static_cast<BYTE>(kind);

@@ -8,7 +8,7 @@
 // windows they open.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "automation/automation_object.h"
 #include "automation/model_objects.h"
@@ -131,7 +131,8 @@ private:
     IDispatch* DrawPoints(WORD request, SAFEARRAY* xyArray, double tolerance, WORD degree, WORD flags);
     WORD FileRecordRequest(WORD request, const OLECHAR* fileName, IDispatch** shape);
 
-    std::vector<BYTE> requestBuffer_;  // grows, never shrinks
+    std::unique_ptr<BYTE[]> requestBuffer_;  // grows, never shrinks
+    size_t requestSize_ = 0;
     DWORD targetDocument_ = 0;         // the document of the last target set
 };
 

@@ -1,7 +1,9 @@
 // A client of the program started for Automation works on a drawing through
 // the Documents collection and the Document object, as another program
-// would: it opens the drawing by Documents.Open, changes a file property,
-// saves and closes it, opens it again and finds the property as it set it.
+// would: it opens the drawing by Documents.Open, draws a rectangle on its
+// page through the content members' Add Rectangle record, changes a file
+// property, saves and closes it, opens it again and finds the rectangle and
+// the property as it left them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,11 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "app/tests/dispatch_call.h"
+#include "app/tests/started_drawing.h"
 #include "automation/automation_object.h"
+#include "automation/document_content_object.h"
+#include "automation/document_walks.h"
+#include "automation/request_context.h"
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
 #include "document/documents/document_record.h"
@@ -44,6 +50,25 @@ std::string TextOf(const VARIANT& v) {
     char text[300] = {};
     if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
     return text;
+}
+
+// An object inside the drawing, as the page's own objects are, through
+// which the test draws.
+HRESULT Nothing(void*, VARIANT*, UINT, VARIANT*, EXCEPINFO*) { return S_OK; }
+const MemberEntry kProbeMembers[] = {{"Nothing", 1, INVOKE_FUNC, nullptr, 0, VT_VOID, &Nothing}};
+constexpr IID kProbeIid = {0x000D07FE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const InterfaceTable kProbeTable = {&kProbeIid, "IProbe", kProbeMembers, 1, 1, 0};
+class ContentProbe final : public DocumentContentObject {
+public:
+    ContentProbe() : DocumentContentObject(nullptr, &kProbeTable, &kProbeIid, 17) {}
+};
+
+// The boxes on the first page of the open drawing.
+std::vector<WORD> BoxesOfOpenDrawing() {
+    DocumentRecord* d = FirstDocument();
+    if (!d || !d->firstWindow) return {};
+    DrawingViewRecord* view = GetDrawingView(d->firstWindow->window);
+    return view ? started_drawing::ShapesOfKindIn(view, 5) : std::vector<WORD>{};
 }
 
 // A call whose arguments are freed after it.
@@ -119,6 +144,43 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
     EXPECT_EQ(r.pdispVal, document);
     VariantClear(&r);
 
+    // A rectangle drawn on the page: the corners go to Add Rectangle as the
+    // command takes them, and the command's own check accepts the record.
+    const size_t boxes = BoxesOfOpenDrawing().size();
+    {
+        auto* probe = new ContentProbe;
+        probe->AddRef();
+        DocumentRecord* d = FirstDocument();
+        TargetRecord page;
+        page.target.document = DocumentRefOf(d);
+        page.target.kind = 3;
+        page.target.index = ItemIdAt(d, 3, 0);
+        ASSERT_EQ(probe->SetTarget(page), 0);
+        probe->DrawRectangle(3, 1, 1, 2);
+        RunDeferredActions();
+        // The shape is made; its Shape object waits on the Shape type.
+        EXPECT_EQ(probe->GetPendingError(), 1212);
+        probe->Release();
+    }
+    EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 1);
+    // The oval's and the line's records are accepted by their commands too:
+    // each makes its shape and waits only on the Shape type.
+    for (int member = 0; member < 2; ++member) {
+        auto* probe = new ContentProbe;
+        probe->AddRef();
+        DocumentRecord* d = FirstDocument();
+        TargetRecord page;
+        page.target.document = DocumentRefOf(d);
+        page.target.kind = 3;
+        page.target.index = ItemIdAt(d, 3, 0);
+        ASSERT_EQ(probe->SetTarget(page), 0);
+        if (member == 0) probe->DrawOval(4, 1, 5, 2);
+        if (member == 1) probe->DrawLine(0.5, 3, 2, 3.5);
+        RunDeferredActions();
+        EXPECT_EQ(probe->GetPendingError(), 1212) << member;
+        probe->Release();
+    }
+
     WORD wCode = 0;
     EXPECT_EQ(Call(document, "Title", DISPATCH_PROPERTYPUT, {Text("Plan of the week")}, &r, &wCode), S_OK)
         << wCode;
@@ -137,6 +199,7 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
 
     IDispatch* again = Open();
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 2) << "the rectangle and the oval were not saved";
     ASSERT_EQ(Call(again, "Title", DISPATCH_PROPERTYGET, {}, &r), S_OK);
     EXPECT_EQ(TextOf(r), "Plan of the week");
     VariantClear(&r);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/tests/fake_object_host.h"
+#include "geometry/editing/point_list_commands.h"
 #include "platform/com/hresult.h"
 
 namespace {
@@ -137,6 +138,12 @@ TEST_F(ContentBase, PolylineOfFiveDoublesSendsTwoPointsAndAllValues) {
     EXPECT_EQ(WordAt(r, 14), 0xFFFF);
     EXPECT_EQ(WordAt(r, 16), 2);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(DoubleAt(r, 18 + 8 * i), (i + 1) * 1.5);
+    // The command's own reader takes the record (its size word written by the road).
+    std::vector<BYTE> sent = r;
+    PutRecordWord(sent.data(), static_cast<WORD>(sent.size()));
+    PointListRequest points;
+    ASSERT_EQ(ReadPointListRequest(sent.data(), sent.size(), &points), 0);
+    EXPECT_EQ(points.count, 2);
     EXPECT_EQ(a->cLocks, 0u);
     SafeArrayDestroy(a);
 }
@@ -253,6 +260,27 @@ TEST_F(ContentBase, PropertyFieldWriteKeepsTheOtherFields) {
     EXPECT_EQ(WordAt(sent_[0].record, 2), 0x200);
     EXPECT_STREQ(reinterpret_cast<const char*>(sent_[0].record.data() + 4), "Box");
     EXPECT_EQ(object_->GetPendingError(), 0);
+}
+
+TEST_F(ContentBase, DocumentAndWindowsComeFromTheFactories) {
+    ModelFactories().MakeDocument = &RecordShape;  // records what it is asked for
+    object_->GetDocument(0);
+    ASSERT_EQ(g_shapes.size(), 1u);
+    EXPECT_TRUE(SameReference(g_shapes[0], DocumentReference(7)));
+    EXPECT_EQ(object_->GetPendingError(), 0);
+
+    // A command that answers no window, and a window without a Window factory.
+    for (DWORD window : {DWORD{0}, DWORD{77}}) {
+        answer_ = [window](WORD, WORD, BYTE* record, WORD) -> WORD {
+            PutRecordDword(record + 2, window);
+            return 0;
+        };
+        ContentObject* o = new ContentObject;
+        o->AddRef();
+        EXPECT_EQ(o->OpenWindowByRequest(103), nullptr);
+        EXPECT_EQ(o->GetPendingError(), window ? kErrAutoCannotCreate : kErrAutoException);
+        o->Release();
+    }
 }
 
 TEST_F(ContentBase, RetiresWhenItsDocumentCloses) {
