@@ -106,12 +106,10 @@ struct ObjectRecord final : DocumentRecord {
         RevokeRunning();
         return DocumentRecord::LastWindowClosed();
     }
+    // Clients hear once that the document closes, whichever road closes it.
     void TellClosing() {
-        if (toldClosing || !root) return;
-        toldClosing = true;
-        if (g_links && g_links->DocumentClosing) g_links->DocumentClosing(this);
+        if (root) AnnounceDocumentClose(this);
     }
-    bool toldClosing = false;
     LONG LockDocument(DWORD lock, DWORD lastUnlockReleases) override {
         return self->LockDocument(lock, lastUnlockReleases);
     }

@@ -204,12 +204,12 @@ protected:
 TEST_F(AutomationClient, TheApplicationsEventListCallsItsSinkForADrawnShapeButNotWhileSuspended) {
     ASSERT_TRUE(MakeApplication());
 
-    // The road reaches the drawing's page as the target; the Page objects
-    // are not made yet, which the client is told as "Cannot create object.".
+    // The road reaches the drawing's page as the target, and the client gets its Page object.
     VARIANT page;
-    WORD wCode = 0;
-    EXPECT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page, &wCode), DISP_E_EXCEPTION);
-    EXPECT_EQ(wCode, 1212 + 1000);
+    ASSERT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page), S_OK);
+    ASSERT_EQ(page.vt, VT_DISPATCH);
+    EXPECT_NE(page.pdispVal, nullptr);
+    VariantClear(&page);
 
     VARIANT events;
     ASSERT_EQ(CallMember(app, "EventList", DISPATCH_PROPERTYGET, {}, &events), S_OK);
