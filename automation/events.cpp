@@ -13,6 +13,7 @@
 #include "automation/automation_session.h"
 #include "automation/document_walks.h"
 #include "automation/event_store.h"
+#include "automation/request_context.h"
 #include "core/base/errors.h"
 #include "core/base/service_tables.h"
 #include "core/store/block_ref.h"
@@ -876,7 +877,7 @@ void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
         // Objects that refer to the document are told it closes.
         for (AutomationObject* o = FirstLiveAutomationObject(); o; o = o->FindNextObject(kAnyObjectType, false, nullptr))
             if (!(o->GetStateFlags() & (kObjectClosed | kObjectDeleted | kObjectRefuses)))
-                o->DocumentClosing(DocumentHandleOf(document));
+                o->DocumentClosing(DocumentRefOf(document));  // as request records name it
     }
 }
 

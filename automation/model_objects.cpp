@@ -1,0 +1,93 @@
+#include "automation/model_objects.h"
+
+#include "automation/automation_errors.h"
+#include "automation/automation_object.h"
+#include "automation/automation_session.h"
+
+namespace {
+ModelObjectFactories g_factories = {};
+}  // namespace
+
+ObjectReference DocumentReference(DWORD document) {
+    ObjectReference r;
+    r.document = document;
+    return r;
+}
+
+ObjectReference PartReference(DWORD document, WORD kind, WORD index) {
+    ObjectReference r;
+    r.document = document;
+    r.kind = kind;
+    r.index = index;
+    return r;
+}
+
+bool SameReference(const ObjectReference& a, const ObjectReference& b) {
+    return a.document == b.document && a.kind == b.kind && a.index == b.index && a.subIndex == b.subIndex &&
+           a.shapeId == b.shapeId;
+}
+
+ModelObjectFactories& ModelFactories() { return g_factories; }
+
+// Each object type's install function fills its own slots.
+void InstallModelObjectFactories() {}
+
+void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }
+
+WORD MakeModelDispatch(ReferenceFactory factory, const ObjectReference& reference, IDispatch** out) {
+    *out = nullptr;
+    if (!factory) return kErrAutoCannotCreate;
+    return factory(reference, IID_IDispatch, nullptr, reinterpret_cast<void**>(out));
+}
+
+WORD MakeDocumentsDispatch(IDispatch** out) {
+    *out = nullptr;
+    if (!g_factories.MakeDocuments) return kErrAutoCannotCreate;
+    return g_factories.MakeDocuments(IID_IDispatch, nullptr, reinterpret_cast<void**>(out));
+}
+
+WORD MakeCellDispatch(const ObjectReference& reference, WORD section, WORD row, WORD column, IDispatch** out) {
+    *out = nullptr;
+    if (!g_factories.MakeCell) return kErrAutoCannotCreate;
+    return g_factories.MakeCell(reference, section, row, column, IID_IDispatch, nullptr, reinterpret_cast<void**>(out));
+}
+
+WORD MakeSelectionDispatch(BlockRef* selection, HWND window, IDispatch** out) {
+    *out = nullptr;
+    if (!g_factories.MakeSelection) return kErrAutoCannotCreate;
+    return g_factories.MakeSelection(selection, window, IID_IDispatch, nullptr, reinterpret_cast<void**>(out));
+}
+
+WORD MakeWindowDispatch(HWND window, IDispatch** out) {
+    *out = nullptr;
+    if (!g_factories.MakeWindow) return kErrAutoCannotCreate;
+    return g_factories.MakeWindow(window, IID_IDispatch, nullptr, reinterpret_cast<void**>(out));
+}
+
+bool ReuseLiveObject(DWORD objectType, IUnknown* outer, LiveObjectTest same, const void* key, REFIID iid,
+                     void** out, WORD* error) {
+    *out = nullptr;
+    AutomationObject* head = FirstLiveAutomationObject();
+    for (AutomationObject* o = head ? head->FindObject(objectType, false, nullptr) : nullptr; o;
+         o = o->FindNextObject(objectType, false, nullptr)) {
+        if (o->GetControllingUnknown() != (outer ? outer : static_cast<IUnknown*>(o))) continue;
+        if (same && !same(o, key)) continue;
+        if (outer && !IsEqualIID(iid, IID_IUnknown))
+            *error = kErrAutoCannotCreate;
+        else
+            *error = SUCCEEDED(o->QueryInterface(iid, out)) ? 0 : kErrAutoCannotCreate;
+        return true;
+    }
+    return false;
+}
+
+WORD PublishNewObject(AutomationObject* made, REFIID iid, void** out) {
+    *out = nullptr;
+    if (!made) return kErrAutoCannotCreate;
+    if (made->Publish(iid, out) != 0) {
+        made->AddRef();
+        made->Release();
+        return kErrAutoCannotCreate;
+    }
+    return 0;
+}
