@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "drawwin/tools/pointer/move_size_object.h"
 #include "model/glue/connection_points.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "sheet/section_map.h"

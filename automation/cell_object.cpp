@@ -15,6 +15,8 @@
 #include "automation/object_types.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
+#include "automation/selection_object.h"
+#include "automation/shapes_collection.h"
 #include "automation/text_ranges.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
@@ -79,8 +81,6 @@ constexpr BYTE kCellControlType = kCellCtlType;
 
 CellObject* Self(void* o) { return static_cast<CellObject*>(static_cast<AutomationObject*>(o)); }
 
-WORD RefWord(const BYTE* ref, size_t at) { return RecordWord(ref + at); }
-
 // ---- Requests of the cell ----
 
 void PutCellAddress(BYTE* record, const CellRef& cell) {
@@ -98,15 +98,18 @@ WORD PrepareTextRowRange(CellObject* o, bool* reselect) {
     *reselect = false;
     const CellRef& cell = o->Cell();
     if (!IsTextRowSection(cell.section) || cell.row == 0 || cell.row == 0xFFFF) return 0;
-    const BYTE* ref = o->Reference();
+    const ObjectReference& ref = o->Reference();
     DocumentRecord* document = o->OwnDocument();
     if (!document) return kErrNoStore;
-    const ObjectRef shape{DocumentHandleOf(document), RefWord(ref, kRefKind), RefWord(ref, kRefIndex), 0xFFFF,
-                          RefWord(ref, kRefShape), 0};
+    const ObjectRef shape{DocumentHandleOf(document), ref.kind, ref.index, 0xFFFF, ref.shapeId, 0};
     LONG first = 0, last = 0;
     if (WORD e = RunBounds(&shape, cell.section, cell.row, &first, &last)) return e;
     BYTE record[kRangeRecordSize] = {};
-    std::memcpy(record + kRangeReference + kRefDocument, ref + kRefDocument, kRefClear - kRefDocument);
+    ObjectReference aimed = ref;
+    aimed.selectClear = aimed.selectAction = 0;
+    std::memcpy(record + kRangeReference, &aimed, sizeof aimed);
+    PutRecordWord(record + kRangeReference, 0);
+    PutRecordDword(record + kRangeReference + 2, 0);
     PutRecordDword(record + kRangeFirst, static_cast<DWORD>(first));
     PutRecordDword(record + kRangeEnd, static_cast<DWORD>(last));
     *reselect = true;
@@ -157,9 +160,8 @@ WORD GetCellFormula(CellObject* o, std::string* text) {
 WORD PropagateStyleCellChange(CellObject* o) {
     DocumentRecord* document = o->OwnDocument();
     if (!document) return kErrNoStore;
-    const BYTE* ref = o->Reference();
     const CellRef& cell = o->Cell();
-    FireObjectEvent(document, kContainerDocument, RefWord(ref, kRefIndex), cell.sheet, kStyleChanged, true);
+    FireObjectEvent(document, kContainerDocument, o->Reference().index, cell.sheet, kStyleChanged, true);
     DWORD mask = 0;
     if (IsTextRowSection(cell.section) || (cell.section == kSectionSingleRows && cell.row == kTextBlockRow))
         mask = kTextMask;
@@ -172,7 +174,7 @@ WORD PropagateStyleCellChange(CellObject* o) {
     return e;
 }
 
-bool IsStyleCell(CellObject* o) { return RefWord(o->Reference(), kRefKind) == kContainerDocument; }
+bool IsStyleCell(CellObject* o) { return o->Reference().kind == kContainerDocument; }
 
 WORD PutCellFormula(CellObject* o, BSTR formula, DWORD force) {
     bool reselect = false;
@@ -382,9 +384,26 @@ AutomationObject* OwnObject(IDispatch* d, DWORD type) {
     return found;
 }
 
-bool SamePart(const BYTE* a, const BYTE* b) {
-    return RecordDword(a + kRefDocument) == RecordDword(b + kRefDocument) &&
-           RefWord(a, kRefKind) == RefWord(b, kRefKind) && RefWord(a, kRefIndex) == RefWord(b, kRefIndex);
+bool SamePart(const ObjectReference& a, const ObjectReference& b) {
+    return a.document == b.document && a.kind == b.kind && a.index == b.index;
+}
+
+// The reference of a Shape object: what its session's selection holds (the
+// select request read), and its type (the shape-info request).
+constexpr WORD kReqShapeInfo = 1030;
+constexpr size_t kInfoReference = 6, kInfoType = 28;
+constexpr WORD kInfoRecordSize = 76;
+bool ReadShapeReference(CellObject* o, AutomationObject* shape, ObjectReference* reference, WORD* type) {
+    ObjectReference read;
+    if (shape->SendRequest(kReqSelect, kKindRead, &read, sizeof read) || read.shapeId == 0xFFFF) return false;
+    read.subIndex = 0xFFFF;
+    read.selectClear = read.selectAction = 0;
+    *reference = read;
+    BYTE info[kInfoRecordSize] = {};
+    std::memcpy(info + kInfoReference, &read, sizeof read);
+    if (o->SendRequest(kReqShapeInfo, kKindRun, info, sizeof info)) return false;
+    *type = RecordWord(info + kInfoType);
+    return true;
 }
 
 // The glue of the source cell to the part of the target.
@@ -459,15 +478,15 @@ WORD GlueTo(CellObject* o, IDispatch* argument) {
 }
 
 WORD GlueToPos(CellObject* o, IDispatch* argument, double fx, double fy) {
-    auto* shape = static_cast<DocumentContentObject*>(OwnObject(argument, kObjectTypeShape));
+    AutomationObject* shape = OwnObject(argument, kObjectTypeShape);
     if (!shape) return kErrGlueTarget;
-    BYTE reference[kReferenceSize] = {};
+    ObjectReference reference;
     WORD type = 0;
-    if (!ReadShapeReference(shape, reference, &type) || !SamePart(o->Reference(), reference) || type < 2 ||
+    if (!ReadShapeReference(o, shape, &reference, &type) || !SamePart(o->Reference(), reference) || type < 2 ||
         type > 4)
         return kErrGlueTarget;
     CellRef whole = kWholeShapeCell;
-    whole.sheet = DenormalizeObjectIndex(RefWord(reference, kRefKind), RefWord(reference, kRefShape));
+    whole.sheet = DenormalizeObjectIndex(reference.kind, reference.shapeId);
     return GlueBySource(o, kGluePartPosition, whole, fx, fy);
 }
 
@@ -615,7 +634,8 @@ HRESULT OwnerMember(void* object, VARIANT* result, bool style) {
     Dispatch(result, nullptr);
     if (IsStyleCell(o) != style) return Finish(o, 0);
     IDispatch* made = nullptr;
-    const WORD e = style ? MakeModelStyle(o->Reference(), &made) : MakeModelShape(o->Reference(), &made);
+    const ModelObjectFactories& f = ModelFactories();
+    const WORD e = MakeModelDispatch(style ? f.MakeStyle : f.MakeShape, o->Reference(), &made);
     Dispatch(result, e ? nullptr : made);
     return Finish(o, e);
 }
@@ -773,82 +793,85 @@ static_assert(std::size(kMembers) == 35);
 const InterfaceTable kCellTable = {&IID_PlexaCell, "IPlexaCell", kMembers, static_cast<UINT>(std::size(kMembers)),
                                    1, 0};
 
-CellObject::CellObject(IUnknown* outer, const BYTE* reference, BYTE section, WORD row, BYTE column)
-    : DocumentContentObject(outer, &kCellTable, &IID_PlexaCell, kObjectTypeCell) {
-    if (GetSessionId() == kNoSession || !reference) {
-        CloseSession();
-        return;
-    }
-    std::memcpy(reference_, reference, sizeof reference_);
-    PutRecordWord(reference_ + kRefClear, 0);
-    PutRecordWord(reference_ + kRefAction, 0);
-    cell_ = {DenormalizeObjectIndex(RefWord(reference_, kRefKind), RefWord(reference_, kRefShape)), row, section,
-             column};
-    if (Reselect()) CloseSession();
+CellObject::CellObject(IUnknown* outer, const ObjectReference& reference, BYTE section, WORD row, BYTE column)
+    : DocumentContentObject(outer, &kCellTable, &IID_PlexaCell, kObjectTypeCell), reference_(reference) {
+    reference_.selectClear = reference_.selectAction = 0;
+    cell_ = {DenormalizeObjectIndex(reference_.kind, reference_.shapeId), row, section, column};
+    if (GetSessionId() == kNoSession || Reselect()) CloseSession();
 }
 
-bool CellObject::IsSameCell(const BYTE* reference, BYTE section, WORD row, BYTE column) const {
-    for (size_t at : {kRefDocument, kRefDocument + 2, kRefKind, kRefIndex, kRefSubIndex, kRefShape})
-        if (RefWord(reference, at) != RefWord(reference_, at)) return false;
-    return cell_.section == section && cell_.row == row && cell_.cell == column;
+bool CellObject::IsSameCell(const ObjectReference& reference, BYTE section, WORD row, BYTE column) const {
+    return SameReference(reference, reference_) && cell_.section == section && cell_.row == row &&
+           cell_.cell == column;
 }
 
 bool CellObject::AcceptsEventCode(WORD code) { return code == kCellEventCode; }
 
-void CellObject::DocumentClosing(DWORD info) {
-    const bool ours = (GetStateFlags() & kObjectRefuses) == 0;
-    DocumentContentObject::DocumentClosing(info);
-    if (ours && (GetStateFlags() & kObjectRefuses)) {
-        InitShapeObjectRef(reference_, 0, 0, 0xFFFF, 0xFFFF);
-        PutRecordWord(reference_ + kRefClear, 0);
-        PutRecordWord(reference_ + kRefAction, 0);
+void CellObject::DocumentClosing(DWORD document) {
+    const bool retired = (GetStateFlags() & kObjectDocumentClosed) != 0;
+    DocumentContentObject::DocumentClosing(document);
+    if (!retired && (GetStateFlags() & kObjectDocumentClosed)) {
+        reference_ = ObjectReference{};
     }
 }
 
 WORD CellObject::Reselect() {
-    PutRecordWord(reference_ + kRefClear, 1);
-    PutRecordWord(reference_ + kRefAction, 2);
-    const WORD e = SendRequest(kReqSelect, kKindRun, reference_, sizeof reference_);
-    PutRecordWord(reference_ + kRefClear, 0);
-    PutRecordWord(reference_ + kRefAction, 0);
+    reference_.selectClear = 1;
+    reference_.selectAction = 2;
+    const WORD e = SendRequest(kReqSelect, kKindRun, &reference_, sizeof reference_);
+    reference_.selectClear = reference_.selectAction = 0;
     return e;
 }
 
 DocumentRecord* CellObject::OwnDocument() {
-    if (GetStateFlags() & kObjectRefuses) return nullptr;
-    return DocumentOfRef(RecordDword(reference_ + kRefDocument));
+    if (GetStateFlags() & kObjectDocumentClosed) return nullptr;
+    return DocumentOfRef(reference_.document);
 }
 
 WORD CellObject::OpenStore(BlockRef** store) {
     *store = nullptr;
-    DocumentRecord* document = OwnDocument();
+    if (GetStateFlags() & kObjectDocumentClosed) return kErrNoStore;
+    return OpenReferenceStore(reference_, store);
+}
+
+WORD OpenReferenceStore(const ObjectReference& reference, BlockRef** store) {
+    *store = nullptr;
+    DocumentRecord* document = DocumentOfRef(reference.document);
     if (!document) return kErrNoStore;
-    if (OpenRefSheet(document, RefWord(reference_, kRefKind), RefWord(reference_, kRefIndex), store)) {
+    if (OpenRefSheet(document, reference.kind, reference.index, store)) {
         ClearErrorTrace();
         return kErrNoStore;
     }
     return 0;
 }
 
-WORD CreateCellObject(const BYTE* reference, BYTE section, WORD row, BYTE column, REFIID iid, IUnknown* outer,
-                      void** out) {
+namespace {
+struct CellKey {
+    const ObjectReference* reference;
+    WORD section, row, column;
+};
+bool IsCellOfKey(AutomationObject* o, const void* key) {
+    const auto* k = static_cast<const CellKey*>(key);
+    return static_cast<CellObject*>(o)->IsSameCell(*k->reference, static_cast<BYTE>(k->section), k->row,
+                                                   static_cast<BYTE>(k->column));
+}
+}  // namespace
+
+WORD CreateCellObject(const ObjectReference& reference, WORD section, WORD row, WORD column, REFIID iid,
+                      IUnknown* outer, void** out) {
     *out = nullptr;
-    AutomationObject** live = GetLiveObjectList();
-    if (!live || !reference) return kErrAutoCannotCreate;
-    AutomationObject* head = FirstLiveAutomationObject();
-    for (AutomationObject* o = head ? head->FindObject(kObjectTypeCell, false, nullptr) : nullptr; o;
-         o = o->FindNextObject(kObjectTypeCell, false, nullptr)) {
-        auto* cell = static_cast<CellObject*>(o);
-        if (!cell->IsSameCell(reference, section, row, column)) continue;
-        if (outer && !IsEqualIID(iid, IID_IUnknown)) return kErrAutoCannotCreate;
-        return SUCCEEDED(o->QueryInterface(iid, out)) ? 0 : kErrAutoCannotCreate;
-    }
-    auto* cell = new (std::nothrow) CellObject(outer, reference, section, row, column);
-    if (!cell) return kErrAutoCannotCreate;
-    if (const WORD e = cell->Publish(iid, out)) {
-        cell->AddRef();
-        cell->Release();
-        return e;
-    }
-    return 0;
+    if (!GetLiveObjectList()) return kErrAutoCannotCreate;
+    const CellKey key{&reference, section, row, column};
+    WORD e = 0;
+    if (ReuseLiveObject(kObjectTypeCell, outer, &IsCellOfKey, &key, iid, out, &e)) return e;
+    return PublishNewObject(new (std::nothrow) CellObject(outer, reference, static_cast<BYTE>(section), row,
+                                                          static_cast<BYTE>(column)),
+                            iid, out);
+}
+
+void InstallCellObjectFactories() {
+    ModelObjectFactories& f = ModelFactories();
+    f.MakeCell = &CreateCellObject;
+    f.MakeShapes = &CreateShapesObject;
+    f.MakeSelection = &CreateSelectionObject;
 }

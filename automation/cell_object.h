@@ -19,19 +19,15 @@ constexpr IID IID_PlexaCell = {0x000D0701, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0,
 constexpr DWORD kObjectTypeCell = 4;
 constexpr WORD kCellEventCode = 0x2800;
 
-constexpr size_t kReferenceSize = 22;  // the request-record form of a sheet's reference
-
 class CellObject final : public DocumentContentObject {
 public:
-    // reference: the 22-byte reference of the sheet (document, kind, index,
-    // sub-index, shape id at offsets 6 to 16).
-    CellObject(IUnknown* outer, const BYTE* reference, BYTE section, WORD row, BYTE column);
+    CellObject(IUnknown* outer, const ObjectReference& reference, BYTE section, WORD row, BYTE column);
 
-    bool IsSameCell(const BYTE* reference, BYTE section, WORD row, BYTE column) const;
+    bool IsSameCell(const ObjectReference& reference, BYTE section, WORD row, BYTE column) const;
     bool AcceptsEventCode(WORD code) override;
     void DocumentClosing(DWORD info) override;
 
-    const BYTE* Reference() const { return reference_; }
+    const ObjectReference& Reference() const { return reference_; }
     // The cell with the sheet id that direct reads of the store use.
     const CellRef& Cell() const { return cell_; }
     // RowName set follows the row to where the rename put it.
@@ -45,14 +41,18 @@ public:
     WORD OpenStore(BlockRef** store);
 
 private:
-    BYTE reference_[kReferenceSize] = {};
+    ObjectReference reference_;
     CellRef cell_{};
 };
 
+// The page, master or style list that holds the reference's sheets,
+// opened (release with ReleaseSheet); 1201 when its document is not open.
+WORD OpenReferenceStore(const ObjectReference& reference, BlockRef** store);
+
 // A live Cell of the same cell is handed out again (with an outer unknown
 // only IUnknown may be asked for); 1212 when none can be made.
-WORD CreateCellObject(const BYTE* reference, BYTE section, WORD row, BYTE column, REFIID iid, IUnknown* outer,
-                      void** out);
+WORD CreateCellObject(const ObjectReference& reference, WORD section, WORD row, WORD column, REFIID iid,
+                      IUnknown* outer, void** out);
 
 // The Cell, Shapes and Selection slots of the factory table.
 void InstallCellObjectFactories();
