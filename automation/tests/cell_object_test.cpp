@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
 #include "automation/cell_glue.h"
 #include "automation/tests/model_object_calls.h"
 #include "core/store/string_block.h"
@@ -19,7 +18,6 @@
 #include "document/tests/document_fixture.h"
 #include "model/commands/cell_row_commands.h"
 #include "model/glue/connection_points.h"
-#include "sheet/sheet_block_types.h"
 #include "text/units.h"
 
 namespace {
@@ -35,69 +33,13 @@ ObjectReference ShapeRef(WORD shape = kShape, WORD page = kPage, WORD kind = 3) 
     return r;
 }
 
-std::vector<ObjectReference> g_shapesMade;
-WORD RecordShape(const ObjectReference& reference, REFIID, IUnknown*, void** out) {
-    g_shapesMade.push_back(reference);
-    *out = nullptr;
-    return 0;
-}
-
-class CellMembers : public doc_test::DocumentTest {
+class CellMembers : public ObjectsOnFakeHost {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        // The application's string pool, where the formula requests' texts live.
-        ASSERT_EQ(RegisterSheetBlockTypes(), 0);
-        ASSERT_EQ(CreateBlock(nullptr, &appRoot_, kDocumentRootType, kNoId, kNoIndex), 0);
-        SetApplicationStoreRoot(appRoot_);
-        fake_host::ResetHost();
-        RegisterAutomationSessionServices(&fake_host::kSessions);
-        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
-        ClearModelObjectFactories();
-        InstallCellObjectFactories();
-        ModelFactories().MakeShape = &RecordShape;
-        g_shapesMade.clear();
-        fake_host::g_host.answer = [this](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
-            sent_.push_back({code, kind, std::vector<BYTE>(record, record + size)});
-            return answer_ ? answer_(code, kind, record, size) : 0;
-        };
-    }
-    void TearDown() override {
-        for (IDispatch* d : made_) d->Release();
-        DestroyAutomationSession();
-        ClearModelObjectFactories();
-        RegisterAutomationSessionServices(nullptr);
-        fake_host::ResetHost();
-        DeleteStringPool(appRoot_);
-        SetApplicationStoreRoot(nullptr);
-        doc_test::Release(appRoot_);
-        DocumentTest::TearDown();
-    }
     IDispatch* Cell(BYTE section, WORD row, BYTE column, const ObjectReference& ref = ShapeRef()) {
         IDispatch* d = nullptr;
-        EXPECT_EQ(MakeCellDispatch(ref, section, row, column, &d), 0);
-        if (d) made_.push_back(d);
-        sent_.clear();
-        return d;
+        const WORD e = MakeCellDispatch(ref, section, row, column, &d);
+        return Keep(e, d);
     }
-    // The records of the requests with the code.
-    std::vector<Sent> SentOf(WORD code) const {
-        std::vector<Sent> out;
-        for (const Sent& s : sent_)
-            if (s.code == code) out.push_back(s);
-        return out;
-    }
-    std::vector<WORD> Codes() const {
-        std::vector<WORD> out;
-        for (const Sent& s : sent_) out.push_back(s.code);
-        return out;
-    }
-
-    BlockRef* appRoot_ = nullptr;
-    std::vector<IDispatch*> made_;
-    std::vector<Sent> sent_;
-    std::function<WORD(WORD, WORD, BYTE*, WORD)> answer_;
-    Texts text_;
 };
 
 // The cell records: zero but for the count, the cell and what is named.
