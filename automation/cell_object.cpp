@@ -623,9 +623,7 @@ MEMBER(GetRowNameMember) {
 
 MEMBER(GetDocumentMember) {
     (void)args;
-    IDispatch* d = Self(object)->GetDocument(0);
-    Dispatch(result, d);
-    return Finish(Self(object), 0);
+    return Dispatch(result, Self(object)->GetDocument(0));  // the base ends the member
 }
 
 // The Shape of the sheet, or for a style cell the Style: the other is Nothing.

@@ -4,8 +4,10 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "automation/automation_session.h"
+#include "automation/document_walks.h"
 #include "automation/member_values.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -442,6 +444,42 @@ int CountSelectedShapes(BlockRef* selection) {
     return n;
 }
 
+namespace {
+// The shapes of a selection block (as a window or an event holds it) made
+// the session's own selection: its sheet found among the open documents,
+// the session aimed there, and its counted top-level shapes selected.
+WORD TakeSelectionBlock(SelectionObject* o, BlockRef* selection) {
+    BlockRef* store = SelectionStore(selection);
+    WORD kind = 0;
+    if (!store || !store->entry || !KindFromBlockType(store->type, &kind)) return kErrAutoRoad;
+    DocumentRecord* document = nullptr;
+    for (DocumentRecord* d = FirstAutomationDocument(); d && !document; d = NextAutomationDocument(d)) {
+        BlockRef* sheet = nullptr;
+        if (OpenRefSheet(d, kind, store->id, &sheet) == 0 && sheet->entry == store->entry) document = d;
+        ReleaseSheet(&sheet);
+    }
+    ClearErrorTrace();
+    if (!document) return kErrAutoRoad;
+    std::vector<WORD> shapes;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); !e && child; e = StepBlockRef(child, kStepNext))
+        if (const SelectionItem* item = SelectionItemOf(child); item && Counted(*item)) shapes.push_back(item->sheet);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ClearErrorTrace();
+    TargetRecord target;
+    target.target = PartReference(DocumentRefOf(document), kind, store->id);
+    if (WORD e = o->SetTarget(target)) return e;
+    ObjectReference r = target.target;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        r.shapeId = shapes[i];
+        r.selectClear = i == 0 ? 1 : 0;
+        r.selectAction = i == 0 ? 2 : 3;
+        if (WORD e = o->SendRequest(kReqSelect, kKindRun, &r, sizeof r)) return e;
+    }
+    return 0;
+}
+}  // namespace
+
 SelectionObject::SelectionObject(IUnknown* outer, BlockRef* selection, HWND window)
     : DocumentContentObject(outer, &kSelectionTable, &IID_PlexaSelection, kObjectTypeSelection) {
     if (GetSessionId() == kNoSession) {
@@ -450,7 +488,7 @@ SelectionObject::SelectionObject(IUnknown* outer, BlockRef* selection, HWND wind
     }
     WORD e = 0;
     if (selection) {
-        e = kErrAutoRoad;  // taking a selection block as the snapshot waits on the events' selections
+        e = TakeSelectionBlock(this, selection);
     } else if (window) {
         BYTE aim[16] = {};
         PutRecordDword(aim + 12, static_cast<DWORD>(window));

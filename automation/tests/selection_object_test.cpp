@@ -153,6 +153,28 @@ TEST_F(SelectionMembers, ItemsSkipMembersOfOpenedGroupsAndItemsInside) {
     EXPECT_EQ(page.result.pdispVal, nullptr);
 }
 
+TEST_F(SelectionMembers, ASelectionBlockIsTakenWithItsCountedShapes) {
+    for (WORD s : shapes) SelectInContext(s, s == shapes[0] ? 2 : 3);
+    MarkItem(shapes[2], kItemInside);
+    BlockRef* block = ContextSelection(FindRequestContext(context), false);
+    IDispatch* d = nullptr;
+    const WORD e = MakeSelectionDispatch(block, 0, &d);
+    ASSERT_EQ(e, 0);
+    made_.push_back(d);
+    // Aimed at the block's page, then its shapes: the first clears.
+    EXPECT_EQ(Codes(), (std::vector<WORD>{750, 735, 735, 735}));
+    ASSERT_EQ(SentOf(750).size(), 1u);
+    EXPECT_EQ(DwordAt(SentOf(750)[0].record, 16), ref);
+    EXPECT_EQ(WordAt(SentOf(750)[0].record, 22), pageId);
+    const std::vector<Sent> selects = SentOf(735);
+    const WORD expected[][3] = {{shapes[0], 1, 2}, {shapes[1], 0, 3}, {shapes[3], 0, 3}};
+    for (size_t i = 0; i < selects.size(); ++i) {
+        EXPECT_EQ(WordAt(selects[i].record, 16), expected[i][0]);
+        EXPECT_EQ(WordAt(selects[i].record, 18), expected[i][1]);
+        EXPECT_EQ(WordAt(selects[i].record, 20), expected[i][2]);
+    }
+}
+
 TEST_F(SelectionMembers, SelectSendsTheClearAndTheActionOfTheShape) {
     IDispatch* selection = Selection();
     ObjectReference r = PartReference(ref, 3, pageId);
