@@ -7,6 +7,8 @@
 #include <new>
 
 #include "automation/automation_session.h"
+#include "automation/member_results.h"
+#include "automation/model_objects.h"
 #include "automation/object_types.h"
 #include "automation/request_records.h"
 #include "core/base/app_control_block.h"
@@ -80,35 +82,6 @@ void Put32(BYTE* p, DWORD v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-HRESULT I2(VARIANT* r, LONG v) {
-    r->vt = VT_I2;
-    r->iVal = static_cast<SHORT>(v);
-    return S_OK;
-}
-HRESULT I4(VARIANT* r, LONG v) {
-    r->vt = VT_I4;
-    r->lVal = v;
-    return S_OK;
-}
-HRESULT Bool(VARIANT* r, bool v) {
-    r->vt = VT_BOOL;
-    r->boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-HRESULT Dispatch(VARIANT* r, IDispatch* d) {
-    r->vt = VT_DISPATCH;
-    r->pdispVal = d;
-    return S_OK;
-}
-// A text as a BSTR (null text: a null BSTR); 1213 when it cannot be made.
-HRESULT Text(AutomationObject* o, VARIANT* r, const char* text) {
-    r->vt = VT_BSTR;
-    r->bstrVal = nullptr;
-    if (!text) return S_OK;
-    r->bstrVal = AnsiToBstrCopy(text);
-    if (!r->bstrVal) o->RaiseError(kErrAutoNoMemory);
-    return S_OK;
-}
 bool SameNameNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
@@ -140,13 +113,20 @@ WORD Request(AutomationObject* o, WORD code, WORD kind, BYTE* record, WORD size)
 // Objects of the types the model has not built are not made.
 HRESULT NotMade(AutomationObject* o, VARIANT* r) {
     RunDeferredActions();
-    Dispatch(r, nullptr);
+    ResultDispatch(r, nullptr);
     return Fail(o, kErrAutoCannotCreate);
+}
+
+// An object a factory made (its error raised) as the result.
+HRESULT Made(AutomationObject* o, VARIANT* r, WORD error, IDispatch* made) {
+    RunDeferredActions();
+    o->RaiseError(error);
+    return ResultDispatch(r, error ? nullptr : made);
 }
 
 MEMBER(GetApplication) {
     (void)args;
-    return Dispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 
 // Request 750: what the session's target names (document, kind, index).
@@ -161,43 +141,56 @@ bool ReadTarget(AutomationObject* o, DWORD* document, WORD* kind, WORD* index) {
 
 MEMBER(GetActiveDocument) {
     (void)args;
+    IDispatch* made = nullptr;
     DWORD document = 0;
     WORD kind = 0, index = 0;
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     if (!ReadTarget(Self(object), &document, &kind, &index) || !document) return S_OK;
-    return NotMade(Self(object), result);  // Document objects
+    const WORD e = MakeModelDispatch(ModelFactories().MakeDocument, DocumentReference(document), &made);
+    return Made(Self(object), result, e, made);
 }
 
 MEMBER(GetActivePage) {
     (void)args;
+    IDispatch* made = nullptr;
     DWORD document = 0;
     WORD kind = 0, index = 0;
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     if (!ReadTarget(Self(object), &document, &kind, &index) || !document) return S_OK;
     if (kind != kContainerPage || index == 0xFFFF) return S_OK;  // a master, the document sheet
-    return NotMade(Self(object), result);  // Page objects
+    const WORD e = MakeModelDispatch(ModelFactories().MakePage, PartReference(document, kind, index), &made);
+    return Made(Self(object), result, e, made);
 }
 
 MEMBER(GetActiveWindow) {
     (void)args;
     BYTE record[16] = {};
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     if (Request(Self(object), kReqTargetWindow, kKindRead, record, sizeof record) || !Get32(record + 12)) return S_OK;
-    return NotMade(Self(object), result);  // Window objects
+    IDispatch* made = nullptr;
+    const WORD e = MakeWindowDispatch(static_cast<HWND>(Get32(record + 12)), &made);
+    return Made(Self(object), result, e, made);
+}
+
+MEMBER(GetDocuments) {
+    (void)args;
+    IDispatch* made = nullptr;
+    const WORD e = MakeDocumentsDispatch(&made);
+    return Made(Self(object), result, e, made);
 }
 
 MEMBER(GetCollection) {
     (void)args;
-    return NotMade(Self(object), result);  // Documents, Windows and Addons collections
+    return NotMade(Self(object), result);  // Windows and Addons collections
 }
 
 MEMBER(GetStat) {
     (void)args;
-    return I2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(GetObjectType) {
     (void)args;
-    return I2(result, kObjectTypeApplication);
+    return ResultI2(result, kObjectTypeApplication);
 }
 
 // ---- Commands ----
@@ -253,31 +246,31 @@ HWND Frame() {
 
 MEMBER(GetWindowHandle) {
     (void)args;
-    return I2(result, static_cast<LONG>(Frame() & 0xFFFF));
+    return ResultI2(result, static_cast<LONG>(Frame() & 0xFFFF));
 }
 MEMBER(GetWindowHandle32) {
     (void)args;
-    return I4(result, static_cast<LONG>(Frame()));
+    return ResultI4(result, static_cast<LONG>(Frame()));
 }
 MEMBER(GetInstanceHandle) {
     (void)args;
-    return I2(result, static_cast<LONG>(rsvd_appcb.ProgramInstance & 0xFFFF));
+    return ResultI2(result, static_cast<LONG>(rsvd_appcb.ProgramInstance & 0xFFFF));
 }
 MEMBER(GetInstanceHandle32) {
     (void)args;
-    return I4(result, static_cast<LONG>(rsvd_appcb.ProgramInstance));
+    return ResultI4(result, static_cast<LONG>(rsvd_appcb.ProgramInstance));
 }
 MEMBER(GetProcessId) {
     (void)args;
-    return I4(result, static_cast<LONG>(CoGetCurrentProcess()));
+    return ResultI4(result, static_cast<LONG>(CoGetCurrentProcess()));
 }
 MEMBER(GetIsPlexa16) {
     (void)args;
-    return Bool(result, false);
+    return ResultBool(result, false);
 }
 MEMBER(GetIsPlexa32) {
     (void)args;
-    return Bool(result, true);
+    return ResultBool(result, true);
 }
 
 // The program file's version resource (the executable is the program's
@@ -314,7 +307,7 @@ MEMBER(GetVersion) {
         std::snprintf(text, sizeof text, "%u%c%u%u", major, separator, minor, third);
     else
         std::snprintf(text, sizeof text, "%u%c%u", major, separator, minor);
-    return Text(o, result, text);
+    return ResultText(o, result, text);
 }
 
 MEMBER(GetLanguage) {
@@ -325,26 +318,26 @@ MEMBER(GetLanguage) {
     DWORD translation = 0;
     if (v.present && VerQueryValueA(v.data, "\\VarFileInfo\\Translation", &value, &length) && length >= 4)
         std::memcpy(&translation, value, 4);
-    return I4(result, static_cast<LONG>(translation));
+    return ResultI4(result, static_cast<LONG>(translation));
 }
 
 MEMBER(GetProfileName) {
     (void)args;
     char path[kPathMax + 1] = {};
     if (GetIniFilePath(path, sizeof path)) return Fail(Self(object), kErrAutoNoMemory);
-    return Text(Self(object), result, path);
+    return ResultText(Self(object), result, path);
 }
 
 MEMBER(GetActive) {
     (void)args;
-    return Bool(result, App().applicationActive);
+    return ResultBool(result, App().applicationActive);
 }
 
 // ---- Settings of the program ----
 
 MEMBER(GetScreenUpdating) {
     (void)args;
-    return Bool(result, !IsScreenUpdatingSwitchedOff());
+    return ResultBool(result, !IsScreenUpdatingSwitchedOff());
 }
 MEMBER(PutScreenUpdating) {
     (void)result;
@@ -357,7 +350,7 @@ MEMBER(GetOnDataChangeDelay) {
     (void)args;
     (void)object;
     const LONG stored = g_settings.dataChangeDelay;
-    return I4(result, stored == 0 ? static_cast<LONG>(rsvd_appcb.OLEUpdateDelay) : stored == -1 ? 0 : stored);
+    return ResultI4(result, stored == 0 ? static_cast<LONG>(rsvd_appcb.OLEUpdateDelay) : stored == -1 ? 0 : stored);
 }
 MEMBER(PutOnDataChangeDelay) {
     (void)result;
@@ -373,7 +366,7 @@ MEMBER(GetDeferRecalc) {
     (void)args;
     (void)object;
     const RecalcServices* r = RecalcTable();
-    return Bool(result, r && r->IsRecalcOff && r->IsRecalcOff());
+    return ResultBool(result, r && r->IsRecalcOff && r->IsRecalcOff());
 }
 MEMBER(PutDeferRecalc) {
     (void)result;
@@ -386,7 +379,7 @@ MEMBER(PutDeferRecalc) {
 MEMBER(GetAlertResponse) {
     (void)args;
     (void)object;
-    return I2(result, ::GetAlertResponse());
+    return ResultI2(result, ::GetAlertResponse());
 }
 MEMBER(PutAlertResponse) {
     (void)result;
@@ -398,7 +391,7 @@ MEMBER(PutAlertResponse) {
 MEMBER(GetShowProgress) {
     (void)args;
     (void)object;
-    return Bool(result, g_settings.showProgress);
+    return ResultBool(result, g_settings.showProgress);
 }
 MEMBER(PutShowProgress) {
     (void)result;
@@ -420,7 +413,7 @@ MEMBER(GetPaths) {
     (void)args;
     AutomationObject* o = Self(object);
     BYTE record[kSettingsSize];
-    Text(o, result, nullptr);
+    ResultText(o, result, nullptr);
     if (ReadSettings(o, record)) o->RaiseError(kErrAutoQueueFailed);
     return S_OK;
 }
@@ -437,11 +430,11 @@ MEMBER(GetUserName) {
     (void)args;
     AutomationObject* o = Self(object);
     BYTE record[kSettingsSize];
-    Text(o, result, nullptr);
+    ResultText(o, result, nullptr);
     if (!ReadSettings(o, record)) return S_OK;
     char name[kUserNameMax + 1] = {};
     std::memcpy(name, record + kSettingsUserName, kUserNameMax);
-    return Text(o, result, name);
+    return ResultText(o, result, name);
 }
 MEMBER(PutUserName) {
     (void)result;
@@ -459,8 +452,8 @@ MEMBER(GetPromptForSummary) {
     (void)args;
     AutomationObject* o = Self(object);
     BYTE record[kSettingsSize];
-    Bool(result, false);
-    if (ReadSettings(o, record)) Bool(result, Get32(record + kSettingsPrompt) != 0);
+    ResultBool(result, false);
+    if (ReadSettings(o, record)) ResultBool(result, Get32(record + kSettingsPrompt) != 0);
     return S_OK;
 }
 MEMBER(PutPromptForSummary) {
@@ -484,19 +477,19 @@ IDispatch* AsDispatch(IUnknown* unknown) {
 MEMBER(GetBuiltInMenus) {
     (void)args;
     AutomationObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     DocumentList* list = ApplicationObject();
     IUnknown* copy = nullptr;
     const HRESULT hr = list ? list->CopyBuiltInUIObject(0, &copy) : E_UNEXPECTED;
     if (FAILED(hr)) return Fail(o, HresultToError(hr));
-    Dispatch(result, AsDispatch(copy));
+    ResultDispatch(result, AsDispatch(copy));
     copy->Release();
     return S_OK;
 }
 
 MEMBER(GetBuiltInToolbars) {
     AutomationObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     const SHORT which = args[0].iVal;
     IUnknown* set = nullptr;
     HRESULT hr = E_FAIL;
@@ -519,7 +512,7 @@ MEMBER(GetBuiltInToolbars) {
         if (set) set->Release();
         return Fail(o, HresultToError(hr));
     }
-    Dispatch(result, AsDispatch(set));
+    ResultDispatch(result, AsDispatch(set));
     set->Release();
     return S_OK;
 }
@@ -535,7 +528,7 @@ void ForgetCustom(bool menus) {
 
 HRESULT GetCustom(void* object, VARIANT* result, bool menus) {
     (void)object;
-    return Dispatch(result, AsDispatch(CustomRoot(menus)));
+    return ResultDispatch(result, AsDispatch(CustomRoot(menus)));
 }
 HRESULT SetCustom(void* object, VARIANT* args, bool menus) {
     AutomationObject* o = Self(object);
@@ -558,7 +551,7 @@ HRESULT SetCustom(void* object, VARIANT* args, bool menus) {
 }
 HRESULT GetCustomFile(void* object, VARIANT* result, bool menus) {
     const char* name = AppTextAt(CustomFileOffset(menus));
-    return Text(Self(object), result, name && *name ? name : nullptr);
+    return ResultText(Self(object), result, name && *name ? name : nullptr);
 }
 HRESULT PutCustomFile(void* object, VARIANT* args, bool menus) {
     AutomationObject* o = Self(object);
@@ -610,19 +603,19 @@ MEMBER(ClearCustomToolbars) { UNUSED_ARGS; (void)object; return ClearCustom(fals
 MEMBER(GetEventInfo) {
     AutomationObject* o = Self(object);
     const LONG sequence = args[0].lVal;
-    Text(o, result, nullptr);
+    ResultText(o, result, nullptr);
     const DWORD* current = GetEventSequenceNumber();
     if (sequence != 0 && (!current || *current != static_cast<DWORD>(sequence))) return Fail(o, kErrEventInfo);
     const std::string* info = GetEventInfoText();
-    return Text(o, result, info && !info->empty() ? info->c_str() : nullptr);
+    return ResultText(o, result, info && !info->empty() ? info->c_str() : nullptr);
 }
 MEMBER(GetEventList) {
     (void)args;
-    return Dispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(GetPersistsEvents) {
     (void)args;
-    return Bool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 #undef MEMBER
@@ -652,7 +645,7 @@ const MemberEntry kMembers[] = {
     {"ActiveDocument", 0, kGet, NONE, VT_DISPATCH, &GetActiveDocument},
     {"ActivePage", 1, kGet, NONE, VT_DISPATCH, &GetActivePage},
     {"ActiveWindow", 2, kGet, NONE, VT_DISPATCH, &GetActiveWindow},
-    {"Documents", 4, kGet, NONE, VT_DISPATCH, &GetCollection},
+    {"Documents", 4, kGet, NONE, VT_DISPATCH, &GetDocuments},
     {"Windows", 16, kGet, NONE, VT_DISPATCH, &GetCollection},
     {"Stat", 12, kGet, NONE, VT_I2, &GetStat},
     {"ObjectType", 5, kGet, NONE, VT_I2, &GetObjectType},

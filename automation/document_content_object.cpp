@@ -139,7 +139,7 @@ void DocumentContentObject::DocumentClosing(DWORD document) {
     TargetRecord target;
     const DWORD aimed = ReadTarget(&target) == 0 && target.target.document ? target.target.document : targetDocument_;
     if (!document || (aimed != document && targetDocument_ != document)) return;
-    BYTE clear[2] = {};
+    BYTE clear[8] = {};
     SendRequest(kReqClearTarget, kKindRun, clear, sizeof clear);
     ClearEventList();
     UnlinkHolder();
@@ -183,16 +183,12 @@ IDispatch* DocumentContentObject::ImportFile(const OLECHAR* fileName) {
 
 void DocumentContentObject::ExportFile(const OLECHAR* fileName) { EndMember(FileRecordRequest(kReqExport, fileName, nullptr)); }
 
-IDispatch* DocumentContentObject::DropObject(IUnknown* object, double x, double y) {
+IDataObject* DroppedData(IUnknown* object) {
     IDataObject* data = nullptr;
-    IUnknown* link = nullptr;
-    IDispatch* shape = nullptr;
-    WORD e = 0;
-    if (!object || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))) || !data) {
-        EndMember(kErrAutoBadSource);
+    if (!object || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))) || !data)
         return nullptr;
-    }
     // One of ours drops the data object it holds, not its tear-off.
+    IUnknown* link = nullptr;
     if (SUCCEEDED(object->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link))) && link) {
         AutomationObject* own = static_cast<ObjectLinkInterface*>(link)->GetObject();
         IUnknown* held = own ? own->GetDataObject() : nullptr;
@@ -201,6 +197,18 @@ IDispatch* DocumentContentObject::DropObject(IUnknown* object, double x, double 
             data->Release();
             data = heldData;
         }
+        link->Release();
+    }
+    return data;
+}
+
+IDispatch* DocumentContentObject::DropObject(IUnknown* object, double x, double y) {
+    IDispatch* shape = nullptr;
+    WORD e = 0;
+    IDataObject* data = DroppedData(object);
+    if (!data) {
+        EndMember(kErrAutoBadSource);
+        return nullptr;
     }
     TargetRecord target;
     BlockRef* store = nullptr;
@@ -218,7 +226,6 @@ IDispatch* DocumentContentObject::DropObject(IUnknown* object, double x, double 
         if (!e && CountMembers(store, sheet) != before + 1) e = kErrAutoNoObjectReturned;
         if (!e) shape = MadeShape(RecordWord(record + kDropShape));
     }
-    if (link) link->Release();
     data->Release();
     EndMember(e);
     return shape;

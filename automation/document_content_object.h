@@ -135,6 +135,10 @@ private:
     DWORD targetDocument_ = 0;         // the document of the last target set
 };
 
+// The data a drop takes from the object: the data object one of ours holds,
+// else the object's own IDataObject; referenced, null when it has none.
+IDataObject* DroppedData(IUnknown* object);
+
 // Whether the text is a fully qualified path: a leading backslash, or a
 // drive letter and a colon.
 bool IsFullyQualifiedName(const char* name);

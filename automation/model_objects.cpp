@@ -3,6 +3,9 @@
 #include "automation/automation_errors.h"
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
+#include "automation/document_object.h"
+#include "automation/events.h"
+#include "automation/request_context.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -30,7 +33,9 @@ bool SameReference(const ObjectReference& a, const ObjectReference& b) {
 ModelObjectFactories& ModelFactories() { return g_factories; }
 
 // Each object type's install function fills its own slots.
-void InstallModelObjectFactories() {}
+void InstallModelObjectFactories() {
+    InstallDocumentObjectFactories();
+}
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }
 
@@ -90,4 +95,44 @@ WORD PublishNewObject(AutomationObject* made, REFIID iid, void** out) {
         return kErrAutoCannotCreate;
     }
     return 0;
+}
+
+IUnknown* MakeEventSubject(DWORD objectType, const EventScope* scope) {
+    if (!scope || (!scope->document && objectType != kTypeWindow)) return nullptr;
+    const DWORD document = DocumentRefOf(scope->document);
+    ObjectReference ref = PartReference(document, scope->kind, scope->index);
+    ref.shapeId = scope->shapeId;
+    IUnknown* subject = nullptr;
+    void** out = reinterpret_cast<void**>(&subject);
+    const ModelObjectFactories& f = g_factories;
+    WORD e = kErrAutoCannotCreate;
+    switch (objectType) {
+    case kTypeDocument:
+        if (f.MakeDocument) e = f.MakeDocument(DocumentReference(document), IID_IUnknown, nullptr, out);
+        break;
+    case kTypeMaster:
+        if (f.MakeMaster) e = f.MakeMaster(PartReference(document, 2, scope->index), IID_IUnknown, nullptr, out);
+        break;
+    case kTypePage:
+        if (f.MakePage) e = f.MakePage(PartReference(document, 3, scope->index), IID_IUnknown, nullptr, out);
+        break;
+    case kTypeShape:
+        if (f.MakeShape) e = f.MakeShape(ref, IID_IUnknown, nullptr, out);
+        break;
+    case kTypeStyle:
+        if (f.MakeStyle) e = f.MakeStyle(ref, IID_IUnknown, nullptr, out);
+        break;
+    case kTypeCell:
+        if (f.MakeCell) e = f.MakeCell(ref, scope->section, scope->row, scope->column, IID_IUnknown, nullptr, out);
+        break;
+    case kTypeWindow:
+        if (f.MakeWindow && scope->window) e = f.MakeWindow(scope->window, IID_IUnknown, nullptr, out);
+        break;
+    default: break;
+    }
+    if (e && subject) {
+        subject->Release();
+        subject = nullptr;
+    }
+    return subject;
 }

@@ -98,3 +98,9 @@ bool ReuseLiveObject(DWORD objectType, IUnknown* outer, LiveObjectTest same, con
 // Publishes a newly made object (null: out of memory) and asks it for the
 // interface; a failure destroys it and answers 1212.
 WORD PublishNewObject(AutomationObject* made, REFIID iid, void** out);
+
+// The subject of an event: the object (Document, Master, Page, Shape,
+// Style, Cell or Window) that the scope names, referenced as IUnknown;
+// null when its type has no factory or it cannot be made.
+struct EventScope;
+IUnknown* MakeEventSubject(DWORD objectType, const EventScope* scope);

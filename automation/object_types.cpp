@@ -4,6 +4,8 @@
 
 #include "automation/application_object.h"
 #include "automation/cell_object.h"
+#include "automation/document_object.h"
+#include "automation/documents_collection.h"
 #include "automation/selection_object.h"
 #include "automation/shapes_collection.h"
 
@@ -24,8 +26,8 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},
     {"Connect", ModelIid(3), false, nullptr},
     {"Connects", ModelIid(4), false, nullptr},
-    {"Document", ModelIid(5), true, nullptr},
-    {"Documents", ModelIid(6), false, nullptr},
+    {"Document", ModelIid(5), true, &kDocumentTable},
+    {"Documents", ModelIid(6), false, &kDocumentsTable},
     {"Master", ModelIid(7), true, nullptr},
     {"Masters", ModelIid(8), false, nullptr},
     {"Page", ModelIid(9), true, nullptr},
@@ -52,7 +54,9 @@ const ObjectTypeInfo kTypes[] = {
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
-const InterfaceTable* const kBuiltTables[] = {&kApplicationTable, &kCellTable, &kSelectionTable, &kShapesTable};
+const InterfaceTable* const kBuiltTables[] = {
+    &kApplicationTable, &kCellTable, &kDocumentTable, &kDocumentsTable, &kSelectionTable, &kShapesTable,
+};
 
 }  // namespace
 

@@ -105,9 +105,16 @@ WORD Bytes(WORD phase, Record r) {
     return Run(phase, r.bytes);
 }
 
-// 702: a document's position in the list, and the document at a position.
+// 702: a document's position in the list (without one, the number of
+// open documents), and the document at a position.
 WORD DocumentAtPosition(WORD phase, Record r) {
     if (phase == kPhaseOperand) {
+        if (RecordDword(r.bytes + 6) == 0) {  // no document: how many are open
+            WORD count = 0;
+            for (DocumentRecord* d = FirstAutomationDocument(); d; d = NextAutomationDocument(d)) ++count;
+            PutRecordWord(r.bytes + 2, count);
+            return 0;
+        }
         const int position = DocumentPosition(DocumentOfRef(RecordDword(r.bytes + 6)));
         if (!position) return kErrReqDocument;
         PutRecordWord(r.bytes + 2, static_cast<WORD>(position - 1));

@@ -3,6 +3,7 @@
 #include "addonhost/automation_module.h"
 #include "automation/application_object.h"
 #include "automation/automation_session.h"
+#include "automation/model_objects.h"
 #include "ole/data_change.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/module_table.h"
@@ -18,6 +19,7 @@ void OtherCopyActive() { OnActiveObjectMessage(true, 0); }
 
 void InstallAutomationSeams() {
     RegisterModuleCreator(kModuleAutomation, &CreateAutomationModule);
+    InstallModelObjectFactories();  // the model's objects make each other through the table
     RegisterDataChangeServices(&kDataChange);
     SetActiveObjectListener(&OtherCopyActive);
     SetActiveObjectBroadcaster(&AnnounceActiveObject);

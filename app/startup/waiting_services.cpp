@@ -13,8 +13,6 @@ const WaitingSlot kWaiting[] = {
     {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
-    // The subjects of events: the object types of the document model.
-    {"EventSubjectServices", 0, "MakeSubject", "Automation"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},

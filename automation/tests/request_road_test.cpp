@@ -355,6 +355,9 @@ TEST_F(RequestRoad, LastErrorNumberTextAndDocumentsByName) {
     EXPECT_EQ(Get16(p, 2), 1);
     g_documents = {&doc};  // the other one closed
     EXPECT_EQ(Send(702, kKindRead, p), 3144);
+    std::vector<BYTE> count(10);  // no document: how many are open
+    ASSERT_EQ(Send(702, kKindRead, count), 0);
+    EXPECT_EQ(Get16(count, 2), 1);
 }
 
 // A text handle of 1000 or 1050 comes from the add-on's bytes. One that named

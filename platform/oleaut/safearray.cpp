@@ -187,7 +187,10 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indexes, const void* v
     if (array->cLocks) return DISP_E_ARRAYISLOCKED;
     BYTE* copy = static_cast<BYTE*>(std::calloc(1, array->cbElements));
     if (!copy) return E_OUTOFMEMORY;
-    HRESULT hr = value ? CopyElement(array, copy, static_cast<const BYTE*>(value)) : S_OK;
+    // A string or an interface is given itself, any other element by its address.
+    const bool itself = array->fFeatures & (FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH);
+    const BYTE* from = itself ? reinterpret_cast<const BYTE*>(&value) : static_cast<const BYTE*>(value);
+    HRESULT hr = value || itself ? CopyElement(array, copy, from) : S_OK;
     if (SUCCEEDED(hr)) {
         FreeElement(array, e);
         std::memcpy(e, copy, array->cbElements);

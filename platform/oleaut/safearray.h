@@ -47,7 +47,8 @@ HRESULT SafeArrayUnlock(SAFEARRAY* array);
 HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
 HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
 // The element at the indexes (one per dimension, first dimension first),
-// copied (a string copied, a reference added); DISP_E_BADINDEX outside the bounds.
+// copied (a string copied, a reference added); DISP_E_BADINDEX outside the
+// bounds. A put takes a BSTR or an interface itself, other values by address.
 HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* indexes, void* value);
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indexes, const void* value);
 // A copy of the array with copies of its elements.

@@ -239,7 +239,27 @@ struct ArgumentSlots {
     }
 };
 
+// The caller's array of an argument: an array by reference, by value, or in
+// a variant passed by reference; null for anything else.
+SAFEARRAY** ArrayOf(VARIANT* arg) {
+    if ((arg->vt & (VT_ARRAY | VT_BYREF)) == (VT_ARRAY | VT_BYREF)) return arg->pparray;
+    if (arg->vt & VT_ARRAY) return &arg->parray;
+    if (arg->vt == (VT_VARIANT | VT_BYREF) && arg->pvarVal && (arg->pvarVal->vt & VT_ARRAY))
+        return ArrayOf(arg->pvarVal);
+    return nullptr;
+}
+
 HRESULT CoerceArgument(const MemberParam& p, VARIANT* arg, VARIANT* slot) {
+    if (p.vt & VT_ARRAY) {
+        // The caller's array itself, by reference, with the type it has: the
+        // member checks its dimensions and elements.
+        SAFEARRAY** array = ArrayOf(arg);
+        if (!array) return DISP_E_TYPEMISMATCH;
+        const VARTYPE element = arg->vt == (VT_VARIANT | VT_BYREF) ? arg->pvarVal->vt : arg->vt;
+        slot->vt = static_cast<VARTYPE>((element & VT_TYPEMASK) | VT_ARRAY | VT_BYREF);
+        slot->pparray = array;
+        return S_OK;
+    }
     if (p.vt & VT_BYREF) {
         if (arg->vt != p.vt) return DISP_E_TYPEMISMATCH;
         *slot = *arg;  // a reference, owned by the caller

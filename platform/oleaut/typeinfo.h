@@ -158,7 +158,10 @@ struct ITypeLib : IUnknown {
 // ---- Member tables ----
 
 // One parameter: its name, its type (VT_VARIANT takes any value as given; a
-// type with VT_BYREF takes only a reference of that type, passed as it is)
+// type with VT_BYREF takes only a reference of that type, passed as it is;
+// a type with VT_ARRAY, VT_ARRAY | VT_BYREF for one, takes the caller's
+// array, by reference, by value or in a variant by reference, and passes it
+// as VT_ARRAY | VT_BYREF with the array's own element type)
 // and PARAMFLAG_ bits (PARAMFLAG_FOPT: may be left out, and then arrives as
 // VT_ERROR with DISP_E_PARAMNOTFOUND).
 struct MemberParam {

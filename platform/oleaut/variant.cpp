@@ -4,6 +4,7 @@
 
 #include "platform/oleaut/dispatch.h"
 #include "platform/oleaut/variant_types.h"
+#include "platform/oleaut/safearray.h"
 
 bool IsVariantValueType(VARTYPE vt) {
     switch (vt) {
@@ -33,7 +34,13 @@ bool IsByRefType(VARTYPE base) {
     return base == VT_VARIANT || (IsVariantValueType(base) && base != VT_EMPTY && base != VT_NULL);
 }
 
+// Element types of arrays.
+bool IsArrayElementType(VARTYPE base) {
+    return base == VT_VARIANT || (IsVariantValueType(base) && base != VT_EMPTY && base != VT_NULL);
+}
+
 bool IsValidVariantType(VARTYPE vt) {
+    if (vt & VT_ARRAY) return (vt & ~(VT_ARRAY | VT_BYREF | VT_TYPEMASK)) == 0 && IsArrayElementType(vt & VT_TYPEMASK);
     if (vt & VT_BYREF) return (vt & ~(VT_BYREF | VT_TYPEMASK)) == 0 && IsByRefType(vt & VT_TYPEMASK);
     return IsVariantValueType(vt);
 }
@@ -50,7 +57,9 @@ void VariantInit(VARIANTARG* v) {
 HRESULT VariantClear(VARIANTARG* v) {
     if (!v) return E_INVALIDARG;
     if (!IsValidVariantType(v->vt)) return DISP_E_BADVARTYPE;
-    if (!(v->vt & VT_BYREF)) {
+    if ((v->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY) {
+        if (HRESULT hr = SafeArrayDestroy(v->parray); FAILED(hr)) return hr;  // an array in use stays
+    } else if (!(v->vt & VT_BYREF)) {
         switch (v->vt) {
         case VT_BSTR: SysFreeString(v->bstrVal); break;
         case VT_DISPATCH:
@@ -69,6 +78,15 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
     if (dest == src) return S_OK;
     if (!IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
     VARIANT copy = *src;
+    if ((src->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY) {
+        if (HRESULT hr = SafeArrayCopy(src->parray, &copy.parray); FAILED(hr)) return hr;
+        if (HRESULT hr = VariantClear(dest); FAILED(hr)) {
+            SafeArrayDestroy(copy.parray);
+            return hr;
+        }
+        *dest = copy;
+        return S_OK;
+    }
     if (src->vt == VT_BSTR && src->bstrVal) {
         copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(src->bstrVal), SysStringByteLen(src->bstrVal));
         if (!copy.bstrVal) return E_OUTOFMEMORY;
@@ -91,7 +109,10 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
     VARTYPE base = src->vt & VT_TYPEMASK;
     VARIANT value;
     VariantInit(&value);
-    if (base == VT_VARIANT) {
+    if (src->vt & VT_ARRAY) {
+        value.vt = src->vt & static_cast<VARTYPE>(~VT_BYREF);
+        value.parray = *src->pparray;
+    } else if (base == VT_VARIANT) {
         // A variant referring to a variant that is itself by reference is refused.
         if (src->pvarVal->vt & VT_BYREF) return E_INVALIDARG;
         value = *src->pvarVal;

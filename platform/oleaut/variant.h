@@ -116,12 +116,12 @@ constexpr USHORT VARIANT_NOUSEROVERRIDE = 0x04;
 constexpr USHORT VARIANT_LOCALBOOL = 0x10;
 
 void VariantInit(VARIANTARG* v);
-// Frees what the variant owns (BSTR, interface reference) and leaves it
-// VT_EMPTY. DISP_E_BADVARTYPE, variant unchanged, for a type it cannot hold
-// (arrays included: there are no SAFEARRAYs in this layer).
+// Frees what the variant owns (BSTR, interface reference, array) and leaves
+// it VT_EMPTY. DISP_E_BADVARTYPE, variant unchanged, for a type it cannot
+// hold; DISP_E_ARRAYISLOCKED for an array in use.
 HRESULT VariantClear(VARIANTARG* v);
-// dest is cleared first; strings are copied, interfaces AddRef'd; a by-
-// reference variant is copied as the reference.
+// dest is cleared first; strings and arrays are copied, interfaces AddRef'd;
+// a by-reference variant is copied as the reference.
 HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
 // As VariantCopy, but a by-reference source gives a copy of what it refers to.
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);

@@ -251,7 +251,7 @@ TEST(Variant, CopiesAndClearsOwnedValues) {
 
     VARIANT bad;
     VariantInit(&bad);
-    bad.vt = VT_ARRAY | VT_I4;
+    bad.vt = VT_ARRAY | VT_NULL;  // no array holds nulls
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
     bad.vt = 0x7F;
     EXPECT_EQ(VariantCopy(&t, &bad), DISP_E_BADVARTYPE);

@@ -3,6 +3,7 @@
 #include "automation/event_objects.h"
 #include "automation/event_store.h"
 #include "automation/events.h"
+#include "automation/model_objects.h"
 #include "core/store/block_ref.h"
 #include "document/documents/document_record.h"
 #include "document/document_links.h"
@@ -49,6 +50,8 @@ void SelectionEvent(BlockRef* selection, WORD event, const char* text) {
 const WindowEventServices kWindowEvents = {&WindowEvent, [](WORD code) { FireApplicationEvent(code, true); }};
 const ShapeDeleteEventServices kDeleteEvents = {&DocumentListens, &SelectionEvent};
 const InPlaceBorderServices kBorder = {&ContainerClipRect};
+// The subjects of events are the model's objects, made by their factories.
+const EventSubjectServices kSubjects = {&MakeEventSubject};
 const ModalStateServices kModal = {[](WORD code) { FireApplicationEvent(code, true); }, nullptr};
 
 // Master and page events of a store's item, and shape events of its shapes.
@@ -88,6 +91,7 @@ void InstallAutomationEventSeams() {
     RegisterShapeDeleteEventServices(&kDeleteEvents);
     RegisterInPlaceBorderServices(&kBorder);
     RegisterModalStateServices(&kModal);
+    RegisterEventSubjectServices(&kSubjects);
     InstallModalState();
     InstallEventServices();  // events flow while the Automation session is open
 }
