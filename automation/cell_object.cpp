@@ -10,7 +10,7 @@
 #include "automation/cell_glue.h"
 #include "automation/document_walks.h"
 #include "automation/events.h"
-#include "automation/member_values.h"
+#include "automation/member_results.h"
 #include "automation/model_objects.h"
 #include "automation/object_types.h"
 #include "automation/request_context.h"
@@ -35,9 +35,13 @@
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
 
-using namespace member_values;
-
 namespace {
+
+// The deferred actions run and the error raised: how every member ends.
+HRESULT EndWith(DocumentContentObject* o, WORD error) {
+    o->EndMember(error);
+    return S_OK;
+}
 
 // Requests.
 constexpr WORD kReqFormula = 210;
@@ -179,10 +183,11 @@ bool IsStyleCell(CellObject* o) { return o->Reference().kind == kContainerDocume
 WORD PutCellFormula(CellObject* o, BSTR formula, DWORD force) {
     bool reselect = false;
     WORD e = PrepareTextRowRange(o, &reselect);
-    std::string ansi;
-    if (!e) e = AnsiOfBstr(formula, 0, &ansi);
+    char* ansi = !e && formula ? WideToAnsiAlloc(formula) : nullptr;
+    if (!e && formula && !ansi) e = kErrAutoNoMemory;
     PoolString block;
-    if (!e && !block.Make(ansi.c_str())) e = kErrAutoNoMemory;
+    if (!e && !block.Make(ansi ? ansi : "")) e = kErrAutoNoMemory;
+    FreeAnsiText(ansi);
     if (!e) {
         BYTE record[kFormulaRecordSize] = {};
         PutRecordDword(record + kCellForce, force);
@@ -359,14 +364,14 @@ WORD GetRowName(CellObject* o, std::string* name) {
 }
 
 WORD PutRowName(CellObject* o, BSTR text) {
-    std::string name;
-    if (WORD e = AnsiOfBstr(text, kRowNameField, &name)) return e;
+    char name[kRowNameField];
+    if (!AnsiFieldFits(text, name, sizeof name)) return kErrAutoTextTooLong;
     BYTE record[kRowNameRecordSize] = {};
     record[kRowNameSection] = o->Cell().section;
     PutRecordWord(record + kRowNameRow, o->Cell().row);
     PutRecordDword(record + kRowNameOne, 1);
     PutRecordWord(record + kRowNameFlags, kEntryWrite);
-    std::memcpy(record + kRowNameText, name.data(), name.size());
+    std::memcpy(record + kRowNameText, name, sizeof name);
     const WORD e = o->SendRequest(kReqRowName, kKindRun, record, sizeof record);
     if (!e) o->MoveToRow(RecordWord(record + kRowNameAnswer));
     return e;
@@ -496,49 +501,49 @@ WORD GlueToPos(CellObject* o, IDispatch* argument, double fx, double fy) {
 
 MEMBER(GetApplication) {
     (void)args;
-    return Dispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(GetStat) {
     (void)args;
-    return I2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
-    return I2(result, kObjectTypeCell);
+    return ResultI2(result, kObjectTypeCell);
 }
 
 MEMBER(GetFormula) {
     (void)args;
     std::string text;
     const WORD e = GetCellFormula(Self(object), &text);
-    Text(Self(object), result, text.c_str());
-    return Finish(Self(object), e);
+    ResultText(Self(object), result, text.c_str());
+    return EndWith(Self(object), e);
 }
 MEMBER(PutFormula) {
     (void)result;
-    return Finish(Self(object), PutCellFormula(Self(object), args[0].bstrVal, 0));
+    return EndWith(Self(object), PutCellFormula(Self(object), args[0].bstrVal, 0));
 }
 MEMBER(PutFormulaForce) {
     (void)result;
-    return Finish(Self(object), PutCellFormula(Self(object), args[0].bstrVal, 1));
+    return EndWith(Self(object), PutCellFormula(Self(object), args[0].bstrVal, 1));
 }
 
 MEMBER(GlueToMember) {
     (void)result;
-    return Finish(Self(object), GlueTo(Self(object), args[0].pdispVal));
+    return EndWith(Self(object), GlueTo(Self(object), args[0].pdispVal));
 }
 MEMBER(GlueToPosMember) {
     (void)result;
-    return Finish(Self(object), GlueToPos(Self(object), args[0].pdispVal, args[1].dblVal, args[2].dblVal));
+    return EndWith(Self(object), GlueToPos(Self(object), args[0].pdispVal, args[1].dblVal, args[2].dblVal));
 }
 
 MEMBER(GetError) {
     (void)args;
     BYTE kind = 0;
     const WORD e = GetCellError(Self(object), &kind);
-    I2(result, kind);
-    return Finish(Self(object), e);
+    ResultI2(result, kind);
+    return EndWith(Self(object), e);
 }
 
 // Result gets in the unit of a VARIANT.
@@ -552,16 +557,16 @@ WORD ResultIn(CellObject* o, const VARIANT* units, double* value, WORD* flags = 
 MEMBER(GetResult) {
     double value = 0;
     const WORD e = ResultIn(Self(object), &args[0], &value);
-    R8(result, value);
-    return Finish(Self(object), e);
+    ResultR8(result, value);
+    return EndWith(Self(object), e);
 }
 MEMBER(PutResult) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &args[0], args[1].dblVal, 0));
+    return EndWith(Self(object), PutCellResult(Self(object), &args[0], args[1].dblVal, 0));
 }
 MEMBER(PutResultForce) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &args[0], args[1].dblVal, 1));
+    return EndWith(Self(object), PutCellResult(Self(object), &args[0], args[1].dblVal, 1));
 }
 
 const VARIANT kNoUnits = [] {
@@ -574,31 +579,31 @@ MEMBER(GetResultIU) {
     (void)args;
     double value = 0;
     const WORD e = GetCellResult(Self(object), 0, &value, nullptr);
-    R8(result, value);
-    return Finish(Self(object), e);
+    ResultR8(result, value);
+    return EndWith(Self(object), e);
 }
 MEMBER(PutResultIU) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &kNoUnits, args[0].dblVal, 0));
+    return EndWith(Self(object), PutCellResult(Self(object), &kNoUnits, args[0].dblVal, 0));
 }
 MEMBER(PutResultIUForce) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &kNoUnits, args[0].dblVal, 1));
+    return EndWith(Self(object), PutCellResult(Self(object), &kNoUnits, args[0].dblVal, 1));
 }
 
 MEMBER(GetUnits) {
     (void)args;
     BYTE code = 0;
     const WORD e = GetCellUnits(Self(object), &code);
-    I2(result, code);
-    return Finish(Self(object), e);
+    ResultI2(result, code);
+    return EndWith(Self(object), e);
 }
 
 HRESULT NameMember(void* object, VARIANT* result, bool universal) {
     std::string text;
     const WORD e = GetCellName(Self(object), universal, &text);
-    Text(Self(object), result, text.c_str());
-    return Finish(Self(object), e);
+    ResultText(Self(object), result, text.c_str());
+    return EndWith(Self(object), e);
 }
 MEMBER(GetName) {
     (void)args;
@@ -611,31 +616,31 @@ MEMBER(GetLocalName) {
 
 MEMBER(PutRowNameMember) {
     (void)result;
-    return Finish(Self(object), PutRowName(Self(object), args[0].bstrVal));
+    return EndWith(Self(object), PutRowName(Self(object), args[0].bstrVal));
 }
 MEMBER(GetRowNameMember) {
     (void)args;
     std::string name;
     const WORD e = GetRowName(Self(object), &name);
-    Text(Self(object), result, name.c_str());
-    return Finish(Self(object), e);
+    ResultText(Self(object), result, name.c_str());
+    return EndWith(Self(object), e);
 }
 
 MEMBER(GetDocumentMember) {
     (void)args;
-    return Dispatch(result, Self(object)->GetDocument(0));  // the base ends the member
+    return ResultDispatch(result, Self(object)->GetDocument(0));  // the base ends the member
 }
 
 // The Shape of the sheet, or for a style cell the Style: the other is Nothing.
 HRESULT OwnerMember(void* object, VARIANT* result, bool style) {
     CellObject* o = Self(object);
-    Dispatch(result, nullptr);
-    if (IsStyleCell(o) != style) return Finish(o, 0);
+    ResultDispatch(result, nullptr);
+    if (IsStyleCell(o) != style) return EndWith(o, 0);
     IDispatch* made = nullptr;
     const ModelObjectFactories& f = ModelFactories();
     const WORD e = MakeModelDispatch(style ? f.MakeStyle : f.MakeShape, o->Reference(), &made);
-    Dispatch(result, e ? nullptr : made);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : made);
+    return EndWith(o, e);
 }
 MEMBER(GetShape) {
     (void)args;
@@ -648,26 +653,26 @@ MEMBER(GetStyle) {
 
 MEMBER(GetSection) {
     (void)args;
-    I2(result, Self(object)->Cell().section);
-    return Finish(Self(object), 0);
+    ResultI2(result, Self(object)->Cell().section);
+    return EndWith(Self(object), 0);
 }
 MEMBER(GetRow) {
     (void)args;
-    I2(result, ShownRow(Self(object)));
-    return Finish(Self(object), 0);
+    ResultI2(result, ShownRow(Self(object)));
+    return EndWith(Self(object), 0);
 }
 MEMBER(GetColumn) {
     (void)args;
-    I2(result, Self(object)->Cell().cell);
-    return Finish(Self(object), 0);
+    ResultI2(result, Self(object)->Cell().cell);
+    return EndWith(Self(object), 0);
 }
 
 HRESULT FlagMember(void* object, VARIANT* result, WORD bit) {
     double value = 0;
     WORD flags = 0;
     const WORD e = GetCellResult(Self(object), kUnitFlagsCode, &value, &flags);
-    Bool(result, !e && (flags & bit));
-    return Finish(Self(object), e);
+    ResultBool(result, !e && (flags & bit));
+    return EndWith(Self(object), e);
 }
 MEMBER(GetIsConstant) {
     (void)args;
@@ -686,38 +691,38 @@ MEMBER(GetResultInt) {
     const double whole = std::isnan(value) ? 0 : std::trunc(value);
     const LONG n = whole >= 2147483647.0 ? 2147483647 : whole <= -2147483648.0 ? (-2147483647 - 1)
                                                                                : static_cast<LONG>(whole);
-    I4(result, e ? 0 : n);
-    return Finish(Self(object), e);
+    ResultI4(result, e ? 0 : n);
+    return EndWith(Self(object), e);
 }
 MEMBER(PutResultInt) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &args[0], static_cast<double>(args[1].lVal), 0));
+    return EndWith(Self(object), PutCellResult(Self(object), &args[0], static_cast<double>(args[1].lVal), 0));
 }
 MEMBER(PutResultIntForce) {
     (void)result;
-    return Finish(Self(object), PutCellResult(Self(object), &args[0], static_cast<double>(args[1].lVal), 1));
+    return EndWith(Self(object), PutCellResult(Self(object), &args[0], static_cast<double>(args[1].lVal), 1));
 }
 
 MEMBER(GetResultStr) {
     std::string text;
     const WORD e = GetCellResultStr(Self(object), &args[0], &text);
-    Text(Self(object), result, text.c_str());
-    return Finish(Self(object), e);
+    ResultText(Self(object), result, text.c_str());
+    return EndWith(Self(object), e);
 }
 
 MEMBER(Trigger) {
     (void)args;
     (void)result;
-    return Finish(Self(object), TriggerCell(Self(object)));
+    return EndWith(Self(object), TriggerCell(Self(object)));
 }
 
 MEMBER(GetEventList) {
     (void)args;
-    return Dispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(GetPersistsEvents) {
     (void)args;
-    return Bool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 #undef MEMBER

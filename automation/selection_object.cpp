@@ -8,7 +8,7 @@
 
 #include "automation/automation_session.h"
 #include "automation/document_walks.h"
-#include "automation/member_values.h"
+#include "automation/member_results.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
 #include "core/base/errors.h"
@@ -16,9 +16,13 @@
 #include "core/store/object_store.h"
 #include "model/shapes/selection_blocks.h"
 
-using namespace member_values;
-
 namespace {
+
+// The deferred actions run and the error raised: how every member ends.
+HRESULT EndWith(DocumentContentObject* o, WORD error) {
+    o->EndMember(error);
+    return S_OK;
+}
 
 constexpr WORD kReqSessionState = 1040;
 constexpr WORD kReqResolve = 734;
@@ -83,40 +87,40 @@ WORD OpenedGroup(BlockRef* selection) {
 
 MEMBER(GetApplication) {
     (void)args;
-    return Dispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(GetStat) {
     (void)args;
-    return I2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
-    return I2(result, kObjectTypeSelection);
+    return ResultI2(result, kObjectTypeSelection);
 }
 
 MEMBER(GetItem) {
     SelectionObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     BlockRef* selection = o->TargetSelection();
-    if (!selection) return Finish(o, kErrAutoRoad);
+    if (!selection) return EndWith(o, kErrAutoRoad);
     WORD id = 0xFFFF;
     ObjectReference part;
-    if (!SelectedShapeAt(selection, args[0].iVal, &id)) return Finish(o, kErrBadSelectionIndex);
-    if (!o->DescribeTarget(&part)) return Finish(o, kErrAutoRoad);
+    if (!SelectedShapeAt(selection, args[0].iVal, &id)) return EndWith(o, kErrBadSelectionIndex);
+    if (!o->DescribeTarget(&part)) return EndWith(o, kErrAutoRoad);
     part.shapeId = id;
     IDispatch* shape = nullptr;
     const WORD e = MakeModelDispatch(ModelFactories().MakeShape, part, &shape);
-    Dispatch(result, e ? nullptr : shape);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : shape);
+    return EndWith(o, e);
 }
 
 MEMBER(GetCount) {
     (void)args;
     SelectionObject* o = Self(object);
     BlockRef* selection = o->TargetSelection();
-    I2(result, selection ? CountSelectedShapes(selection) : 0);
-    return Finish(o, selection ? 0 : kErrAutoRoad);
+    ResultI2(result, selection ? CountSelectedShapes(selection) : 0);
+    return EndWith(o, selection ? 0 : kErrAutoRoad);
 }
 
 MEMBER(Export) {
@@ -126,21 +130,21 @@ MEMBER(Export) {
 }
 MEMBER(GetDocumentMember) {
     (void)args;
-    return Dispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Self(object)->GetDocument(0));
 }
 
 HRESULT Containing(void* object, VARIANT* result, WORD kind) {
     SelectionObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     ObjectReference part;
-    if (!o->TargetSelection() || !o->DescribeTarget(&part)) return Finish(o, kErrAutoRoad);
-    if (part.kind != kind) return Finish(o, 0);
+    if (!o->TargetSelection() || !o->DescribeTarget(&part)) return EndWith(o, kErrAutoRoad);
+    if (part.kind != kind) return EndWith(o, 0);
     const ModelObjectFactories& f = ModelFactories();
     IDispatch* made = nullptr;
     const WORD e = MakeModelDispatch(kind == kContainerPage ? f.MakePage : f.MakeMaster,
                                      PartReference(part.document, part.kind, part.index), &made);
-    Dispatch(result, e ? nullptr : made);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : made);
+    return EndWith(o, e);
 }
 MEMBER(GetContainingPage) {
     (void)args;
@@ -154,10 +158,10 @@ MEMBER(GetContainingMaster) {
 MEMBER(GetContainingShape) {
     (void)args;
     SelectionObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     BlockRef* selection = o->TargetSelection();
     ObjectReference r;
-    if (!selection || !o->DescribeTarget(&r)) return Finish(o, kErrAutoRoad);
+    if (!selection || !o->DescribeTarget(&r)) return EndWith(o, kErrAutoRoad);
     const WORD group = OpenedGroup(selection);
     WORD e = 0;
     if (group != 0xFFFF) {
@@ -168,24 +172,24 @@ MEMBER(GetContainingShape) {
     }
     IDispatch* shape = nullptr;
     if (!e) e = MakeModelDispatch(ModelFactories().MakeShape, r, &shape);
-    Dispatch(result, e ? nullptr : shape);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : shape);
+    return EndWith(o, e);
 }
 
 // A command the host runs only while it is enabled; a disabled one is silent.
 HRESULT Checked(void* object, WORD request) {
     Self(object)->DoEnabledRequest(request);
-    return Finish(Self(object), 0);
+    return EndWith(Self(object), 0);
 }
 // The same on the snapshot, which the command empties.
 HRESULT OnSelection(void* object, WORD request) {
     SelectionObject* o = Self(object);
-    if (!o->IsRequestEnabled(request, kKindRun)) return Finish(o, 0);
+    if (!o->IsRequestEnabled(request, kKindRun)) return EndWith(o, 0);
     BlockRef* selection = o->TargetSelection();
-    if (!selection) return Finish(o, kErrAutoRoad);
+    if (!selection) return EndWith(o, kErrAutoRoad);
     WORD e = o->SendRequest(request, kKindRun, nullptr, 0);
     if (!e && (selection = o->TargetSelection()) != nullptr) e = ClearSelectionLevel(selection);
-    return Finish(o, e);
+    return EndWith(o, e);
 }
 
 #define CHECKED(name, request)                    \
@@ -234,21 +238,21 @@ HRESULT GetStyle(void* object, VARIANT* result, DWORD which) {
     const WORD e = o->SendRequest(kReqStyle, kKindRead, record, sizeof record);
     char name[kStyleNameField] = {};
     if (!e) std::memcpy(name, record + kStyleNameAt, kStyleNameField - 1);
-    Text(o, result, name);
-    return Finish(o, e);
+    ResultText(o, result, name);
+    return EndWith(o, e);
 }
 
 HRESULT SetStyle(void* object, VARIANT* args, bool clear, DWORD which) {
     SelectionObject* o = Self(object);
-    if (!args[0].bstrVal) return Finish(o, kErrAutoBadParameter);
-    std::string name;
-    if (WORD e = AnsiOfBstr(args[0].bstrVal, kStyleNameField, &name)) return Finish(o, e);
+    if (!args[0].bstrVal) return EndWith(o, kErrAutoBadParameter);
+    char name[kStyleNameField];
+    if (!AnsiFieldFits(args[0].bstrVal, name, sizeof name)) return EndWith(o, kErrAutoTextTooLong);
     BYTE record[kStyleRecordSize] = {};
     PutRecordDword(record + kStyleWhich, which);
     record[kStyleSetMark] = 2;
-    std::memcpy(record + kStyleNameAt, name.data(), name.size());
+    std::memcpy(record + kStyleNameAt, name, sizeof name);
     record[kStyleClear] = clear ? 1 : 0;
-    return Finish(o, o->SendRequest(kReqStyle, kKindRun, record, sizeof record));
+    return EndWith(o, o->SendRequest(kReqStyle, kKindRun, record, sizeof record));
 }
 
 #define STYLE(get, put, keep, which)                                  \
@@ -275,7 +279,7 @@ HRESULT SelectAllOrNone(void* object, bool deselect) {
     SelectionObject* o = Self(object);
     BlockRef* selection = o->TargetSelection();
     ObjectReference r;
-    if (!selection || !o->DescribeTarget(&r)) return Finish(o, kErrAutoRoad);
+    if (!selection || !o->DescribeTarget(&r)) return EndWith(o, kErrAutoRoad);
     r.subIndex = OpenedGroup(selection);
     BYTE record[kPositionRecordSize] = {};
     std::memcpy(record + kPositionReference, &r, sizeof r);
@@ -287,7 +291,7 @@ HRESULT SelectAllOrNone(void* object, bool deselect) {
         std::memcpy(record + kPositionReference, &r, sizeof r);
         e = o->SendRequest(kReqPosition, kKindRun, record, sizeof record);
     }
-    return Finish(o, e);
+    return EndWith(o, e);
 }
 MEMBER(SelectAll) {
     (void)args;
@@ -322,7 +326,7 @@ MEMBER(Select) {
         e = o->SendRequest(kReqSelect, kKindRun, &r, sizeof r);
     }
     if (link) link->Release();
-    return Finish(o, e);
+    return EndWith(o, e);
 }
 
 MEMBER(FitCurve) {
@@ -331,16 +335,16 @@ MEMBER(FitCurve) {
     BYTE record[12] = {};
     std::memcpy(record + 2, &args[0].dblVal, sizeof(double));
     PutRecordWord(record + 10, static_cast<WORD>(args[1].iVal));
-    return Finish(o, o->SendRequest(kReqFitCurve, kKindRun, record, sizeof record));
+    return EndWith(o, o->SendRequest(kReqFitCurve, kKindRun, record, sizeof record));
 }
 
 MEMBER(GetEventList) {
     (void)args;
-    return Dispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(GetPersistsEvents) {
     (void)args;
-    return Bool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 #undef MEMBER

@@ -8,7 +8,7 @@
 #include "automation/automation_session.h"
 #include "automation/cell_object.h"
 #include "automation/document_walks.h"
-#include "automation/member_values.h"
+#include "automation/member_results.h"
 #include "automation/request_records.h"
 #include "core/base/errors.h"
 #include "document/documents/object_guid.h"
@@ -16,9 +16,13 @@
 #include "platform/kernel/typed_handles.h"
 #include "platform/oleaut/variant.h"
 
-using namespace member_values;
-
 namespace {
+
+// The deferred actions run and the error raised: how every member ends.
+HRESULT EndWith(DocumentContentObject* o, WORD error) {
+    o->EndMember(error);
+    return S_OK;
+}
 
 constexpr WORD kReqPosition = 738;
 constexpr WORD kReqByName = 1002;
@@ -58,15 +62,18 @@ WORD ByPosition(ShapesObject* o, const VARIANT* item, WORD* shapeId) {
 }
 
 WORD ByName(ShapesObject* o, BSTR text, WORD* shapeId) {
-    std::string name;
-    if (WORD e = AnsiOfBstr(text, 0, &name)) return e;
-    const DWORD handle = AddressToTypedHandle32(name.data(), AddressKind::CallerText);
-    if (!handle) return kErrAutoNoMemory;
+    char* name = WideToAnsiAlloc(text);
+    const DWORD handle = name ? AddressToTypedHandle32(name, AddressKind::CallerText) : 0;
+    if (!handle) {
+        FreeAnsiText(name);
+        return kErrAutoNoMemory;
+    }
     BYTE record[kNameRecordSize] = {};
     PutRecordDword(record + kNameAt, handle);
     std::memcpy(record + kNameReference, &o->Reference(), sizeof(ObjectReference));
     const WORD e = o->SendRequest(kReqByName, kKindRun, record, sizeof record);
     ReleaseHandle32(handle);
+    FreeAnsiText(name);
     if (!e) *shapeId = ReferenceIn(record, kNameReference).shapeId;
     return e;
 }
@@ -77,7 +84,7 @@ WORD ByName(ShapesObject* o, BSTR text, WORD* shapeId) {
 
 MEMBER(GetItem) {
     ShapesObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     WORD id = 0xFFFF;
     WORD e = o->ResolveItem(&args[0], &id);
     if (!e && id == 0xFFFF) e = kErrBadIndex;
@@ -87,8 +94,8 @@ MEMBER(GetItem) {
         r.shapeId = id;
         e = MakeModelDispatch(ModelFactories().MakeShape, r, &shape);
     }
-    Dispatch(result, e ? nullptr : shape);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : shape);
+    return EndWith(o, e);
 }
 
 MEMBER(GetCount) {
@@ -97,36 +104,36 @@ MEMBER(GetCount) {
     BYTE record[kPositionRecordSize] = {};
     std::memcpy(record + kPositionReference, &o->Reference(), sizeof(ObjectReference));
     const WORD e = o->SendRequest(kReqPosition, kKindRead, record, sizeof record);
-    I2(result, e ? 0 : RecordWord(record + kPositionAt));
-    return Finish(o, e);
+    ResultI2(result, e ? 0 : RecordWord(record + kPositionAt));
+    return EndWith(o, e);
 }
 
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
-    return I2(result, kObjectTypeShapes);
+    return ResultI2(result, kObjectTypeShapes);
 }
 MEMBER(GetApplication) {
     (void)args;
-    return Dispatch(result, Self(object)->GetApplicationMember());
+    return ResultDispatch(result, Self(object)->GetApplicationMember());
 }
 MEMBER(GetDocumentMember) {
     (void)args;
-    return Dispatch(result, Self(object)->GetDocument(0));
+    return ResultDispatch(result, Self(object)->GetDocument(0));
 }
 
 // The page (3) or master (2) that holds the shapes; Nothing for the other kind.
 HRESULT Containing(void* object, VARIANT* result, WORD kind) {
     ShapesObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     const ObjectReference& r = o->Reference();
-    if (r.kind != kind) return Finish(o, 0);
+    if (r.kind != kind) return EndWith(o, 0);
     IDispatch* made = nullptr;
     const ModelObjectFactories& f = ModelFactories();
     const WORD e = MakeModelDispatch(kind == kContainerPage ? f.MakePage : f.MakeMaster,
                                      PartReference(r.document, r.kind, r.index), &made);
-    Dispatch(result, e ? nullptr : made);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : made);
+    return EndWith(o, e);
 }
 MEMBER(GetContainingPage) {
     (void)args;
@@ -141,7 +148,7 @@ MEMBER(GetContainingMaster) {
 MEMBER(GetContainingShape) {
     (void)args;
     ShapesObject* o = Self(object);
-    Dispatch(result, nullptr);
+    ResultDispatch(result, nullptr);
     ObjectReference r = o->Reference();
     WORD e = 0;
     if (!IsTopLevel(r.subIndex)) {
@@ -153,28 +160,28 @@ MEMBER(GetContainingShape) {
     }
     IDispatch* shape = nullptr;
     if (!e) e = MakeModelDispatch(ModelFactories().MakeShape, r, &shape);
-    Dispatch(result, e ? nullptr : shape);
-    return Finish(o, e);
+    ResultDispatch(result, e ? nullptr : shape);
+    return EndWith(o, e);
 }
 
 MEMBER(CenterDrawing) {
     (void)args;
     (void)result;
     Self(object)->DoEnabledRequest(kReqCenterDrawing);
-    return Finish(Self(object), 0);
+    return EndWith(Self(object), 0);
 }
 
 MEMBER(GetStat) {
     (void)args;
-    return I2(result, Self(object)->GetStateFlags());
+    return ResultI2(result, Self(object)->GetStateFlags());
 }
 MEMBER(GetEventList) {
     (void)args;
-    return Dispatch(result, Self(object)->GetEventListMember());
+    return ResultDispatch(result, Self(object)->GetEventListMember());
 }
 MEMBER(GetPersistsEvents) {
     (void)args;
-    return Bool(result, Self(object)->CanPersistEvents());
+    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 #undef MEMBER
