@@ -11,6 +11,7 @@
 #include "automation/member_results.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
+#include "automation/shapes_collection.h"
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
@@ -25,7 +26,6 @@ HRESULT EndWith(DocumentContentObject* o, WORD error) {
 }
 
 constexpr WORD kReqSessionState = 1040;
-constexpr WORD kReqResolve = 734;
 constexpr WORD kReqSelect = 735;
 constexpr WORD kReqTakeSelection = 736;
 constexpr WORD kReqPosition = 738;
@@ -138,12 +138,9 @@ HRESULT Containing(void* object, VARIANT* result, WORD kind) {
     ResultDispatch(result, nullptr);
     ObjectReference part;
     if (!o->TargetSelection() || !o->DescribeTarget(&part)) return EndWith(o, kErrAutoRoad);
-    if (part.kind != kind) return EndWith(o, 0);
-    const ModelObjectFactories& f = ModelFactories();
     IDispatch* made = nullptr;
-    const WORD e = MakeModelDispatch(kind == kContainerPage ? f.MakePage : f.MakeMaster,
-                                     PartReference(part.document, part.kind, part.index), &made);
-    ResultDispatch(result, e ? nullptr : made);
+    const WORD e = MakeContainingPart(part, kind, &made);
+    ResultDispatch(result, made);
     return EndWith(o, e);
 }
 MEMBER(GetContainingPage) {
@@ -162,17 +159,9 @@ MEMBER(GetContainingShape) {
     BlockRef* selection = o->TargetSelection();
     ObjectReference r;
     if (!selection || !o->DescribeTarget(&r)) return EndWith(o, kErrAutoRoad);
-    const WORD group = OpenedGroup(selection);
-    WORD e = 0;
-    if (group != 0xFFFF) {
-        r.shapeId = group;
-        e = o->SendRequest(kReqResolve, kKindRun, &r, sizeof r);
-    } else {
-        r.shapeId = 0;
-    }
     IDispatch* shape = nullptr;
-    if (!e) e = MakeModelDispatch(ModelFactories().MakeShape, r, &shape);
-    ResultDispatch(result, e ? nullptr : shape);
+    const WORD e = MakeContainingShape(o, r, OpenedGroup(selection), &shape);
+    ResultDispatch(result, shape);
     return EndWith(o, e);
 }
 

@@ -124,16 +124,10 @@ MEMBER(GetDocumentMember) {
 
 // The page (3) or master (2) that holds the shapes; Nothing for the other kind.
 HRESULT Containing(void* object, VARIANT* result, WORD kind) {
-    ShapesObject* o = Self(object);
-    ResultDispatch(result, nullptr);
-    const ObjectReference& r = o->Reference();
-    if (r.kind != kind) return EndWith(o, 0);
     IDispatch* made = nullptr;
-    const ModelObjectFactories& f = ModelFactories();
-    const WORD e = MakeModelDispatch(kind == kContainerPage ? f.MakePage : f.MakeMaster,
-                                     PartReference(r.document, r.kind, r.index), &made);
-    ResultDispatch(result, e ? nullptr : made);
-    return EndWith(o, e);
+    const WORD e = MakeContainingPart(Self(object)->Reference(), kind, &made);
+    ResultDispatch(result, made);
+    return EndWith(Self(object), e);
 }
 MEMBER(GetContainingPage) {
     (void)args;
@@ -148,19 +142,9 @@ MEMBER(GetContainingMaster) {
 MEMBER(GetContainingShape) {
     (void)args;
     ShapesObject* o = Self(object);
-    ResultDispatch(result, nullptr);
-    ObjectReference r = o->Reference();
-    WORD e = 0;
-    if (!IsTopLevel(r.subIndex)) {
-        r.shapeId = r.subIndex;
-        e = o->SendRequest(kReqResolve, kKindRun, &r, sizeof r);
-    } else {
-        r.shapeId = 0;
-        r.subIndex = 0xFFFF;
-    }
     IDispatch* shape = nullptr;
-    if (!e) e = MakeModelDispatch(ModelFactories().MakeShape, r, &shape);
-    ResultDispatch(result, e ? nullptr : shape);
+    const WORD e = MakeContainingShape(o, o->Reference(), o->Reference().subIndex, &shape);
+    ResultDispatch(result, shape);
     return EndWith(o, e);
 }
 
@@ -276,6 +260,27 @@ WORD ShapesObject::FindByUniqueId(const OLECHAR* text, bool deep, WORD* shapeId)
     if ((e && e != kErrNoObjectId) || found == 0xFFFF) return e && e != kErrNoObjectId ? e : kErrNameAbsent;
     *shapeId = found;
     return 0;
+}
+
+WORD MakeContainingPart(const ObjectReference& r, WORD kind, IDispatch** out) {
+    *out = nullptr;
+    if (r.kind != kind) return 0;
+    const ModelObjectFactories& f = ModelFactories();
+    return MakeModelDispatch(kind == kContainerPage ? f.MakePage : f.MakeMaster,
+                             PartReference(r.document, r.kind, r.index), out);
+}
+
+WORD MakeContainingShape(AutomationObject* o, ObjectReference r, WORD group, IDispatch** out) {
+    *out = nullptr;
+    r.selectClear = r.selectAction = 0;
+    if (!IsTopLevel(group)) {
+        r.shapeId = group;
+        if (WORD e = o->SendRequest(kReqResolve, kKindRun, &r, sizeof r)) return e;
+    } else {
+        r.shapeId = 0;
+        r.subIndex = 0xFFFF;
+    }
+    return MakeModelDispatch(ModelFactories().MakeShape, r, out);
 }
 
 WORD CreateShapesObject(const ObjectReference& reference, REFIID iid, IUnknown* outer, void** out) {

@@ -31,6 +31,14 @@ private:
     ObjectReference reference_;
 };
 
+// What the containers' members of Shapes and Selection answer: the Page
+// (kind 3) or Master (2) of the reference when it is of that kind, else
+// nothing and no error; and the Shape of the group (completed by request
+// 734 on the object's session), or of the page's or master's own sheet
+// when the group is 0 or 0xFFFF.
+WORD MakeContainingPart(const ObjectReference& reference, WORD kind, IDispatch** out);
+WORD MakeContainingShape(AutomationObject* o, ObjectReference reference, WORD group, IDispatch** out);
+
 // A live Shapes of the same container is handed out again; 1212 when none
 // can be made (also for a reference of kind 1 or without kind).
 WORD CreateShapesObject(const ObjectReference& reference, REFIID iid, IUnknown* outer, void** out);
