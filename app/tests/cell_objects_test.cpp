@@ -144,6 +144,13 @@ TEST_F(CellObjects, ShapesByPositionByNameAndThePagesOwnSheet) {
     EXPECT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {none}, &result, &wCode), DISP_E_EXCEPTION);
     EXPECT_EQ(wCode, 1000 + 1308);
     VariantClear(&none);
+    // Unique ids that name no shape, on the page or deep in its groups.
+    for (const char* id : {"{0C0FFEE0-0000-4000-8000-000000000001}", "*{0C0FFEE0-0000-4000-8000-000000000001}"}) {
+        VARIANT unknown = Text(id);
+        EXPECT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {unknown}, &result, &wCode), DISP_E_EXCEPTION);
+        EXPECT_EQ(wCode, 1000 + 1308) << id;
+        VariantClear(&unknown);
+    }
     ASSERT_EQ(g_shapes.size(), 2u);
     EXPECT_EQ(WORD{g_shapes[0].shapeId}, shape);
     EXPECT_EQ(WORD{g_shapes[1].shapeId}, 0);
