@@ -124,11 +124,6 @@ HRESULT Made(AutomationObject* o, VARIANT* r, WORD error, IDispatch* made) {
     return ResultDispatch(r, error ? nullptr : made);
 }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-
 // Request 750: what the session's target names (document, kind, index).
 bool ReadTarget(AutomationObject* o, DWORD* document, WORD* kind, WORD* index) {
     BYTE record[32] = {};
@@ -184,10 +179,6 @@ MEMBER(GetCollection) {
     return NotMade(Self(object), result);  // Windows and Addons collections
 }
 
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
 MEMBER(GetObjectType) {
     (void)args;
     return ResultI2(result, kObjectTypeApplication);
@@ -609,15 +600,6 @@ MEMBER(GetEventInfo) {
     const std::string* info = GetEventInfoText();
     return ResultText(o, result, info && !info->empty() ? info->c_str() : nullptr);
 }
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
-
 #undef MEMBER
 
 constexpr WORD kGet = INVOKE_FUNC | INVOKE_PROPERTYGET;  // read as a property or called
@@ -641,13 +623,13 @@ const MemberParam kResponse[] = {{"Response", VT_I2, PARAMFLAG_FIN}};
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 3, kGet, NONE, VT_DISPATCH, &GetApplication},
+    {"Application", 3, kGet, NONE, VT_DISPATCH, &MemberApplication},
     {"ActiveDocument", 0, kGet, NONE, VT_DISPATCH, &GetActiveDocument},
     {"ActivePage", 1, kGet, NONE, VT_DISPATCH, &GetActivePage},
     {"ActiveWindow", 2, kGet, NONE, VT_DISPATCH, &GetActiveWindow},
     {"Documents", 4, kGet, NONE, VT_DISPATCH, &GetDocuments},
     {"Windows", 16, kGet, NONE, VT_DISPATCH, &GetCollection},
-    {"Stat", 12, kGet, NONE, VT_I2, &GetStat},
+    {"Stat", 12, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 5, kGet, NONE, VT_I2, &GetObjectType},
     {"Redo", 10, kCall, NONE, VT_VOID, &Redo},
     {"Undo", 13, kCall, NONE, VT_VOID, &Undo},
@@ -700,8 +682,8 @@ const MemberEntry kMembers[] = {
     {"DoCmd", 43, kCall, ONE(kCommandId), VT_VOID, &DoCmd},
     {"ProfileName", 44, kGet, NONE, VT_BSTR, &GetProfileName},
     {"EventInfo", 45, kGet, ONE(kSequence), VT_BSTR, &GetEventInfo},
-    {"EventList", 46, kGet, NONE, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 47, kGet, NONE, VT_BOOL, &GetPersistsEvents},
+    {"EventList", 46, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 47, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"Active", 48, kGet, NONE, VT_BOOL, &GetActive},
     {"DeferRecalc", 49, kGet, NONE, VT_BOOL, &GetDeferRecalc},
     {"DeferRecalc", 49, kPut, ONE(kOnOrOff), VT_VOID, &PutDeferRecalc},

@@ -41,8 +41,6 @@ constexpr WORD kReqPrint = 403;
 constexpr WORD kReqSaveAs = 405;
 constexpr WORD kReqDropOnStencil = 291;
 constexpr WORD kReqStencilWindow = 104;
-constexpr WORD kReqDeselectAll = 76;
-constexpr WORD kReqSetStyle = 437;
 constexpr WORD kReqDocumentPosition = 702;
 constexpr WORD kReqItemPosition = 713;
 constexpr WORD kReqShapeByName = 1002;
@@ -65,8 +63,6 @@ constexpr size_t kPrintRange = 2, kPrintFirst = 6, kPrintLast = 8, kPrintCopies 
 constexpr WORD kDropSize = 30;
 constexpr size_t kDropData = 2, kDropX = 10, kDropY = 14, kDropMaster = 18;
 
-constexpr WORD kSetStyleSize = 19;
-constexpr WORD kStyleGiven = 0x0200;
 
 constexpr WORD kPrinterSettingsType = 27;
 constexpr WORD kEventAllTextCode = 0x8002;
@@ -101,28 +97,11 @@ bool HasUnits(const VARIANT* units) { return units && units->vt != VT_ERROR && u
 
 // ---- Common members ----
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
     return ResultI2(result, kObjectTypeDocument);
 }
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
-
 MEMBER(GetIndex) {
     (void)args;
     AutomationDocument* d = Self(object);
@@ -277,13 +256,16 @@ HRESULT PutTextField(void* object, VARIANT* args, int field) {
 #define TEXT_FIELD(Name, field)                                                     \
     MEMBER(Get##Name) { (void)args; return GetTextField(object, result, field); }   \
     MEMBER(Put##Name) { (void)result; return PutTextField(object, args, field); }
-TEXT_FIELD(Path, kFieldDocumentPath)
+#define READ_ONLY_FIELD(Name, field) \
+    MEMBER(Get##Name) { (void)args; return GetTextField(object, result, field); }
+READ_ONLY_FIELD(Path, kFieldDocumentPath)
+READ_ONLY_FIELD(Template, kFieldDocumentTemplate)
+#undef READ_ONLY_FIELD
 TEXT_FIELD(Title, kFieldDocumentTitle)
 TEXT_FIELD(Subject, kFieldDocumentSubject)
 TEXT_FIELD(Creator, kFieldDocumentCreator)
 TEXT_FIELD(Keywords, kFieldDocumentKeywords)
 TEXT_FIELD(Description, kFieldDocumentDescription)
-TEXT_FIELD(Template, kFieldDocumentTemplate)
 #undef TEXT_FIELD
 
 MEMBER(GetSavePreviewMode) {
@@ -568,8 +550,8 @@ const MemberParam kStyleName[] = {{"StyleName", VT_BSTR, PARAMFLAG_FIN}};
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &GetApplication},
-    {"Stat", 2, kGet, NONE, VT_I2, &GetStat},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
+    {"Stat", 2, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 3, kGet, NONE, VT_I2, &GetObjectType},
     {"Index", 4, kGet, NONE, VT_I2, &GetIndex},
     {"Masters", 6, kGet, NONE, VT_DISPATCH, &GetMasters},
@@ -611,7 +593,7 @@ const MemberEntry kMembers[] = {
     {"ClearCustomToolbars", 31, kGet, NONE, VT_VOID, &ClearCustomToolbars},
     {"Fonts", 32, kGet, NONE, VT_DISPATCH, &GetFonts},
     {"Colors", 33, kGet, NONE, VT_DISPATCH, &GetColors},
-    {"EventList", 34, kGet, NONE, VT_DISPATCH, &GetEventList},
+    {"EventList", 34, kGet, NONE, VT_DISPATCH, &MemberEventList},
     {"Template", 35, kGet, NONE, VT_BSTR, &GetTemplate},
     {"SaveAsEx", 36, kGet, ALL(kSaveAsEx), VT_VOID, &SaveAsEx},
     {"SavePreviewMode", 37, kGet, NONE, VT_I2, &GetSavePreviewMode},
@@ -648,7 +630,7 @@ const MemberEntry kMembers[] = {
     {"DefaultFillStyle", 53, kPut, ONE(kStyleName), VT_VOID, &PutDefaultFillStyle},
     {"DefaultTextStyle", 54, kGet, NONE, VT_BSTR, &GetDefaultTextStyle},
     {"DefaultTextStyle", 54, kPut, ONE(kStyleName), VT_VOID, &PutDefaultTextStyle},
-    {"PersistsEvents", 55, kGet, NONE, VT_BOOL, &GetPersistsEvents},
+    {"PersistsEvents", 55, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"OpenStencilWindow", 56, kGet, NONE, VT_DISPATCH, &OpenStencilWindow},
 };
 static_assert(std::size(kMembers) == 82);
@@ -680,10 +662,10 @@ const InterfaceTable kDocumentTable = {&IID_PlexaDocument, "IPlexaDocument", kMe
 AutomationDocument::AutomationDocument(IUnknown* outer, DWORD document, DWORD objectType,
                                        const InterfaceTable* table, const IID* iid)
     : DocumentContentObject(outer, table, iid, objectType == 1 ? kObjectTypeDocument : objectType),
-      document_(DocumentOfRef(document)) {
+      document_(DocumentOfRef(document) ? document : 0) {
     if (document_) {
         EventScope scope;
-        scope.document = document_;
+        scope.document = Document();
         SetEventScope(this, scope);
         AimAtDocument();
     }
@@ -724,17 +706,21 @@ bool AutomationDocument::AcceptsEventCode(WORD code) {
 void AutomationDocument::DocumentClosing(DWORD document) {
     if (!document || document != DocumentRef()) return;
     DocumentContentObject::DocumentClosing(document);
-    if (GetStateFlags() & kObjectDocumentClosed) document_ = nullptr;
+    if (GetStateFlags() & kObjectDocumentClosed) document_ = 0;
 }
 
+DocumentRecord* AutomationDocument::Document() const { return document_ ? DocumentOfRef(document_) : nullptr; }
 bool AutomationDocument::IsSameDocument(DWORD document) const {
-    return document_ && document && DocumentRefOf(document_) == document;
+    return document && document == document_ && Document();
 }
-DWORD AutomationDocument::DocumentRef() const { return DocumentRefOf(document_); }
-BlockRef* AutomationDocument::GetDocumentStore() const { return document_ ? document_->root : nullptr; }
+DWORD AutomationDocument::DocumentRef() const { return document_; }
+BlockRef* AutomationDocument::GetDocumentStore() const {
+    DocumentRecord* d = Document();
+    return d ? d->root : nullptr;
+}
 
 bool AutomationDocument::CheckAlive() {
-    if (!IsRetired() && document_) return true;
+    if (!IsRetired() && Document()) return true;
     RunDeferredActions();
     RaiseError(kErrAutoException);
     return false;
@@ -777,7 +763,7 @@ bool AutomationDocument::GetPrintSetupIn(const VARIANT* units, PrintSetupRecord*
     if (!CheckAlive()) return false;
     BYTE unit = 32;
     WORD e = HasUnits(units) ? UnitFromVariant(units, &unit) : WORD{0};
-    if (!e) e = GetPrintSetup(document_, out);
+    if (!e) e = GetPrintSetup(Document(), out);
     RunDeferredActions();
     if (e) {
         RaiseError(e);
@@ -806,7 +792,7 @@ void AutomationDocument::SetPrintSetupFields(const PrintSetupRecord& mask, const
     PrintSetupRecord r;
     BYTE unit = 32;
     WORD e = HasUnits(units) ? UnitFromVariant(units, &unit) : WORD{0};
-    if (!e) e = GetPrintSetup(document_, &r);
+    if (!e) e = GetPrintSetup(Document(), &r);
     auto given = [](const UnitValue& v) {
         double d;
         std::memcpy(&d, &v.value, sizeof d);
@@ -833,12 +819,12 @@ void AutomationDocument::SetPrintSetupFields(const PrintSetupRecord& mask, const
                                                  &PrintSetupRecord::pagesAcross, &PrintSetupRecord::pagesDown};
         for (auto w : words)
             if (mask.*w) r.*w = values.*w;
-        e = GetDocumentStore() ? static_cast<WORD>(SetPrintSetup(document_, &r)) : WORD{kErrAutoException};
+        e = GetDocumentStore() ? static_cast<WORD>(SetPrintSetup(Document(), &r)) : WORD{kErrAutoException};
     }
     if (!e) {
         FireSheetEvents(kEventAllTextCode, GetDocumentStore(), nullptr, 0, false, nullptr);
         FlushAllChangesChecked();
-        MarkDocumentDirty(document_);
+        MarkDocumentDirty(Document());
     }
     RunDeferredActions();
     RaiseError(e);
@@ -879,7 +865,7 @@ void AutomationDocument::SetPrintLandscape(bool landscape) {
                 NotifyChange(kNoticePageSetup, store, 0, 0, 0);
                 FireSheetEvents(kEventAllTextCode, store, nullptr, 0, false, nullptr);
                 FlushAllChangesChecked();
-                MarkDocumentDirty(document_);
+                MarkDocumentDirty(Document());
             }
         }
     }
@@ -892,7 +878,7 @@ void AutomationDocument::GetDefaultStyleName(WORD selector, VARIANT* result) {
     ResultText(this, result, nullptr);
     if (!CheckAlive()) return;
     WORD text = 0xFFFF, line = 0xFFFF, fill = 0xFFFF;
-    GetDefaultStyles(document_, &text, &line, &fill);
+    GetDefaultStyles(Document(), &text, &line, &fill);
     const WORD style = (selector & 1) ? line : (selector & 2) ? fill : (selector & 4) ? text : WORD{0xFFFF};
     BYTE record[76] = {};
     InitShapeObjectRef(record + 6, DocumentRef(), kContainerDocument, 0xFFFF, style);
@@ -921,20 +907,12 @@ void AutomationDocument::SetDefaultStyleByName(WORD selector, BSTR name) {
     const WORD id = RecordWord(find + 26);
     if (!e && id == 0xFFFF) e = kErrAutoRoad;
     if (!e && !GetDocumentStore()) e = kErrAutoException;
-    if (!e) {
-        WORD text0 = 0xFFFF, line = 0xFFFF, fill = 0xFFFF;
-        GetDefaultStyles(document_, &text0, &line, &fill);
-        BYTE record[kSetStyleSize] = {};
-        const WORD current[3] = {line, fill, text0};
-        for (int k = 0; k < 3; ++k) {
-            const bool chosen = selector & (1 << k);
-            PutRecordWord(record + 6 + 4 * k, chosen ? kStyleGiven : WORD{0});
-            PutRecordWord(record + 8 + 4 * k, chosen ? id : current[k]);
-        }
-        // Without a Window object per drawing window the ids are set directly.
-        SetDefaultStyles(document_, (selector & 4) ? id : WORD{0xFFFF}, (selector & 1) ? id : WORD{0xFFFF},
+    // The Set Style command runs in each drawing window through its Window
+    // object; with no Window objects the defaults are set directly, as when
+    // no drawing window takes the request, the kinds not chosen kept.
+    if (!e)
+        SetDefaultStyles(Document(), (selector & 4) ? id : WORD{0xFFFF}, (selector & 1) ? id : WORD{0xFFFF},
                          (selector & 2) ? id : WORD{0xFFFF});
-    }
     RunDeferredActions();
     RaiseError(e);
 }

@@ -32,7 +32,8 @@ public:
     // The reference given names this object's open document.
     bool IsSameDocument(DWORD document) const;
     DWORD DocumentRef() const;
-    DocumentRecord* Document() const { return document_; }
+    // The open document it stands for; null once it closed.
+    DocumentRecord* Document() const;
     // The root of the document's store; null once the document closed.
     BlockRef* GetDocumentStore() const;
     // 1201 raised (and false) once the object is deleted or its document closed.
@@ -56,7 +57,9 @@ public:
 
 private:
     void AimAtDocument();
-    DocumentRecord* document_ = nullptr;
+    // Kept as its reference, so that a document that closed without telling
+    // its objects is found gone rather than read after it was freed.
+    DWORD document_ = 0;
 };
 
 // The Document object of the document reference (a live one reused per

@@ -50,22 +50,9 @@ MEMBER(GetObjectType) {
     (void)object;
     return ResultI2(result, kObjectTypeDocuments);
 }
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
 MEMBER(Add) { return ResultDispatch(result, Self(object)->Add(args[0].bstrVal)); }
 MEMBER(Open) { return ResultDispatch(result, Self(object)->OpenEx(args[0].bstrVal, 0)); }
 MEMBER(OpenEx) { return ResultDispatch(result, Self(object)->OpenEx(args[0].bstrVal, args[1].iVal)); }
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
-
 #undef MEMBER
 
 constexpr WORD kGet = INVOKE_FUNC | INVOKE_PROPERTYGET;
@@ -77,12 +64,12 @@ const MemberEntry kMembers[] = {
     {"Item", 0, kGet, kNameOrIndex, 1, VT_DISPATCH, &Item},
     {"Count", 1, kGet, nullptr, 0, VT_I2, &Count},
     {"ObjectType", 2, kGet, nullptr, 0, VT_I2, &GetObjectType},
-    {"Application", 3, kGet, nullptr, 0, VT_DISPATCH, &GetApplication},
+    {"Application", 3, kGet, nullptr, 0, VT_DISPATCH, &MemberApplication},
     {"Add", 4, kGet, kFileName, 1, VT_DISPATCH, &Add},
     {"Open", 5, kGet, kFileName, 1, VT_DISPATCH, &Open},
     {"OpenEx", 6, kGet, kOpenEx, 2, VT_DISPATCH, &OpenEx},
-    {"EventList", 7, kGet, nullptr, 0, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 8, kGet, nullptr, 0, VT_BOOL, &GetPersistsEvents},
+    {"EventList", 7, kGet, nullptr, 0, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 8, kGet, nullptr, 0, VT_BOOL, &MemberPersistsEvents},
 };
 static_assert(std::size(kMembers) == 9);
 

@@ -858,8 +858,22 @@ void FireWindowEvent(HWND window, WORD code, bool clearInfo) {
     Drop(subject);
 }
 
+namespace {
+// The document's lists are dropped and the objects that refer to it are told
+// it closes.
+void RetireDocumentObjects(DocumentRecord* document) {
+    ForgetDocumentEventLists(document);
+    for (AutomationObject* o = FirstLiveAutomationObject(); o; o = o->FindNextObject(kAnyObjectType, false, nullptr))
+        if (!(o->GetStateFlags() & (kObjectClosed | kObjectDeleted | kObjectRefuses)))
+            o->DocumentClosing(DocumentRefOf(document));  // as request records name it
+}
+}  // namespace
+
 void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
-    if (AreEventsSuspended() || !document || document->closing) return;
+    if (!document) return;
+    // Whatever reaches the lists, the objects are told their document closes.
+    if (code == 0x4002 && (AreEventsSuspended() || document->closing)) return RetireDocumentObjects(document);
+    if (AreEventsSuspended() || document->closing) return;
     char info[64];
     if (BuildAddonCommandLine(document, 0, 0xFFFF, 0, 0xFF, 0xFFFF, 0xFF, false, info, sizeof info)) return;
     Firing f;
@@ -872,13 +886,7 @@ void FireDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
     FireToHolders(f, code, code == 0x4002 ? kDeliverNow : kDeliverDeferred, subject, info, clearInfo,
                   code == 1 || code == 2 ? WORD{0x8002} : WORD{0});
     Drop(subject);
-    if (code == 0x4002) {
-        ForgetDocumentEventLists(document);
-        // Objects that refer to the document are told it closes.
-        for (AutomationObject* o = FirstLiveAutomationObject(); o; o = o->FindNextObject(kAnyObjectType, false, nullptr))
-            if (!(o->GetStateFlags() & (kObjectClosed | kObjectDeleted | kObjectRefuses)))
-                o->DocumentClosing(DocumentRefOf(document));  // as request records name it
-    }
+    if (code == 0x4002) RetireDocumentObjects(document);
 }
 
 namespace {
@@ -1003,6 +1011,9 @@ void ForgetDocumentEventLists(DocumentRecord* document) {
     for (auto it = s.kept.begin(); it != s.kept.end();) it = it->first.document == document ? s.kept.erase(it) : std::next(it);
     for (auto it = s.shared.begin(); it != s.shared.end();)
         it = it->first.document == document ? s.shared.erase(it) : std::next(it);
+    // Objects that outlive the document no longer name it.
+    for (auto& [object, scope] : s.scopes)
+        if (scope.document == document) scope.document = nullptr;
 }
 
 // ---- The event-source tear-off ----

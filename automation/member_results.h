@@ -77,3 +77,17 @@ inline void AnsiFieldCut(BSTR text, char* field, int size) {
     std::memset(field, 0, static_cast<size_t>(size));
     if (text) WideToAnsiBuf(text, field, size);
 }
+
+// The members every object of the model has, for the member tables.
+inline HRESULT MemberApplication(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultDispatch(result, static_cast<AutomationObject*>(object)->GetApplicationMember());
+}
+inline HRESULT MemberStat(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultI2(result, static_cast<AutomationObject*>(object)->GetStateFlags());
+}
+inline HRESULT MemberEventList(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultDispatch(result, static_cast<AutomationObject*>(object)->GetEventListMember());
+}
+inline HRESULT MemberPersistsEvents(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultBool(result, static_cast<AutomationObject*>(object)->CanPersistEvents());
+}

@@ -6,6 +6,7 @@
 #include "automation/document_walks.h"
 #include "automation/request_records.h"
 #include "core/base/service_tables.h"
+#include "core/store/object_store.h"
 #include "document/document_table.h"
 #include "document/documents/document_record.h"
 #include "model/shapes/selection_blocks.h"
@@ -150,8 +151,16 @@ WORD SetContextTarget(RequestContext* context, DocumentRecord* document, WORD ki
     ObjectHandle object = 0;
     // The document's services open pages and masters by their order.
     WORD open = kind == kContainerDocument ? 0xFFFF : index == 0xFFFF ? index : ItemIndexOfId(document, kind, index);
-    if (!d || !d->OpenDocumentObject || d->OpenDocumentObject(document, type, open, &object) || !object)
-        return index == 0xFFFF ? kErrReqContainer : kErrReqContainerIndex;
+    if (open == 0xFFFF && index != 0xFFFF && kind != kContainerDocument) {
+        // A list that keeps its items without order indexes (a drawing read
+        // from a file): the item is opened by its id.
+        BlockRef* part = nullptr;
+        if (OpenDocumentObject(document, type, index, &part) == 0 && part && !(object = HandleOfObject(part)))
+            ReleaseBlock(&part, nullptr, 0);
+    } else if (d && d->OpenDocumentObject && d->OpenDocumentObject(document, type, open, &object)) {
+        object = 0;
+    }
+    if (!object) return index == 0xFFFF ? kErrReqContainer : kErrReqContainerIndex;
     ClearContextTarget(context);
     context->target = RequestTarget{object, document, kind, index, index == 0xFFFF ? WORD{0xFFFF} : shapeIndex};
     return 0;

@@ -96,14 +96,22 @@ struct ObjectRecord final : DocumentRecord {
     // With no identity to keep: the contents go, then the list's reference.
     void Destroy() override {
         Keep keep(self);
+        TellClosing();
         DestroyContents();
         DropListReference();
     }
     ErrorCode LastWindowClosed() override {
         Keep keep(self);
+        TellClosing();
         RevokeRunning();
         return DocumentRecord::LastWindowClosed();
     }
+    void TellClosing() {
+        if (toldClosing || !root) return;
+        toldClosing = true;
+        if (g_links && g_links->DocumentClosing) g_links->DocumentClosing(this);
+    }
+    bool toldClosing = false;
     LONG LockDocument(DWORD lock, DWORD lastUnlockReleases) override {
         return self->LockDocument(lock, lastUnlockReleases);
     }

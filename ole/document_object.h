@@ -129,6 +129,9 @@ struct DocumentObjectLinks {
     ErrorCode (*GetNotesFields)(DocumentRecord* document, const BYTE* link);
     // Fills a new 16-byte block with the link's note.
     ErrorCode (*CopyNotesNote)(const BYTE* link, HGLOBAL out);
+    // Told once, before the document's contents go, that it closes: the
+    // objects that stand for it let it go.
+    void (*DocumentClosing)(DocumentRecord* document);
 };
 void RegisterDocumentObjectLinks(const DocumentObjectLinks* links);
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "automation/automation_session.h"
+#include "automation/document_object.h"
+#include "automation/model_objects.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
@@ -103,6 +105,61 @@ TEST_F(ApplicationMembers, ActivePageIsNullWithoutAPageTarget) {
         }
         VariantClear(&result);
     }
+}
+
+// The active objects come from the model's factories: the target's page
+// and document, and the Documents collection, one object for every call.
+ObjectReference g_asked;
+WORD g_made = 0;
+IDispatch* g_answer = nullptr;
+WORD RecordingFactory(const ObjectReference& reference, REFIID, IUnknown*, void** out) {
+    g_asked = reference;
+    ++g_made;
+    *out = g_answer;
+    if (g_answer) g_answer->AddRef();
+    return 0;
+}
+
+TEST_F(ApplicationMembers, ActiveObjectsAndDocumentsComeFromTheFactories) {
+    ClearModelObjectFactories();
+    ModelFactories().MakePage = &RecordingFactory;
+    ModelFactories().MakeDocument = &RecordingFactory;
+    g_answer = app_;
+    fake_host::g_host.answer = [&](WORD code, WORD, BYTE* record, WORD) -> WORD {
+        if (code != 750) return 0;
+        Put32(record + 16, 7);
+        Put16(record + 20, 3);
+        Put16(record + 22, 5);
+        return 0;
+    };
+    for (const char* member : {"ActivePage", "ActiveDocument"}) {
+        g_made = 0;
+        VARIANT result;
+        ASSERT_EQ(Call(member, DISPATCH_PROPERTYGET, {}, &result), S_OK) << member;
+        EXPECT_EQ(g_made, 1) << member;
+        EXPECT_EQ(result.pdispVal, app_) << member;
+        EXPECT_EQ(DWORD{g_asked.document}, 7u);
+        const bool page = std::string(member) == "ActivePage";
+        EXPECT_EQ(WORD{g_asked.kind}, page ? 3 : 0) << member;
+        EXPECT_EQ(WORD{g_asked.index}, page ? 5 : 0xFFFF) << member;
+        VariantClear(&result);
+    }
+    // Without a Documents factory the client is told the object cannot be made.
+    VARIANT result;
+    WORD wCode = 0;
+    EXPECT_EQ(Call("Documents", DISPATCH_PROPERTYGET, {}, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1212 + 1000);
+    InstallDocumentObjectFactories();
+    VARIANT first, second;
+    ASSERT_EQ(Call("Documents", DISPATCH_PROPERTYGET, {}, &first), S_OK);
+    ASSERT_EQ(Call("Documents", DISPATCH_PROPERTYGET, {}, &second), S_OK);
+    ASSERT_EQ(first.vt, VT_DISPATCH);
+    EXPECT_NE(first.pdispVal, nullptr);
+    EXPECT_EQ(first.pdispVal, second.pdispVal);
+    VariantClear(&first);
+    VariantClear(&second);
+    ClearModelObjectFactories();
+    g_answer = nullptr;
 }
 
 TEST_F(ApplicationMembers, QuitCancelledByTheUserRaisesNothing) {

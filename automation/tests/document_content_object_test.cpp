@@ -255,6 +255,27 @@ TEST_F(ContentBase, PropertyFieldWriteKeepsTheOtherFields) {
     EXPECT_EQ(object_->GetPendingError(), 0);
 }
 
+TEST_F(ContentBase, DocumentAndWindowsComeFromTheFactories) {
+    ModelFactories().MakeDocument = &RecordShape;  // records what it is asked for
+    object_->GetDocument(0);
+    ASSERT_EQ(g_shapes.size(), 1u);
+    EXPECT_TRUE(SameReference(g_shapes[0], DocumentReference(7)));
+    EXPECT_EQ(object_->GetPendingError(), 0);
+
+    // A command that answers no window, and a window without a Window factory.
+    for (DWORD window : {DWORD{0}, DWORD{77}}) {
+        answer_ = [window](WORD, WORD, BYTE* record, WORD) -> WORD {
+            PutRecordDword(record + 2, window);
+            return 0;
+        };
+        ContentObject* o = new ContentObject;
+        o->AddRef();
+        EXPECT_EQ(o->OpenWindowByRequest(103), nullptr);
+        EXPECT_EQ(o->GetPendingError(), window ? kErrAutoCannotCreate : kErrAutoException);
+        o->Release();
+    }
+}
+
 TEST_F(ContentBase, RetiresWhenItsDocumentCloses) {
     object_->DocumentClosing(8);  // another document
     EXPECT_EQ(object_->GetStateFlags() & kObjectDocumentClosed, 0);

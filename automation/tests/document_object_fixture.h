@@ -16,10 +16,12 @@
 
 #include "automation/automation_session.h"
 #include "automation/documents_collection.h"
+#include "automation/member_results.h"
 #include "automation/request_context.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/text/text_helpers.h"
 #include "document/document_table.h"
+#include "document/documents/document_root.h"
 #include "document/documents/pages.h"
 #include "document/printers/print_setup.h"
 #include "document/store/file_store.h"

@@ -170,6 +170,43 @@ TEST_F(DocumentObjects, PrintLandscapeWritesTheDeviceModeOnce) {
     EXPECT_EQ(mode.dmOrientation, DMORIENT_LANDSCAPE);
 }
 
+TEST_F(DocumentObjects, DefaultStylesByName) {
+    IDispatch* d = Document();
+    SetDefaultStyles(doc_, 3, 1, 2);  // text, line, fill
+    answer_ = [](WORD code, WORD, BYTE* record, WORD) -> WORD {
+        if (code == 713) PutRecordWord(record + 20, 4);
+        if (code == 1030) {  // the style's name by its id
+            const std::string name = "Style " + std::to_string(RecordWord(record + 22));
+            std::memcpy(record + 44, name.c_str(), name.size() + 1);
+        }
+        if (code == 1002) {
+            const char* name =
+                static_cast<const char*>(TypedHandle32ToAddress(RecordDword(record + 6), AddressKind::CallerText));
+            if (std::string(name) != "Thick") return kErrAutoNameNotFound;
+            PutRecordWord(record + 26, 9);
+        }
+        return 0;
+    };
+    VARIANT r;
+    Call(d, "DefaultStyle", DISPATCH_PROPERTYGET, {}, &r);
+    EXPECT_EQ(TextOf(r), "Style 2");  // the fill style's
+    VariantClear(&r);
+    EXPECT_EQ(ErrorOf(d, "DefaultLineStyle", DISPATCH_PROPERTYPUT, {Str("Unknown")}), kErrAutoNameNotFound);
+    EXPECT_EQ(ErrorOf(d, "DefaultLineStyle", DISPATCH_PROPERTYPUT, {Str(std::string(32, 'n').c_str())}),
+              kErrAutoTextTooLong);
+    WORD text = 0, line = 0, fill = 0;
+    GetDefaultStyles(doc_, &text, &line, &fill);
+    EXPECT_EQ(line, 1);  // unchanged
+    EXPECT_EQ(ErrorOf(d, "DefaultStyle", DISPATCH_PROPERTYPUT, {Str("Thick")}), 0);
+    GetDefaultStyles(doc_, &text, &line, &fill);
+    EXPECT_EQ(text, 9);
+    EXPECT_EQ(line, 9);
+    EXPECT_EQ(fill, 9);
+    Call(d, "DefaultStyle", DISPATCH_PROPERTYGET, {}, &r);
+    EXPECT_EQ(TextOf(r), "Style 9");
+    VariantClear(&r);
+}
+
 TEST_F(DocumentObjects, DropNeedsAnObjectWithData) {
     IDispatch* d = Document();
     VARIANT none;

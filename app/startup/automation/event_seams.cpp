@@ -15,6 +15,7 @@
 #include "model/masters/master_services.h"
 #include "model/services/model_services.h"
 #include "model/shapes/selection_blocks.h"
+#include "ole/document_object.h"
 #include "ole/modal_state.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/commands/file_commands.h"
@@ -52,6 +53,13 @@ const ShapeDeleteEventServices kDeleteEvents = {&DocumentListens, &SelectionEven
 const InPlaceBorderServices kBorder = {&ContainerClipRect};
 // The subjects of events are the model's objects, made by their factories.
 const EventSubjectServices kSubjects = {&MakeEventSubject};
+// A closing document's record tells its objects before its contents go.
+DocumentObjectLinks MakeDocumentLinks() {
+    DocumentObjectLinks l{};
+    l.DocumentClosing = [](DocumentRecord* document) { FireDocumentEvent(document, 0x4002, true); };
+    return l;
+}
+const DocumentObjectLinks kDocumentLinks = MakeDocumentLinks();
 const ModalStateServices kModal = {[](WORD code) { FireApplicationEvent(code, true); }, nullptr};
 
 // Master and page events of a store's item, and shape events of its shapes.
@@ -92,6 +100,7 @@ void InstallAutomationEventSeams() {
     RegisterInPlaceBorderServices(&kBorder);
     RegisterModalStateServices(&kModal);
     RegisterEventSubjectServices(&kSubjects);
+    RegisterDocumentObjectLinks(&kDocumentLinks);
     InstallModalState();
     InstallEventServices();  // events flow while the Automation session is open
 }

@@ -1,0 +1,147 @@
+// A client of the program started for Automation works on a drawing through
+// the Documents collection and the Document object, as another program
+// would: it opens the drawing by Documents.Open, changes a file property,
+// saves and closes it, opens it again and finds the property as it set it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "app/tests/dispatch_call.h"
+#include "automation/automation_object.h"
+#include "core/base/app_control_block.h"
+#include "core/text/text_helpers.h"
+#include "document/documents/document_record.h"
+#include "platform/com/hresult.h"
+#include "platform/kernel/modules.h"
+#include "platform/oleaut/bstr.h"
+#include "shell/actions/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/help/class_object_exports.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+VARIANT Text(const std::string& text) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BSTR;
+    x.bstrVal = AnsiToBstrCopy(text.c_str());
+    return x;
+}
+VARIANT I2(SHORT v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I2;
+    x.iVal = v;
+    return x;
+}
+std::string TextOf(const VARIANT& v) {
+    char text[300] = {};
+    if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
+    return text;
+}
+
+// A call whose arguments are freed after it.
+HRESULT Call(IDispatch* on, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+             WORD* wCode = nullptr) {
+    const HRESULT hr = CallMember(on, name, flags, args, result, wCode);
+    for (VARIANT& v : args) VariantClear(&v);
+    return hr;
+}
+
+class DocumentsByAutomation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        setenv("PLEXA_BACKEND", "headless", 1);
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);  // the real table
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        ASSERT_EQ(InitInstance("/Automation", 1), 0);
+        path = (fs::path(TestRootDir()) / "by_automation.pxd").string();
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        IClassFactory* factory = nullptr;
+        ASSERT_EQ(DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+                  S_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
+        factory->Release();
+        VARIANT r;
+        ASSERT_EQ(Call(app, "Documents", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        ASSERT_EQ(r.vt, VT_DISPATCH);
+        documents = r.pdispVal;
+        ASSERT_NE(documents, nullptr);
+    }
+    void TearDown() override {
+        if (documents) documents->Release();
+        if (app) app->Release();
+        ExitInstance();
+        rsvd_appcb.FirstDocument = nullptr;
+        FinishProgram();
+        ResetApplicationState();
+        unsetenv("PLEXA_BACKEND");
+    }
+    // The Document a Documents member answered; null (the test failed) otherwise.
+    IDispatch* Open() {
+        VARIANT r;
+        WORD wCode = 0;
+        EXPECT_EQ(Call(documents, "Open", DISPATCH_METHOD, {Text(path)}, &r, &wCode), S_OK) << wCode - 1000;
+        RunDeferredActions();
+        return r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
+    }
+    SHORT Count() {
+        VARIANT r;
+        EXPECT_EQ(Call(documents, "Count", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        return r.iVal;
+    }
+    std::string path;
+    IDispatch* app = nullptr;
+    IDispatch* documents = nullptr;
+};
+
+TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeepsTheChange) {
+    ASSERT_EQ(Count(), 0);
+    IDispatch* document = Open();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Count(), 1);
+
+    VARIANT r;
+    ASSERT_EQ(Call(document, "Name", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "by_automation.pxd");
+    VariantClear(&r);
+    // The collection hands out the same object for the same document.
+    ASSERT_EQ(Call(documents, "Item", DISPATCH_METHOD, {I2(1)}, &r), S_OK);
+    EXPECT_EQ(r.pdispVal, document);
+    VariantClear(&r);
+
+    WORD wCode = 0;
+    EXPECT_EQ(Call(document, "Title", DISPATCH_PROPERTYPUT, {Text("Plan of the week")}, &r, &wCode), S_OK)
+        << wCode;
+    EXPECT_EQ(Call(document, "Save", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    ASSERT_EQ(Call(document, "Saved", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(r.iVal, -1);
+    EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    RunDeferredActions();
+    EXPECT_EQ(Count(), 0);
+    // The closed drawing's object is told so and acts nowhere.
+    ASSERT_EQ(Call(document, "Stat", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(r.iVal & 0x8, 0x8);
+    EXPECT_EQ(Call(document, "Save", DISPATCH_METHOD, {}, &r, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1201 + 1000);
+    document->Release();
+
+    IDispatch* again = Open();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(Call(again, "Title", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "Plan of the week");
+    VariantClear(&r);
+    EXPECT_EQ(Call(again, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    again->Release();
+}
+
+}  // namespace
