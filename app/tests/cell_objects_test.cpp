@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "automation/document_walks.h"
 #include "automation/model_objects.h"
 #include "automation/request_context.h"
+#include "automation/request_records.h"
+#include "model/commands/cell_row_commands.h"
 #include "core/text/text_helpers.h"
 #include "document/documents/document_block_types.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -156,6 +159,57 @@ TEST_F(CellObjects, ShapesByPositionByNameAndThePagesOwnSheet) {
     EXPECT_EQ(WORD{g_shapes[1].shapeId}, 0);
     ASSERT_EQ(CallMember(shapes, "Count", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
     EXPECT_GE(result.iVal, second == 0xFFFF ? 1 : 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A User row named on the shape by request 354 (Add Named Row), as the
+// Shape's AddNamedRow sends it: its row as the cell commands number it.
+WORD AddUserRow(IDispatch* onShape, const char* name) {
+    ObjectLinkInterface* link = nullptr;
+    if (FAILED(onShape->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link))) || !link) return 0xFFFF;
+    NamedRowRequest r{};
+    r.section = 242;
+    r.rowType = 180;  // a User row
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    const WORD e = link->GetObject()->SendRequest(354, kKindRun, &r, sizeof r);
+    link->Release();
+    EXPECT_EQ(e, 0) << name;
+    EXPECT_EQ(WORD{r.firstError}, 0) << name;
+    return e ? WORD{0xFFFF} : WORD{r.newRow};
+}
+
+TEST_F(CellObjects, ARenamedUserRowIsFollowedByItsCell) {
+    IDispatch* width = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 1, kTransformRow, kCellWidth, &width), 0);
+    Keep(width);
+    const WORD first = AddUserRow(width, "Alpha");
+    const WORD second = AddUserRow(width, "Beta");
+    ASSERT_NE(first, 0xFFFF);
+    ASSERT_NE(second, 0xFFFF);
+    IDispatch* alpha = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 242, first, 0, &alpha), 0);
+    Keep(alpha);
+    VARIANT result;
+    WORD wCode = 0;
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "Alpha");
+    VariantClear(&result);
+    ASSERT_EQ(CallMember(alpha, "Row", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    const SHORT before = result.iVal;
+    VARIANT name = Text("Zeta");
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYPUT, {name}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VariantClear(&name);
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "Zeta");
+    VariantClear(&result);
+    ASSERT_EQ(CallMember(alpha, "Row", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    // The row keeps its place among the section's rows, under its new name.
+    EXPECT_EQ(result.iVal, before);
+    EXPECT_NE(result.iVal, -1);
 }
 
 }  // namespace
