@@ -3,6 +3,7 @@
 #include "automation/automation_errors.h"
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
+#include "automation/cell_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
 #include "automation/page_collections.h"
@@ -37,6 +38,7 @@ ModelObjectFactories& ModelFactories() { return g_factories; }
 // Each object type's install function fills its own slots.
 void InstallModelObjectFactories() {
     InstallDocumentObjectFactories();
+    InstallCellObjectFactories();
     InstallPageObjectFactories();
     InstallShapeObjectFactories();
 }

@@ -3,12 +3,15 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/cell_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
 #include "automation/master_object.h"
 #include "automation/page_collections.h"
 #include "automation/page_object.h"
+#include "automation/selection_object.h"
 #include "automation/shape_object.h"
+#include "automation/shapes_collection.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -21,7 +24,7 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},  // 1: any type
     {nullptr, {}, false, nullptr},  // 2: the class object of "/Automation"
     {"Application", ModelIid(0), false, &kApplicationTable},
-    {"Cell", ModelIid(1), false, nullptr},
+    {"Cell", ModelIid(1), false, &kCellTable},
     {"Chars", ModelIid(2), false, nullptr},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
@@ -33,9 +36,9 @@ const ObjectTypeInfo kTypes[] = {
     {"Masters", ModelIid(8), false, &kMastersTable},
     {"Page", ModelIid(9), true, &kPageTable},
     {"Pages", ModelIid(10), false, &kPagesTable},
-    {"Selection", ModelIid(11), false, nullptr},
+    {"Selection", ModelIid(11), false, &kSelectionTable},
     {"Shape", ModelIid(12), false, &kShapeTable},
-    {"Shapes", ModelIid(13), false, nullptr},
+    {"Shapes", ModelIid(13), false, &kShapesTable},
     {"Style", ModelIid(14), false, nullptr},
     {"Styles", ModelIid(15), false, nullptr},
     {"Window", ModelIid(16), false, nullptr},
@@ -56,8 +59,8 @@ const ObjectTypeInfo kTypes[] = {
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
 const InterfaceTable* const kBuiltTables[] = {
-    &kApplicationTable, &kDocumentTable, &kDocumentsTable, &kMasterTable, &kMastersTable,
-    &kPageTable,        &kPagesTable,    &kShapeTable,
+    &kApplicationTable, &kCellTable,   &kDocumentTable,  &kDocumentsTable, &kMasterTable, &kMastersTable,
+    &kPageTable,        &kPagesTable,  &kSelectionTable, &kShapeTable,     &kShapesTable,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "document/document_links.h"
 #include "shell/actions/formula_actions.h"
 #include "core/base/errors.h"
+#include "core/names/name_tables.h"
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
@@ -423,7 +424,21 @@ WORD ShapePositionRequest(WORD phase, BYTE* r) {
     return ApplyShapeAction(c, x.document, x.kind, x.index, position, id, RecordWord(r + 26), RecordWord(r + 28));
 }
 
-// 1002: a shape by its name.
+namespace {
+// The default name of a page's own sheet ("ThePage", in either form).
+bool NamesOwnSheet(const char* name) {
+    static const WORD kTables[] = {kDefaultNameTable, kEndOfTableList};
+    NameId id = kNoName;
+    DefaultNameRecord record{};
+    const bool found = FindNameInTables(nullptr, name, &id, kTables) == 0 &&
+                       GetBuiltinNameRecord(id, &record, sizeof record) == 0 && record.value == 0 &&
+                       record.ownerType == kPartPage;
+    ClearErrorTrace();
+    return found;
+}
+}  // namespace
+
+// 1002: a shape by its name; the page's sheet name is the page's or master's own sheet (shape 0).
 WORD ShapeByNameRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
@@ -437,6 +452,12 @@ WORD ShapeByNameRequest(WORD phase, BYTE* r) {
     const Context x = FilledContext(c, r + 16);
     BlockRef* sheet = nullptr;
     if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
+    if (x.kind != kContainerDocument && NamesOwnSheet(name)) {
+        ReleaseSheet(&sheet);
+        PutRecordWord(r + 24, 0xFFFF);
+        PutRecordWord(r + 26, 0);
+        return ApplyShapeAction(c, x.document, x.kind, x.index, 0xFFFF, 0, RecordWord(r + 28), RecordWord(r + 30));
+    }
     int found = -1;
     WORD id = 0xFFFF;
     for (int i = 0; found < 0; ++i) {

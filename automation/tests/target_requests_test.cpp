@@ -12,6 +12,7 @@
 #include "automation/property_requests.h"
 #include "automation/requests.h"
 #include "core/files/control_text_fields.h"
+#include "core/names/name_tables.h"
 #include "core/settings/settings.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/profile.h"
@@ -305,6 +306,15 @@ TEST_F(TargetRequests, ShapesByPositionAndByName) {
     EXPECT_EQ(Target().shapeIndex, 2);
     wanted = "Nothing";
     EXPECT_EQ(Send(1002, kKindRun, byName), 1308);
+    // The default name of a page's sheet, in either case, is the page's own sheet.
+    ASSERT_EQ(LoadNameTables(), 0);
+    for (const char* own : {"ThePage", "thepage"}) {
+        wanted = own;
+        Put16(byName, 26, 0xFFFF);
+        ASSERT_EQ(Send(1002, kKindRun, byName), 0) << own;
+        EXPECT_EQ(Get16(byName, 26), 0) << own;
+    }
+    FreeNameTables();
     ReleaseHandle32(text);
 }
 

@@ -1,0 +1,215 @@
+// The Cell and Shapes objects in the started program with the sample drawing
+// open, on the whole road: a Cell's formula written and read back by the
+// cell commands, its result in internal units and in millimetres, and the
+// page's shapes by position, by name and by the page's default name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/tests/dispatch_call.h"
+#include "app/tests/started_drawing.h"
+#include "automation/automation_session.h"
+#include "automation/cell_object.h"
+#include "automation/document_walks.h"
+#include "automation/model_objects.h"
+#include "automation/request_context.h"
+#include "automation/request_records.h"
+#include "model/commands/cell_row_commands.h"
+#include "core/text/text_helpers.h"
+#include "document/documents/document_block_types.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "platform/oleaut/bstr.h"
+#include "text/units.h"
+
+namespace {
+
+std::vector<ObjectReference> g_shapes;  // what the Shape factory was asked for
+WORD RecordShape(const ObjectReference& reference, REFIID, IUnknown*, void** out) {
+    g_shapes.push_back(reference);
+    *out = nullptr;
+    return 0;
+}
+
+VARIANT Text(const char* text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = AnsiToBstrCopy(text);
+    return v;
+}
+std::string TextOf(const VARIANT& v) {
+    char text[256] = {};
+    if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
+    return text;
+}
+
+class CellObjects : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
+        InstallCellObjectFactories();
+        keptShape_ = ModelFactories().MakeShape;
+        ModelFactories().MakeShape = &RecordShape;
+        g_shapes.clear();
+        BlockRef* child = nullptr;
+        for (WORD e = OpenBlockStep(doc->pageList, &child, 0, kStepFirst); !e && child && page == 0xFFFF;
+             e = StepBlockRef(child, kStepNext))
+            if (child->type == kPageType) page = child->id;
+        if (child) ReleaseBlock(&child, nullptr, 0);
+        ClearErrorTrace();
+        BlockRef* sheet = nullptr;
+        ASSERT_EQ(OpenRefSheet(doc, 3, page, &sheet), 0);
+        shape = ShapeIdAtPosition(sheet, 0);
+        second = ShapeIdAtPosition(sheet, 1);
+        ReleaseSheet(&sheet);
+        ASSERT_NE(shape, 0xFFFF) << "the sample's first page has no shape";
+    }
+    void TearDown() override {
+        for (IDispatch* d : made_) d->Release();
+        ModelFactories().MakeShape = keptShape_;
+        StartedDrawing::TearDown();
+    }
+    ObjectReference Ref(WORD id) {
+        ObjectReference r = PartReference(DocumentRefOf(doc), 3, page);
+        r.shapeId = id;
+        return r;
+    }
+    IDispatch* Keep(IDispatch* d) {
+        if (d) made_.push_back(d);
+        return d;
+    }
+
+    WORD page = 0xFFFF, shape = 0xFFFF, second = 0xFFFF;
+    std::vector<IDispatch*> made_;
+    ReferenceFactory keptShape_ = nullptr;
+};
+
+TEST_F(CellObjects, AWidthFormulaIsSetAndReadBackThroughTheCellCommands) {
+    IDispatch* width = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 1, kTransformRow, kCellWidth, &width), 0);
+    Keep(width);
+    VARIANT formula = Text("2 in"), result;
+    WORD wCode = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VariantClear(&formula);
+    ASSERT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "2\"") << "the formula as the engine writes it";
+    VariantClear(&result);
+    ASSERT_EQ(CallMember(width, "ResultIU", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_DOUBLE_EQ(result.dblVal, 2.0);
+    VARIANT mm = Text("MM");
+    ASSERT_EQ(CallMember(width, "Result", DISPATCH_PROPERTYGET, {mm}, &result, &wCode), S_OK);
+    VariantClear(&mm);
+    EXPECT_NEAR(result.dblVal, 50.8, 1e-9);
+    // A value set in millimetres reads back in inches.
+    mm = Text("MM");
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_R8;
+    value.dblVal = 25.4;
+    EXPECT_EQ(CallMember(width, "Result", DISPATCH_PROPERTYPUT, {mm, value}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VariantClear(&mm);
+    ASSERT_EQ(CallMember(width, "ResultIU", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_NEAR(result.dblVal, 1.0, 1e-9);
+    // The value is in millimetres now.
+    ASSERT_EQ(CallMember(width, "Units", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    EXPECT_EQ(result.iVal, kUnitMillimeters);
+    // The cell's own name.
+    ASSERT_EQ(CallMember(width, "Name", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "Width");
+    VariantClear(&result);
+}
+
+TEST_F(CellObjects, ShapesByPositionByNameAndThePagesOwnSheet) {
+    IDispatch* shapes = nullptr;
+    ObjectReference top = PartReference(DocumentRefOf(doc), 3, page);
+    ASSERT_EQ(MakeModelDispatch(ModelFactories().MakeShapes, top, &shapes), 0);
+    Keep(shapes);
+    VARIANT result, n;
+    VariantInit(&n);
+    n.vt = VT_I2;
+    n.iVal = 1;
+    WORD wCode = 0;
+    ASSERT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {n}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VARIANT own = Text("ThePage");
+    ASSERT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {own}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VariantClear(&own);
+    VARIANT none = Text("No such shape");
+    EXPECT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {none}, &result, &wCode), DISP_E_EXCEPTION);
+    EXPECT_EQ(wCode, 1000 + 1308);
+    VariantClear(&none);
+    // Unique ids that name no shape, on the page or deep in its groups.
+    for (const char* id : {"{0C0FFEE0-0000-4000-8000-000000000001}", "*{0C0FFEE0-0000-4000-8000-000000000001}"}) {
+        VARIANT unknown = Text(id);
+        EXPECT_EQ(CallMember(shapes, "Item", DISPATCH_PROPERTYGET, {unknown}, &result, &wCode), DISP_E_EXCEPTION);
+        EXPECT_EQ(wCode, 1000 + 1308) << id;
+        VariantClear(&unknown);
+    }
+    ASSERT_EQ(g_shapes.size(), 2u);
+    EXPECT_EQ(WORD{g_shapes[0].shapeId}, shape);
+    EXPECT_EQ(WORD{g_shapes[1].shapeId}, 0);
+    ASSERT_EQ(CallMember(shapes, "Count", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_GE(result.iVal, second == 0xFFFF ? 1 : 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A User row named on the shape by request 354 (Add Named Row), as the
+// Shape's AddNamedRow sends it: its row as the cell commands number it.
+WORD AddUserRow(IDispatch* onShape, const char* name) {
+    ObjectLinkInterface* link = nullptr;
+    if (FAILED(onShape->QueryInterface(IID_ObjectLink, reinterpret_cast<void**>(&link))) || !link) return 0xFFFF;
+    NamedRowRequest r{};
+    r.section = 242;
+    r.rowType = 180;  // a User row
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    const WORD e = link->GetObject()->SendRequest(354, kKindRun, &r, sizeof r);
+    link->Release();
+    EXPECT_EQ(e, 0) << name;
+    EXPECT_EQ(WORD{r.firstError}, 0) << name;
+    return e ? WORD{0xFFFF} : WORD{r.newRow};
+}
+
+TEST_F(CellObjects, ARenamedUserRowIsFollowedByItsCell) {
+    IDispatch* width = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 1, kTransformRow, kCellWidth, &width), 0);
+    Keep(width);
+    const WORD first = AddUserRow(width, "Alpha");
+    const WORD second = AddUserRow(width, "Beta");
+    ASSERT_NE(first, 0xFFFF);
+    ASSERT_NE(second, 0xFFFF);
+    IDispatch* alpha = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 242, first, 0, &alpha), 0);
+    Keep(alpha);
+    VARIANT result;
+    WORD wCode = 0;
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "Alpha");
+    VariantClear(&result);
+    ASSERT_EQ(CallMember(alpha, "Row", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    const SHORT before = result.iVal;
+    VARIANT name = Text("Zeta");
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYPUT, {name}, &result, &wCode), S_OK);
+    EXPECT_EQ(wCode, 0);
+    VariantClear(&name);
+    ASSERT_EQ(CallMember(alpha, "RowName", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    EXPECT_EQ(TextOf(result), "Zeta");
+    VariantClear(&result);
+    ASSERT_EQ(CallMember(alpha, "Row", DISPATCH_PROPERTYGET, {}, &result, &wCode), S_OK);
+    // The row keeps its place among the section's rows, under its new name.
+    EXPECT_EQ(result.iVal, before);
+    EXPECT_NE(result.iVal, -1);
+}
+
+}  // namespace
