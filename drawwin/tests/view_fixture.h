@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_record.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/window.h"
@@ -44,6 +45,7 @@ protected:
     void TearDown() override {
         if (view->gridTilePage) DeleteObject(view->gridTilePage);
         if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
+        ReleaseShapeGridIndex(view);  // as the view's destruction does: a queued remaking finds it gone
         FreeRenderContext(&view->render);
         ReleaseHandle32(static_cast<DWORD>(GetWindowLongA(window, 4)));
         delete view;
