@@ -6,52 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "document/documents/document_block_types.h"
+#include "geometry/editing/action_links.h"
 #include "geometry/tests/path_fixture.h"
+#include "model/shapes/selection_blocks.h"
+#include "shell/commands/command_table.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
 using path_test::PathTest;
-
-// The running command as the fake command layer sees it.
-struct FakeAction {
-    ActionContext context{};  // what the shape model reads: the page and the undo unit
-    WORD phase = 1;
-    WORD command = kCmdDrawPolyline;
-    WORD source = 1;
-    WORD targetType = 21;
-    WORD windowKind = 7;
-    DWORD length = 0;
-    BlockRef* store = nullptr;
-    struct Entry {
-        WORD kind, flags, sheet;
-    };
-    std::vector<Entry> selection;
-    int undone = 0;
-};
-FakeAction* Fake(ActionContext* a) { return reinterpret_cast<FakeAction*>(a); }
-
-const PointListCommandServices kFakeCommands = {
-    [](ActionContext* a) -> WORD { return Fake(a)->phase; },
-    [](ActionContext* a) -> WORD { return Fake(a)->command; },
-    [](ActionContext* a) -> WORD { return Fake(a)->source; },
-    [](ActionContext* a, const void*) -> DWORD { return Fake(a)->length; },
-    [](ActionContext* a) -> WORD { return Fake(a)->targetType; },
-    [](ActionContext* a) -> WORD { return Fake(a)->windowKind; },
-    [](ActionContext* a) -> ErrorCode {
-        ++Fake(a)->undone;
-        return 0;
-    },
-    [](ActionContext* a) -> BlockRef* { return Fake(a)->store; },
-    [](ActionContext* a, INT i, WORD* kind, WORD* flags, WORD* sheet) -> int {
-        const auto& s = Fake(a)->selection;
-        if (i < 0 || static_cast<size_t>(i) >= s.size()) return 0;
-        *kind = s[i].kind;
-        *flags = s[i].flags;
-        *sheet = s[i].sheet;
-        return 1;
-    },
-    nullptr,
-};
 
 // Vertex rows as the writers leave them: a model of one Geometry section
 // when g_section is set, and a log of every write.
@@ -100,6 +64,9 @@ public:
     }
 };
 
+// The commands' table as start-up fills it from the shell's actions, run on
+// the fixture's action on the page: a request's selection is its operand, and
+// the command's window a program window of the kind asked for.
 class PointListTest : public PathTest {
 protected:
     void SetUp() override {
@@ -116,17 +83,74 @@ protected:
         };
         UseShapeModel();
         RegisterGeometryRowWriters(&kModelWriters);
-        RegisterPointListCommands(&kFakeCommands);
-        points.store = store;
-        points.context = action;
+        FillPointListActions(&commands);
+        RegisterPointListCommands(&commands);
+        ASSERT_EQ(RegisterProgramWindowClasses(), 0);
+        InstallProgramWindowServices();
+        ASSERT_EQ(CreateSelection(nullptr, &selection, store, path_test::kPage), 0);
+        action.parameterRecord = &parameters;
+        action.source = kSourceMenu;
         g_ops.clear();
     }
     void TearDown() override {
+        for (WORD id : {kCmdDrawSpline, kCmdDrawBezier, kCmdDrawPolyline, kCmdFitCurveWith, kCmdFitCurve})
+            SetCommandHandler(id, nullptr);
         RegisterPointListCommands(nullptr);
+        for (HWND w : windows) DestroyWindow(w);
+        UnregisterProgramWindowClasses();
+        RegisterWindowRecordServices(nullptr);
+        if (action.operand) ReleaseHandle32(action.operand);
+        DeleteSelection(&selection);
+        for (DWORD h : targets) ReleaseHandle32(h);
+        if (master) {
+            DeleteBlock(master);
+            ReleaseBlock(&master, nullptr, 0);
+        }
         g_section = nullptr;
         PathTest::TearDown();
     }
-    ActionContext* Action() { return &points.context; }
+    ActionContext* Action() { return &action; }
+    // The shapes are the request's selection, in order.
+    void Select(std::initializer_list<SelectionItem> items) {
+        for (const SelectionItem& item : items) {
+            BlockRef* added = nullptr;
+            ASSERT_EQ(AddSelectionItem(selection, kSelectionItemType, &item, sizeof item, &added), 0);
+            ReleaseSelectionItem(&added);
+        }
+        if (!action.operand) action.operand = AddressToHandle32(selection);
+    }
+    static SelectionItem ShapeItem(WORD sheet) { return SelectionItem{kSheetShape, sheet, 5, 0xFFFF, 0, 0}; }
+    // A program window of the kind's class ("PLEXAG" a drawing view, "PLEXAE" a Formgrid window).
+    HWND Window(WORD kind) {
+        const HWND w = CreateProgramChildWindow(0, 0, 0, 10, 10, nullptr, nullptr, 0, 0, kind,
+                                                kind == kWindowKindDrawingView ? "PLEXAG" : "PLEXAE");
+        EXPECT_NE(w, 0u);
+        windows.push_back(w);
+        return w;
+    }
+    // The target: the page, a master or the shape's sheet.
+    DWORD Target(WORD type) {
+        if (type == kPageType) return handle;
+        if (type == kMasterType && !master) {
+            for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
+                if (t->typeCode == kMasterType) EXPECT_EQ(RegisterBlockTypes(t, 1), 0);
+            EXPECT_EQ(CreateBlock(nullptr, &master, kMasterType, kNoId, kNoIndex), 0);
+        }
+        targets.push_back(AddressToHandle32(type == kMasterType ? master : shapeSheet));
+        return targets.back();
+    }
+    // Runs the command through the shell's command table in the phase,
+    // with the record as its parameter record (read back afterwards).
+    WORD Call(WORD command, WORD phase, std::vector<BYTE>* record) {
+        action.commandId = command;
+        action.phase = phase;
+        parameters.data = *record;
+        const CommandHandler handler = GetCommandHandler(command);
+        EXPECT_NE(handler, nullptr);
+        const WORD e = handler ? handler(&action, parameters.data.data()) : WORD(0xFFFF);
+        *record = parameters.data;
+        return e;
+    }
     static std::vector<BYTE> Request(double tolerance, WORD flags, SHORT degree, const std::vector<CGeomPoint>& pts,
                                      int count = -1) {
         std::vector<BYTE> r(kPointListHeaderSize + kPointListPointSize * pts.size(), 0);
@@ -142,13 +166,7 @@ protected:
         }
         return r;
     }
-    WORD Run(WORD command, std::vector<BYTE>* record) {
-        points.command = command;
-        points.phase = 1;
-        points.length = static_cast<DWORD>(record->size());
-        return command == kCmdFitCurve || command == kCmdFitCurveWith ? FitCurveCommand(Action(), record->data())
-                                                                       : DrawFromPointsCommand(Action(), record->data());
-    }
+    WORD Run(WORD command, std::vector<BYTE>* record) { return Call(command, kPhaseDo, record); }
     static WORD ShapeOf(const std::vector<BYTE>& record) {
         WORD id;
         std::memcpy(&id, &record[kPointListShapeOffset], 2);
@@ -167,7 +185,12 @@ protected:
         return d;
     }
 
-    FakeAction points;
+    PointListCommandServices commands{};
+    ActionBlock parameters;
+    BlockRef* selection = nullptr;
+    BlockRef* master = nullptr;
+    std::vector<DWORD> targets;
+    std::vector<HWND> windows;
 };
 
 TEST_F(PointListTest, RequestsAreReadWithinTheirLength) {
@@ -211,10 +234,10 @@ TEST_F(PointListTest, DrawingCommandsMakeShapes) {
     std::vector<BYTE> spline = Request(0.01, kBuildLinesAndArcs, 0, {{0, 0}, {1, 0.001}, {2, 0}});
     ASSERT_EQ(Run(kCmdDrawSpline, &spline), 0);
     EXPECT_EQ(Sheets().size(), sheets + 3);
-    // Undo rolls the action back.
-    points.phase = 2;
-    EXPECT_EQ(DrawFromPointsCommand(Action(), poly.data()), 0);
-    EXPECT_EQ(points.undone, 1);
+    // Undo rolls the action back: the shapes it drew go.
+    EXPECT_EQ(Call(kCmdDrawPolyline, kPhaseUndo, &poly), 0);
+    EXPECT_EQ(Sheets().size(), sheets);
+    EXPECT_FALSE(Exists(ShapeOf(poly)));
 }
 
 TEST_F(PointListTest, EnabledStatesAndDescriptions) {
@@ -225,30 +248,28 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
         {1, 72, 7, 2}, {1, 21, 5, 0},                 // from the program: a drawing view
     };
     for (const Case& k : cases) {
-        points.phase = 9;
-        points.source = k.source;
-        points.targetType = k.targetType;
-        points.windowKind = k.windowKind;
-        BYTE state[8] = {};
-        ASSERT_EQ(DrawFromPointsCommand(Action(), state), 0);
+        action.source = k.source;
+        action.targetRecord[0] = Target(k.targetType);
+        action.commandWindow = k.windowKind ? Window(k.windowKind) : 0;
+        std::vector<BYTE> state(8, 0);
+        ASSERT_EQ(Call(kCmdDrawPolyline, kPhaseEnable, &state), 0);
         WORD s;
-        std::memcpy(&s, state + 6, 2);
+        std::memcpy(&s, &state[6], 2);
         EXPECT_EQ(s, k.state) << k.source << " " << k.targetType;
     }
-    points.phase = 9;
-    BYTE state[8] = {};
-    FitCurveCommand(Action(), state);
+    action.targetRecord[0] = handle;
+    std::vector<BYTE> state(8, 0);
+    Call(kCmdFitCurve, kPhaseEnable, &state);
     EXPECT_EQ(state[6], 0);  // nothing selected
-    points.selection = {{72, 0, path_test::kShape}};
-    FitCurveCommand(Action(), state);
+    Select({ShapeItem(path_test::kShape)});
+    Call(kCmdFitCurve, kPhaseEnable, &state);
     EXPECT_EQ(state[6], 2);
 
-    points.phase = 10;
-    BYTE properties[18] = {};
+    std::vector<BYTE> properties(18, 0);
     properties[14] = 1;
-    DrawFromPointsCommand(Action(), properties);
+    Call(kCmdDrawPolyline, kPhaseDescribe, &properties);
     EXPECT_EQ(properties[2] | properties[3] << 8, 0xFFFF);
-    FitCurveCommand(Action(), properties);
+    Call(kCmdFitCurve, kPhaseDescribe, &properties);
     EXPECT_EQ(properties[2] | properties[3] << 8, 12);
     EXPECT_EQ(properties[14], 0x41);
 }
@@ -256,7 +277,8 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
 TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     // The menu command: interpolating, closed where a run of five or more returns.
     Square(0, true);  // Start and four lines back to the start
-    points.selection = {{72, 0, path_test::kShape}, {72, 1, 99}, {33, 0, 98}};  // the others are skipped
+    // A guide selected beside the shape is skipped.
+    Select({ShapeItem(path_test::kShape), SelectionItem{kSheetGuide, 98, 2, 0xFFFF, 0, 0}});
     std::vector<BYTE> none(12, 0);
     ASSERT_EQ(Run(kCmdFitCurve, &none), 0);
     EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 4}, {1, 1}}));
@@ -327,7 +349,7 @@ TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
     Row(0, 1, kRowStart, {0, 0});
     Row(0, 2, kRowLineTo, {1, 0});
     Row(0, 3, kRowStart, {2, 0});
-    points.selection = {{72, 0, path_test::kShape}};
+    Select({ShapeItem(path_test::kShape)});
     std::vector<BYTE> none(12, 0);
     EXPECT_EQ(Run(kCmdFitCurve, &none), kErrGeomArgument);
     EXPECT_EQ(g_rollBacks, 1);
