@@ -147,7 +147,9 @@ ErrorCode CRowCurveFitter::FitSection(BYTE s) {
     noCorner = 1;
     ClearRun();
     runStart = 1;
-    ErrorCode e = 0;
+    // The rows are deleted and written in the section the cursor stands on.
+    ErrorCode e = SeekSheetCell(cursor, cursor->sheet, s, kNoRow, kNoCell);
+    if (e) return Report(e, 17);
     for (pointCount = 1; pointCount != 0 && !e; ++pointCount) {
         GeometryRowImage image{};
         WORD type = 0;

@@ -17,51 +17,12 @@ namespace {
 
 using path_test::PathTest;
 
-// Vertex rows as the writers leave them: a model of one Geometry section
-// when g_section is set, and a log of every write.
-struct FakeRow {
-    WORD type;
-    double x, y;
-};
-std::vector<FakeRow>* g_section = nullptr;
-struct Op {
-    char what;  // 'a' append, 'd' delete
-    WORD row, count;
-    WORD type;
-};
-std::vector<Op> g_ops;
-double g_width = 1, g_height = 1;
 int g_boundsCalls = 0, g_rollBacks = 0;
 
-double Decode(const StandardFormula& f, double size) { return f.kind == kFormulaWidthTimes ? f.k * size : f.n; }
-
-const GeometryRowWriters kModelWriters = {
-    [](SheetCursor*, const GeometryRowRecord* r, WORD row, UndoLog*) -> ErrorCode {
-        g_ops.push_back({'a', row, 1, r->rowType});
-        if (g_section)
-            g_section->insert(g_section->begin() + (row - 1),
-                              FakeRow{r->rowType, Decode(r->cells[0], g_width), Decode(r->cells[1], g_height)});
-        return 0;
-    },
-    [](SheetCursor*, WORD row, WORD count) -> ErrorCode {
-        g_ops.push_back({'d', row, count, 0});
-        if (g_section) g_section->erase(g_section->begin() + (row - 1), g_section->begin() + (row - 1 + count));
-        return 0;
-    },
-};
-
-// Reads its section from the model (row 1 is the model's first).
-class ModelFitter : public CRowCurveFitter {
-public:
-    using CRowCurveFitter::CRowCurveFitter;
-    ErrorCode ReadSectionRow(WORD row, GeometryRowImage* image, WORD* type) override {
-        if (row < 1 || row > g_section->size()) return 1;
-        const FakeRow& r = (*g_section)[row - 1];
-        *type = r.type;
-        std::memcpy(image->bytes + 1, &r.x, 8);
-        std::memcpy(image->bytes + 10, &r.y, 8);
-        return 0;
-    }
+// A row of a Geometry section as it is stored: its type, X and Y.
+struct Vertex {
+    WORD type;
+    double x, y;
 };
 
 // The commands' table as start-up fills it from the shell's actions, run on
@@ -82,7 +43,7 @@ protected:
             return ShapeModelGeometryServices()->UndoToMark(log, mark);
         };
         UseShapeModel();
-        RegisterGeometryRowWriters(&kModelWriters);
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
         FillPointListActions(&commands);
         RegisterPointListCommands(&commands);
         ASSERT_EQ(RegisterProgramWindowClasses(), 0);
@@ -90,7 +51,6 @@ protected:
         ASSERT_EQ(CreateSelection(nullptr, &selection, store, path_test::kPage), 0);
         action.parameterRecord = &parameters;
         action.source = kSourceMenu;
-        g_ops.clear();
     }
     void TearDown() override {
         for (WORD id : {kCmdDrawSpline, kCmdDrawBezier, kCmdDrawPolyline, kCmdFitCurveWith, kCmdFitCurve})
@@ -106,7 +66,6 @@ protected:
             DeleteBlock(master);
             ReleaseBlock(&master, nullptr, 0);
         }
-        g_section = nullptr;
         PathTest::TearDown();
     }
     ActionContext* Action() { return &action; }
@@ -172,17 +131,26 @@ protected:
         std::memcpy(&id, &record[kPointListShapeOffset], 2);
         return id;
     }
-    std::vector<WORD> Types() const {
-        std::vector<WORD> t;
-        for (const Op& o : g_ops)
-            if (o.what == 'a') t.push_back(o.type);
-        return t;
+    // The rows of the sheet's Geometry section s after its header.
+    std::vector<Vertex> Rows(BYTE s, WORD sheet = path_test::kShape) {
+        std::vector<Vertex> out;
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const BYTE section = static_cast<BYTE>(s + 10);
+        const WORD n = SeekSheetCell(&t, sheet, section, kNoRow, kNoCell) == 0 ? CountRows(&t) : 0;
+        for (WORD row = 1; row < n && SeekSheetCell(&t, sheet, section, row, kNoCell) == 0; ++row) {
+            Vertex v{t.rowType, 0, 0};
+            std::memcpy(&v.x, t.rowRef->address + 1, sizeof v.x);
+            std::memcpy(&v.y, t.rowRef->address + 10, sizeof v.y);
+            out.push_back(v);
+        }
+        ReleaseSheetCursor(&t);
+        return out;
     }
-    std::vector<std::pair<WORD, WORD>> Deletes() const {
-        std::vector<std::pair<WORD, WORD>> d;
-        for (const Op& o : g_ops)
-            if (o.what == 'd') d.push_back({o.row, o.count});
-        return d;
+    static std::vector<WORD> Types(const std::vector<Vertex>& rows) {
+        std::vector<WORD> t;
+        for (const Vertex& v : rows) t.push_back(v.type);
+        return t;
     }
 
     PointListCommandServices commands{};
@@ -224,6 +192,8 @@ TEST_F(PointListTest, DrawingCommandsMakeShapes) {
     ASSERT_EQ(Sheets().size(), sheets + 1);
     EXPECT_TRUE(Exists(ShapeOf(poly)));
     EXPECT_NE(ShapeOf(poly), path_test::kShape);
+    // Its path: a start row and a line to each further point.
+    EXPECT_EQ(Types(Rows(0, ShapeOf(poly))), (std::vector<WORD>{kRowStart, kRowLineTo, kRowLineTo}));
 
     std::vector<BYTE> bezier = Request(0, 0, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, -1}, {5, -1}, {6, 0}});
     ASSERT_EQ(Run(kCmdDrawBezier, &bezier), 0);
@@ -275,23 +245,23 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
 }
 
 TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
-    // The menu command: interpolating, closed where a run of five or more returns.
+    // The menu command: interpolating, closed where a run of five or more
+    // returns: the section becomes one closed curve from a new start row.
     Square(0, true);  // Start and four lines back to the start
     // A guide selected beside the shape is skipped.
     Select({ShapeItem(path_test::kShape), SelectionItem{kSheetGuide, 98, 2, 0xFFFF, 0, 0}});
+    ReleaseSheetCursor(&c);  // the fixture's cursor holds no row the fit deletes
+    InitSheetCursor(&c, store, 0);
     std::vector<BYTE> none(12, 0);
     ASSERT_EQ(Run(kCmdFitCurve, &none), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 4}, {1, 1}}));
-    std::vector<WORD> types = Types();
-    ASSERT_GE(types.size(), 2u);
-    EXPECT_EQ(types[0], kRowStart);
-    EXPECT_EQ(types[1], kRowSplineStart);
-    EXPECT_EQ(g_ops[2].row, 1);  // the new start row is row 1
+    std::vector<Vertex> rows = Rows(0);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].type, kRowStart);
+    EXPECT_EQ(rows[1].type, kRowSplineStart);
+    for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, kRowSplineKnot) << i;
     EXPECT_EQ(g_boundsCalls, 1);
 
     // A triangle has four points: an open curve, its start row kept.
-    g_ops.clear();
-    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
     Section(1, 0);
     Row(1, 1, kRowStart, {0, 0});
     Row(1, 2, kRowLineTo, {1, 0});
@@ -300,48 +270,57 @@ TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     CRowCurveFitter fitter(0, kBuildClosedRuns, &c);
     ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
     ASSERT_EQ(fitter.FitSection(11), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
-    ASSERT_FALSE(Types().empty());
-    EXPECT_EQ(Types()[0], kRowSplineStart);
-    EXPECT_EQ(g_ops[1].row, 2);
+    rows = Rows(1);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].type, kRowStart);
+    EXPECT_EQ(rows[0].x, 0);
+    EXPECT_EQ(rows[1].type, kRowSplineStart);
+    for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, kRowSplineKnot) << i;
+    EXPECT_NEAR(rows.back().x, 0, 1e-9);
 }
 
 TEST_F(PointListTest, FitCurveLeavesShortRunsAndArcsInPlace) {
-    g_width = g_height = 1;
-    // An arc row between two runs: each run is fitted, the arc keeps its place.
-    std::vector<FakeRow> rows = {{kRowStart, 0, 0},   {kRowLineTo, 1, 0},  {kRowLineTo, 2, 0.5},
-                                 {kRowLineTo, 3, 0},  {kRowArcTo, 4, 1},   {kRowLineTo, 5, 0},
-                                 {kRowLineTo, 6, 0.5}, {kRowLineTo, 7, 0}};
-    g_section = &rows;
-    ModelFitter fitter(0, kBuildClosedRuns, &c);
+    CRowCurveFitter fitter(0, kBuildClosedRuns, &c);
     fitter.width = fitter.height = 1;
+    auto build = [&](BYTE s, const std::vector<Vertex>& rows) {
+        Section(s, 0);
+        for (size_t i = 0; i < rows.size(); ++i) Row(s, static_cast<WORD>(i + 1), rows[i].type, {rows[i].x, rows[i].y});
+        EXPECT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    };
+    // An arc row between two runs: each run is fitted, the arc keeps its place.
+    build(0, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 0.5}, {kRowLineTo, 3, 0}, {kRowArcTo, 4, 1},
+              {kRowLineTo, 5, 0}, {kRowLineTo, 6, 0.5}, {kRowLineTo, 7, 0}});
     ASSERT_EQ(fitter.FitSection(10), 0);
-    ASSERT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}, {6, 3}}));  // the arc moved to row 5
+    std::vector<Vertex> rows = Rows(0);
     ASSERT_GE(rows.size(), 5u);
     EXPECT_EQ(rows[0].type, kRowStart);
     EXPECT_EQ(rows[1].type, kRowSplineStart);
     size_t arc = 0;
     while (arc < rows.size() && rows[arc].type != kRowArcTo) ++arc;
-    ASSERT_LT(arc, rows.size());
+    ASSERT_LT(arc + 1, rows.size());
     EXPECT_EQ(rows[arc].x, 4);
     EXPECT_EQ(rows[arc + 1].type, kRowSplineStart);
     EXPECT_NEAR(rows.back().x, 7, 1e-9);  // the curve ends at the last vertex
+    for (const Vertex& v : rows) EXPECT_NE(v.type, kRowLineTo);
 
     // A start row and one line: nothing changes.
-    g_ops.clear();
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}};
-    ASSERT_EQ(fitter.FitSection(10), 0);
-    EXPECT_TRUE(g_ops.empty());
+    const std::vector<Vertex> shortRun = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}};
+    build(1, shortRun);
+    ASSERT_EQ(fitter.FitSection(11), 0);
+    EXPECT_EQ(Types(Rows(1)), Types(shortRun));
+    EXPECT_EQ(Rows(1).back().x, 1);
 
     // A repeated vertex still has its row: every line row of the run goes.
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 1}};
-    ASSERT_EQ(fitter.FitSection(10), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
-    for (const FakeRow& r : rows) EXPECT_NE(r.type, kRowLineTo);
+    build(2, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 1}});
+    ASSERT_EQ(fitter.FitSection(12), 0);
+    rows = Rows(2);
+    ASSERT_FALSE(rows.empty());
+    for (const Vertex& v : rows) EXPECT_NE(v.type, kRowLineTo);
+    EXPECT_NEAR(rows.back().x, 2, 1e-9);
 
     // A second start row inside a run: 2624.
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowStart, 2, 0}};
-    EXPECT_EQ(fitter.FitSection(10), kErrGeomArgument);
+    build(3, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowStart, 2, 0}});
+    EXPECT_EQ(fitter.FitSection(13), kErrGeomArgument);
 }
 
 TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
