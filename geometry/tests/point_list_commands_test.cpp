@@ -34,9 +34,9 @@ protected:
         PathTest::SetUp();
         // The shape model's bounds and roll-back, counted on their way through.
         g_boundsCalls = g_rollBacks = 0;
-        shapeModel.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
+        shapeModel.UpdateShapeBounds = [](SheetCursor* c, WORD shape, UndoLog* log) {
             ++g_boundsCalls;
-            return ShapeModelGeometryServices()->UpdateShapeBounds(c, shape);
+            return ShapeModelGeometryServices()->UpdateShapeBounds(c, shape, log);
         };
         shapeModel.UndoToMark = [](UndoLog* log, int mark) {
             ++g_rollBacks;
@@ -260,6 +260,11 @@ TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     EXPECT_EQ(rows[1].type, kRowSplineStart);
     for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, kRowSplineKnot) << i;
     EXPECT_EQ(g_boundsCalls, 1);
+    // Undo takes the fit back: the start row and the four lines.
+    ASSERT_EQ(Call(kCmdFitCurve, kPhaseUndo, &none), 0);
+    EXPECT_EQ(Types(Rows(0)), (std::vector<WORD>{kRowStart, kRowLineTo, kRowLineTo, kRowLineTo, kRowLineTo}));
+    EXPECT_EQ(Rows(0)[2].x, 1);
+    EXPECT_EQ(Rows(0)[2].y, 1);
 
     // A triangle has four points: an open curve, its start row kept.
     Section(1, 0);
