@@ -13,7 +13,7 @@
 #include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"
 #include "geometry/base/render_context.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "ole/modal_state.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"

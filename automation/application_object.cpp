@@ -21,7 +21,7 @@
 #include "core/text/text_helpers.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "model/structure/change_notices.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "platform/com/com_init.h"
 #include "platform/com/hresult.h"
 #include "platform/kernel/modules.h"

@@ -20,7 +20,7 @@
 #include "document/store/file_store.h"
 #include "formula/events/event_cells.h"
 #include "model/structure/change_notices.h"
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/typed_handles.h"
 #include "shell/actions/action_queue.h"

@@ -1,7 +1,7 @@
 #include "ole/ole_module.h"
 
-#include "ole/application_object.h"
-#include "ole/document_object.h"
+#include "ole/objects/application_object.h"
+#include "ole/objects/document_object.h"
 #include "ole/drag_handover.h"
 #include "ole/registration.h"
 #include "ole/registry_lookups.h"

@@ -70,9 +70,9 @@ GeometryModelServices MakeGeometryModel() {
         const ErrorCode e = SeekSheetCell(c, shape, section, kNoRow, kNoCell);
         return e ? e : CloseNearlyClosedPath(c, nullptr);
     };
-    s.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
+    s.UpdateShapeBounds = [](SheetCursor* c, WORD shape, UndoLog* log) {
         const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : UpdateShapeBounds(c, nullptr);
+        return e ? e : UpdateShapeBounds(c, log);
     };
     // The pieces of Fragment and Trim take the template's look without its text.
     s.CopyShapeFormat = [](BlockRef* store, WORD shape, WORD templateShape, int pieceFlag, UndoLog* log) {

@@ -3,7 +3,7 @@
 #include "automation/automation_session.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
-#include "ole/server_class_factory.h"
+#include "ole/objects/server_class_factory.h"
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"

@@ -36,7 +36,7 @@
 #include "app/startup/text/find_seams.h"
 #include "app/startup/drawing/ole_drag_seams.h"
 #include "ole/shape_drag_drop.h"
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 #include "app/startup/text/language_list_seams.h"
 #include "app/startup/windows/help_seams.h"
 #include "app/startup/windows/tip_seams.h"
@@ -116,11 +116,9 @@ const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
 
 DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
-    // The application object's list of document objects.
-    s.NextDocument = NextObjectDocument;
+    FillDocumentObjectList(&s);  // the application object's list of document objects
     s.FireWindowEvent = FireWindowEventSlot;
     s.FireDocumentEvent = FireDocumentEventSlot;
-    s.CreateDocumentRecord = CreateObjectDocument;
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target
     return s;

@@ -10,7 +10,7 @@
 #include "app/startup/application_module.h"
 #include "app/startup/library_startup.h"
 #include "app/startup/message_loop.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "formula/functions/program_errors.h"

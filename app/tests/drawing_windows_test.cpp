@@ -36,7 +36,11 @@
 #include "shell/actions/action.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/ruler_grid_cells.h"
+#include "formula/eval/cell_inheritance.h"
+#include "geometry/editing/point_list_commands.h"
 #include "geometry/shapes/drawing_scale.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
@@ -694,6 +698,61 @@ TEST_F(DrawingWindow, DeleteObjectDeletesTheSelectedBoxAndUndoBringsItBack) {
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     Pump();
     EXPECT_TRUE(exists(boxes[0]));
+}
+
+// Fit Curve runs in the started program on the view's selection: the
+// selected box's outline of lines becomes one closed spline, and Undo
+// brings the lines and the box's frame back.
+TEST_F(DrawingWindow, FitCurveMakesTheSelectedBoxsOutlineASpline) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_FALSE(boxes.empty());
+    // The row types of the box's first Geometry section, its own or its master's.
+    auto types = [&] {
+        std::vector<WORD> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        if (SeekSheet(&c, boxes[0]) == 0)
+            for (WORD row = 1; row < 64; ++row) {
+                BYTE bytes[64] = {};
+                WORD type = 0;
+                const ErrorCode e =
+                    GetRowWithInheritance(&c, kFirstGeometrySection, row, bytes, sizeof bytes, nullptr, &type);
+                if (e && e != kErrBufferTooSmall) break;
+                out.push_back(type);
+            }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    };
+    // Its frame: the fitted curve bulges past the box, and the frame follows.
+    auto frame = [&] {
+        std::vector<double> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        if (SeekSheet(&c, boxes[0]) == 0)
+            for (BYTE cell : {kCellPinX, kCellPinY, kCellWidth, kCellHeight, kCellLocPinX, kCellLocPinY})
+                out.push_back(ReadCellNumber(&c, kSectionSingleRows, kTransformRow, cell));
+        ReleaseSheetCursor(&c);
+        return out;
+    };
+    const std::vector<WORD> before = types();
+    const std::vector<double> placed = frame();
+    ASSERT_GE(before.size(), 4u);
+    ASSERT_EQ(std::count(before.begin(), before.end(), kRowLineTo), static_cast<long>(before.size() - 1));
+    ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[0], nullptr), 0);
+    ASSERT_EQ(RunCommand(window, kCmdFitCurve, nullptr), 0);
+    Pump();
+    const std::vector<WORD> after = types();
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0], kRowStart);
+    EXPECT_EQ(after[1], kRowSplineStart);
+    EXPECT_EQ(std::count(after.begin(), after.end(), kRowLineTo), 0);
+    EXPECT_NE(frame(), placed);
+    // Undo gives the box its lines and its frame back.
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_EQ(types(), before);
+    EXPECT_EQ(frame(), placed);
 }
 
 // Ruler & Grid on the page the view shows: written as an action (the row

@@ -8,7 +8,7 @@
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "document/store/file_store.h"
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 #include "platform/com/moniker.h"
 #include "platform/com/task_memory.h"
 

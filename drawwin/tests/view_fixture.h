@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         if (view->gridTilePage) DeleteObject(view->gridTilePage);
         if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
+        ReleaseShapeGridIndex(view);  // as the view's destruction does: a queued remaking finds it gone
         FreeRenderContext(&view->render);
         ReleaseShapeGridIndex(view);  // as the view's window does when it goes
         ReleaseHandle32(static_cast<DWORD>(GetWindowLongA(window, 4)));

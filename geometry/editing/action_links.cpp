@@ -2,6 +2,8 @@
 
 #include "geometry/editing/point_list_commands.h"
 #include "geometry/editing/segment_commands.h"
+#include "model/commands/selection_commands.h"
+#include "model/shapes/selection_blocks.h"
 #include "platform/kernel/handles.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
@@ -74,8 +76,11 @@ void FillPointListActions(PointListCommandServices* services) {
     s.WindowKind = ActionWindowKind;
     s.UndoAction = UndoWholeAction;
     s.SelectionStore = ActionTargetStore;
-    // The drawing windows keep the selection; until they do there is none.
-    s.SelectionEntry = [](ActionContext*, INT, WORD*, WORD*, WORD*) { return 0; };
+    // The selection a request hands the command as its operand; start-up
+    // adds the drawing window's own selection.
+    s.SelectionEntry = [](ActionContext* a, INT index, WORD* kind, WORD* entryFlags, WORD* sheet) {
+        return SelectionEntryOf(ActionSelection(a), index, kind, entryFlags, sheet);
+    };
     s.SetCommandHandler = SetHandler;
 }
 

@@ -116,7 +116,7 @@ ErrorCode CRowCurveFitter::FitRun() {
     }
     // The run's line rows are the rows from its start to the current row
     // (a repeated vertex has a row but no point).
-    ErrorCode e = DeleteGeometryRows(cursor, runStart, static_cast<WORD>(pointCount - runStart));
+    ErrorCode e = DeleteGeometryRows(cursor, runStart, static_cast<WORD>(pointCount - runStart), undoLog);
     if (e) {
         ClearRun();
         return Report(e, 7);
@@ -132,13 +132,13 @@ ErrorCode CRowCurveFitter::BeginCurve(INT closed, CParamCurve* curve) {
     // A closed curve begins the section: its start row is written anew.
     runStart = 1;
     pointCount = 1;
-    ErrorCode e = DeleteGeometryRows(cursor, 1, 1);
-    if (!e) e = curve->AppendStartRowEx(nullptr, width, height, cursor, &pointCount, 0);
+    ErrorCode e = DeleteGeometryRows(cursor, 1, 1, undoLog);
+    if (!e) e = curve->AppendStartRowEx(nullptr, width, height, cursor, &pointCount, undoLog);
     return Report(e, 8);
 }
 
 ErrorCode CRowCurveFitter::EmitSegment(CSegment** segment) {
-    return Report((*segment)->AppendRowEx(nullptr, width, height, cursor, &pointCount, 0), 9);
+    return Report((*segment)->AppendRowEx(nullptr, width, height, cursor, &pointCount, undoLog), 9);
 }
 
 ErrorCode CRowCurveFitter::FitSection(BYTE s) {
@@ -147,7 +147,9 @@ ErrorCode CRowCurveFitter::FitSection(BYTE s) {
     noCorner = 1;
     ClearRun();
     runStart = 1;
-    ErrorCode e = 0;
+    // The rows are deleted and written in the section the cursor stands on.
+    ErrorCode e = SeekSheetCell(cursor, cursor->sheet, s, kNoRow, kNoCell);
+    if (e) return Report(e, 17);
     for (pointCount = 1; pointCount != 0 && !e; ++pointCount) {
         GeometryRowImage image{};
         WORD type = 0;
@@ -197,7 +199,7 @@ ErrorCode CRowCurveFitter::FitShapeGeometry(WORD sheet) {
     if (e) return e;
     const GeometryModelServices* sv = GeometryServices();
     if (!sv || !sv->UpdateShapeBounds) return Report(kErrGeomUnsupported, 13);
-    return Report(sv->UpdateShapeBounds(cursor, sheet), 14);
+    return Report(sv->UpdateShapeBounds(cursor, sheet, undoLog), 14);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,6 +217,7 @@ ErrorCode FitCurveSelection(ActionContext* action, WORD command, FitCurveRequest
     ErrorCode e = 0;
     CRowCurveFitter* fitter = new CRowCurveFitter(request.tolerance, request.flags, &c);
     if (!fitter) e = kErrOutOfMemory;
+    else fitter->undoLog = log;  // undone with the action
     WORD kind, entryFlags, sheet;
     for (INT i = 0; !e && sv->SelectionEntry(action, i, &kind, &entryFlags, &sheet); ++i)
         if (kind == kSelectionShapeEntry && !(entryFlags & kEntrySkipped)) e = fitter->FitShapeGeometry(sheet);

@@ -50,8 +50,9 @@ ErrorCode ReadFitCurveRequest(const BYTE* record, size_t length, FitCurveRequest
 ErrorCode DrawFromPoints(ActionContext* action, WORD command, const PointListRequest& request);
 
 // The fitter that reads the vertex rows of a shape's Geometry sections and
-// writes its fits as rows in place of the line rows it read. The row index
-// is kept in pointCount.
+// writes its fits as rows in place of the line rows it read, its deletes,
+// writes and the frame's refit kept in undoLog when there is one. The row
+// index is kept in pointCount.
 class CRowCurveFitter : public CCurveFitter {
 public:
     CRowCurveFitter(double tolerance, WORD flags, SheetCursor* cursor);
@@ -68,6 +69,7 @@ public:
     ErrorCode FitSection(BYTE section);
 
     SheetCursor* cursor = nullptr;
+    UndoLog* undoLog = nullptr;
     WORD runStart = 0;
     double width = 0;
     double height = 0;

@@ -680,7 +680,7 @@ STDMETHODIMP_(ErrorCode) CPath::CreateShapeFromPath(ActionContext* action, INT a
         if (!e) e = SeekSheet(&c, id);
         if (!e) e = WriteSectionAt(&c, &section);
         if (!e) e = sv->CloseNearlyClosedPath(&c, id, section);
-        if (!e) e = sv->UpdateShapeBounds(&c, id);
+        if (!e) e = sv->UpdateShapeBounds(&c, id, nullptr);
     }
     ErrorCode released = FinishShapeCreation(e, store, shape, &c, log, mark, suspended);
     return e ? e : released;

@@ -162,7 +162,7 @@ STDMETHODIMP_(ErrorCode) CShape::CreateShapeFromPaths(WORD parent, ActionContext
         IGeomPath* p = paths.Path(i);
         if (p && p->GetSegmentCount() > 0) e = p->WriteSection(&c);
     }
-    if (!e && (e = SeekSheet(&c, id)) == 0) e = sv->UpdateShapeBounds(&c, id);
+    if (!e && (e = SeekSheet(&c, id)) == 0) e = sv->UpdateShapeBounds(&c, id, nullptr);
     ErrorCode released = FinishShapeCreation(e, store, &id, &c, log, mark, suspended);
     if (shape) *shape = id;
     if (e) return e;

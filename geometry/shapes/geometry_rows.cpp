@@ -197,10 +197,10 @@ ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record
     return g_writers->AppendGeometryRow(cursor, record, row, undoLog);
 }
 
-ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count) {
+ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog) {
     if (!count) return 0;
     if (!g_writers || !g_writers->DeleteGeometryRows) return ReportError(kErrGeomUnsupported, nullptr, kLine + 6);
-    return g_writers->DeleteGeometryRows(cursor, row, count);
+    return g_writers->DeleteGeometryRows(cursor, row, count, undoLog);
 }
 
 // --- point writers --------------------------------------------------------------

@@ -93,10 +93,10 @@ ErrorCode WriteCoordinateCell(double value, double scale, SheetCursor* cursor, B
 struct GeometryRowWriters {
     ErrorCode (*AppendGeometryRow)(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog);
     // Deletes count rows from row index row of the cursor's section.
-    ErrorCode (*DeleteGeometryRows)(SheetCursor* cursor, WORD row, WORD count);
+    ErrorCode (*DeleteGeometryRows)(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog);
 };
 void RegisterGeometryRowWriters(const GeometryRowWriters* writers);
 ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog);
-ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count);
+ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog = nullptr);
 
 inline double ShapeTolerance(double width, double height) { return (std::fabs(height) + std::fabs(width)) * 1e-9; }

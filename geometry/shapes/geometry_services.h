@@ -43,7 +43,8 @@ struct GeometryModelServices {
     // LocPinY becomes Height times the ratio, as a formula.
     ErrorCode (*SetLocPinYToHeightRatio)(SheetCursor* cursor, WORD shape, double ratio);
     ErrorCode (*CloseNearlyClosedPath)(SheetCursor* cursor, WORD shape, BYTE section);
-    ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, WORD shape);
+    // The shape's frame fitted to its geometry, its changes in the undo log (none without one).
+    ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, WORD shape, UndoLog* undoLog);
 
     // Automation's events: suspension (1 when suspended by this call) and
     // the shape-added event of a store's document.

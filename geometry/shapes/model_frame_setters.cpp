@@ -36,7 +36,9 @@ FrameCellSetters MakeFrameSetters() {
 ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
     return record ? AppendGeometryRow(cursor, *record, row, undoLog) : kErrNullPointer;
 }
-ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count) { return DeleteRows(cursor, row, count, nullptr); }
+ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog) {
+    return DeleteRows(cursor, row, count, undoLog);
+}
 
 }  // namespace
 

@@ -20,7 +20,7 @@ ErrorCode FakeAppend(SheetCursor*, const GeometryRowRecord* record, WORD, UndoLo
     g_rows.push_back(*record);
     return 0;
 }
-ErrorCode FakeDelete(SheetCursor*, WORD, WORD) { return 0; }
+ErrorCode FakeDelete(SheetCursor*, WORD, WORD, UndoLog*) { return 0; }
 const GeometryRowWriters kWriters = {FakeAppend, FakeDelete};
 
 const double kHalfRoot = std::sqrt(0.5);

@@ -381,7 +381,7 @@ TEST_F(PathTest, TheFreehandCommandBuildsThroughThePathObject) {
 TEST_F(PathTest, FailedCreationKeepsEarlierLogEntries) {
     // The shape model's bounds never fail on a shape it has just made: the
     // one slot is narrowed to fail, to show what a failure leaves.
-    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD) -> ErrorCode { return 0xFFFF; };
+    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD, UndoLog*) -> ErrorCode { return 0xFFFF; };
     UseShapeModel();
     RegisterGeometryRowWriters(ShapeModelRowWriters());
     // The command's earlier work: a shape of its own, in its undo unit.

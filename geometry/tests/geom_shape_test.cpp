@@ -298,7 +298,7 @@ TEST_F(PathTest, ShapeFromPaths) {
     EXPECT_EQ(g_fired, (std::vector<WORD>{id}));
 
     // A failing fit: back to the mark taken on entry, nothing left.
-    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD) -> ErrorCode { return 0xFFFF; };  // never fails on its own
+    shapeModel.UpdateShapeBounds = [](SheetCursor*, WORD, UndoLog*) -> ErrorCode { return 0xFFFF; };  // never fails on its own
     const size_t entries = UndoEntries();
     const std::vector<WORD> sheets = Sheets();
     ASSERT_EQ(shape->CreateShapeFromPaths(kPage, &action, &id), 0xFFFF);

@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/component/class_table.h"
 #include "core/names/name_tables.h"
 #include "document/document_table.h"
 #include "document/documents/document_record.h"
+#include "formula/recalc/store_formula.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "geometry/base/geom_context.h"
 #include "geometry/editing/segment_commands.h"
@@ -25,12 +27,14 @@
 #include "geometry/shapes/model_frame_setters.h"
 #include "model/services/sheet_model_start.h"
 #include "model/services/shell_sheet_services.h"
+#include "model/shapes/shape_cells.h"
 #include "model/tests/model_fixture.h"
 #include "platform/kernel/handles.h"
 #include "render/drawing_model_services.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
+#include "text/units.h"
 
 namespace path_test {
 
@@ -178,6 +182,20 @@ protected:
             Row(s, 4, kRowLineTo, {0, 1});
             Row(s, 5, kRowLineTo, {0, 0});
         }
+    }
+    // Gives the shape a line format of its own as formatting it does: the
+    // line format row made where nothing the shape inherits from has it,
+    // then its weight and rounding cells set.
+    void FormatLine(WORD sheet, double weight, double rounding) {
+        constexpr WORD kLineFormatRow = 2, kLineFormatRowType = 133;
+        constexpr BYTE kWeightCell = 0, kRoundingCell = 3;
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SeekSheet(&t, sheet), 0);
+        EXPECT_EQ(EnsureSingleRow(&t, kLineFormatRow, kLineFormatRowType, nullptr), 0);
+        for (auto [cell, value] : {std::pair{kWeightCell, weight}, std::pair{kRoundingCell, rounding}})
+            EXPECT_EQ(SetCellValue(&t, kSectionSingleRows, kLineFormatRow, cell, kUnitInches, value, nullptr), 0);
+        ReleaseSheetCursor(&t);
     }
     IGeomPath* Read(BYTE s, double rounding = 0) {
         ShapeDrawRecord record{};

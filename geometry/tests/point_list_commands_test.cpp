@@ -6,127 +6,110 @@
 #include <cstring>
 #include <vector>
 
+#include "document/documents/document_block_types.h"
+#include "geometry/editing/action_links.h"
 #include "geometry/tests/path_fixture.h"
+#include "model/shapes/selection_blocks.h"
+#include "shell/commands/command_table.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
 using path_test::PathTest;
 
-// The running command as the fake command layer sees it.
-struct FakeAction {
-    ActionContext context{};  // what the shape model reads: the page and the undo unit
-    WORD phase = 1;
-    WORD command = kCmdDrawPolyline;
-    WORD source = 1;
-    WORD targetType = 21;
-    WORD windowKind = 7;
-    DWORD length = 0;
-    BlockRef* store = nullptr;
-    struct Entry {
-        WORD kind, flags, sheet;
-    };
-    std::vector<Entry> selection;
-    int undone = 0;
-};
-FakeAction* Fake(ActionContext* a) { return reinterpret_cast<FakeAction*>(a); }
+int g_boundsCalls = 0, g_rollBacks = 0;
 
-const PointListCommandServices kFakeCommands = {
-    [](ActionContext* a) -> WORD { return Fake(a)->phase; },
-    [](ActionContext* a) -> WORD { return Fake(a)->command; },
-    [](ActionContext* a) -> WORD { return Fake(a)->source; },
-    [](ActionContext* a, const void*) -> DWORD { return Fake(a)->length; },
-    [](ActionContext* a) -> WORD { return Fake(a)->targetType; },
-    [](ActionContext* a) -> WORD { return Fake(a)->windowKind; },
-    [](ActionContext* a) -> ErrorCode {
-        ++Fake(a)->undone;
-        return 0;
-    },
-    [](ActionContext* a) -> BlockRef* { return Fake(a)->store; },
-    [](ActionContext* a, INT i, WORD* kind, WORD* flags, WORD* sheet) -> int {
-        const auto& s = Fake(a)->selection;
-        if (i < 0 || static_cast<size_t>(i) >= s.size()) return 0;
-        *kind = s[i].kind;
-        *flags = s[i].flags;
-        *sheet = s[i].sheet;
-        return 1;
-    },
-    nullptr,
-};
-
-// Vertex rows as the writers leave them: a model of one Geometry section
-// when g_section is set, and a log of every write.
-struct FakeRow {
+// A row of a Geometry section as it is stored: its type, X and Y.
+struct Vertex {
     WORD type;
     double x, y;
 };
-std::vector<FakeRow>* g_section = nullptr;
-struct Op {
-    char what;  // 'a' append, 'd' delete
-    WORD row, count;
-    WORD type;
-};
-std::vector<Op> g_ops;
-double g_width = 1, g_height = 1;
-int g_boundsCalls = 0, g_rollBacks = 0;
 
-double Decode(const StandardFormula& f, double size) { return f.kind == kFormulaWidthTimes ? f.k * size : f.n; }
-
-const GeometryRowWriters kModelWriters = {
-    [](SheetCursor*, const GeometryRowRecord* r, WORD row, UndoLog*) -> ErrorCode {
-        g_ops.push_back({'a', row, 1, r->rowType});
-        if (g_section)
-            g_section->insert(g_section->begin() + (row - 1),
-                              FakeRow{r->rowType, Decode(r->cells[0], g_width), Decode(r->cells[1], g_height)});
-        return 0;
-    },
-    [](SheetCursor*, WORD row, WORD count) -> ErrorCode {
-        g_ops.push_back({'d', row, count, 0});
-        if (g_section) g_section->erase(g_section->begin() + (row - 1), g_section->begin() + (row - 1 + count));
-        return 0;
-    },
-};
-
-// Reads its section from the model (row 1 is the model's first).
-class ModelFitter : public CRowCurveFitter {
-public:
-    using CRowCurveFitter::CRowCurveFitter;
-    ErrorCode ReadSectionRow(WORD row, GeometryRowImage* image, WORD* type) override {
-        if (row < 1 || row > g_section->size()) return 1;
-        const FakeRow& r = (*g_section)[row - 1];
-        *type = r.type;
-        std::memcpy(image->bytes + 1, &r.x, 8);
-        std::memcpy(image->bytes + 10, &r.y, 8);
-        return 0;
-    }
-};
-
+// The commands' table as start-up fills it from the shell's actions, run on
+// the fixture's action on the page: a request's selection is its operand, and
+// the command's window a program window of the kind asked for.
 class PointListTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
         // The shape model's bounds and roll-back, counted on their way through.
         g_boundsCalls = g_rollBacks = 0;
-        shapeModel.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
+        shapeModel.UpdateShapeBounds = [](SheetCursor* c, WORD shape, UndoLog* log) {
             ++g_boundsCalls;
-            return ShapeModelGeometryServices()->UpdateShapeBounds(c, shape);
+            return ShapeModelGeometryServices()->UpdateShapeBounds(c, shape, log);
         };
         shapeModel.UndoToMark = [](UndoLog* log, int mark) {
             ++g_rollBacks;
             return ShapeModelGeometryServices()->UndoToMark(log, mark);
         };
         UseShapeModel();
-        RegisterGeometryRowWriters(&kModelWriters);
-        RegisterPointListCommands(&kFakeCommands);
-        points.store = store;
-        points.context = action;
-        g_ops.clear();
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
+        FillPointListActions(&commands);
+        RegisterPointListCommands(&commands);
+        ASSERT_EQ(RegisterProgramWindowClasses(), 0);
+        InstallProgramWindowServices();
+        ASSERT_EQ(CreateSelection(nullptr, &selection, store, path_test::kPage), 0);
+        action.parameterRecord = &parameters;
+        action.source = kSourceMenu;
     }
     void TearDown() override {
+        for (WORD id : {kCmdDrawSpline, kCmdDrawBezier, kCmdDrawPolyline, kCmdFitCurveWith, kCmdFitCurve})
+            SetCommandHandler(id, nullptr);
         RegisterPointListCommands(nullptr);
-        g_section = nullptr;
+        for (HWND w : windows) DestroyWindow(w);
+        UnregisterProgramWindowClasses();
+        RegisterWindowRecordServices(nullptr);
+        if (action.operand) ReleaseHandle32(action.operand);
+        DeleteSelection(&selection);
+        for (DWORD h : targets) ReleaseHandle32(h);
+        if (master) {
+            DeleteBlock(master);
+            ReleaseBlock(&master, nullptr, 0);
+        }
         PathTest::TearDown();
     }
-    ActionContext* Action() { return &points.context; }
+    ActionContext* Action() { return &action; }
+    // The shapes are the request's selection, in order.
+    void Select(std::initializer_list<SelectionItem> items) {
+        for (const SelectionItem& item : items) {
+            BlockRef* added = nullptr;
+            ASSERT_EQ(AddSelectionItem(selection, kSelectionItemType, &item, sizeof item, &added), 0);
+            ReleaseSelectionItem(&added);
+        }
+        if (!action.operand) action.operand = AddressToHandle32(selection);
+    }
+    static SelectionItem ShapeItem(WORD sheet) { return SelectionItem{kSheetShape, sheet, 5, 0xFFFF, 0, 0}; }
+    // A program window of the kind's class ("PLEXAG" a drawing view, "PLEXAE" a Formgrid window).
+    HWND Window(WORD kind) {
+        const HWND w = CreateProgramChildWindow(0, 0, 0, 10, 10, nullptr, nullptr, 0, 0, kind,
+                                                kind == kWindowKindDrawingView ? "PLEXAG" : "PLEXAE");
+        EXPECT_NE(w, 0u);
+        windows.push_back(w);
+        return w;
+    }
+    // The target: the page, a master or the shape's sheet.
+    DWORD Target(WORD type) {
+        if (type == kPageType) return handle;
+        if (type == kMasterType && !master) {
+            for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
+                if (t->typeCode == kMasterType) EXPECT_EQ(RegisterBlockTypes(t, 1), 0);
+            EXPECT_EQ(CreateBlock(nullptr, &master, kMasterType, kNoId, kNoIndex), 0);
+        }
+        targets.push_back(AddressToHandle32(type == kMasterType ? master : shapeSheet));
+        return targets.back();
+    }
+    // Runs the command through the shell's command table in the phase,
+    // with the record as its parameter record (read back afterwards).
+    WORD Call(WORD command, WORD phase, std::vector<BYTE>* record) {
+        action.commandId = command;
+        action.phase = phase;
+        parameters.data = *record;
+        const CommandHandler handler = GetCommandHandler(command);
+        EXPECT_NE(handler, nullptr);
+        const WORD e = handler ? handler(&action, parameters.data.data()) : WORD(0xFFFF);
+        *record = parameters.data;
+        return e;
+    }
     static std::vector<BYTE> Request(double tolerance, WORD flags, SHORT degree, const std::vector<CGeomPoint>& pts,
                                      int count = -1) {
         std::vector<BYTE> r(kPointListHeaderSize + kPointListPointSize * pts.size(), 0);
@@ -142,32 +125,40 @@ protected:
         }
         return r;
     }
-    WORD Run(WORD command, std::vector<BYTE>* record) {
-        points.command = command;
-        points.phase = 1;
-        points.length = static_cast<DWORD>(record->size());
-        return command == kCmdFitCurve || command == kCmdFitCurveWith ? FitCurveCommand(Action(), record->data())
-                                                                       : DrawFromPointsCommand(Action(), record->data());
-    }
+    WORD Run(WORD command, std::vector<BYTE>* record) { return Call(command, kPhaseDo, record); }
     static WORD ShapeOf(const std::vector<BYTE>& record) {
         WORD id;
         std::memcpy(&id, &record[kPointListShapeOffset], 2);
         return id;
     }
-    std::vector<WORD> Types() const {
+    // The rows of the sheet's Geometry section s after its header.
+    std::vector<Vertex> Rows(BYTE s, WORD sheet = path_test::kShape) {
+        std::vector<Vertex> out;
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const BYTE section = static_cast<BYTE>(s + 10);
+        const WORD n = SeekSheetCell(&t, sheet, section, kNoRow, kNoCell) == 0 ? CountRows(&t) : 0;
+        for (WORD row = 1; row < n && SeekSheetCell(&t, sheet, section, row, kNoCell) == 0; ++row) {
+            Vertex v{t.rowType, 0, 0};
+            std::memcpy(&v.x, t.rowRef->address + 1, sizeof v.x);
+            std::memcpy(&v.y, t.rowRef->address + 10, sizeof v.y);
+            out.push_back(v);
+        }
+        ReleaseSheetCursor(&t);
+        return out;
+    }
+    static std::vector<WORD> Types(const std::vector<Vertex>& rows) {
         std::vector<WORD> t;
-        for (const Op& o : g_ops)
-            if (o.what == 'a') t.push_back(o.type);
+        for (const Vertex& v : rows) t.push_back(v.type);
         return t;
     }
-    std::vector<std::pair<WORD, WORD>> Deletes() const {
-        std::vector<std::pair<WORD, WORD>> d;
-        for (const Op& o : g_ops)
-            if (o.what == 'd') d.push_back({o.row, o.count});
-        return d;
-    }
 
-    FakeAction points;
+    PointListCommandServices commands{};
+    ActionBlock parameters;
+    BlockRef* selection = nullptr;
+    BlockRef* master = nullptr;
+    std::vector<DWORD> targets;
+    std::vector<HWND> windows;
 };
 
 TEST_F(PointListTest, RequestsAreReadWithinTheirLength) {
@@ -201,6 +192,8 @@ TEST_F(PointListTest, DrawingCommandsMakeShapes) {
     ASSERT_EQ(Sheets().size(), sheets + 1);
     EXPECT_TRUE(Exists(ShapeOf(poly)));
     EXPECT_NE(ShapeOf(poly), path_test::kShape);
+    // Its path: a start row and a line to each further point.
+    EXPECT_EQ(Types(Rows(0, ShapeOf(poly))), (std::vector<WORD>{kRowStart, kRowLineTo, kRowLineTo}));
 
     std::vector<BYTE> bezier = Request(0, 0, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, -1}, {5, -1}, {6, 0}});
     ASSERT_EQ(Run(kCmdDrawBezier, &bezier), 0);
@@ -211,10 +204,10 @@ TEST_F(PointListTest, DrawingCommandsMakeShapes) {
     std::vector<BYTE> spline = Request(0.01, kBuildLinesAndArcs, 0, {{0, 0}, {1, 0.001}, {2, 0}});
     ASSERT_EQ(Run(kCmdDrawSpline, &spline), 0);
     EXPECT_EQ(Sheets().size(), sheets + 3);
-    // Undo rolls the action back.
-    points.phase = 2;
-    EXPECT_EQ(DrawFromPointsCommand(Action(), poly.data()), 0);
-    EXPECT_EQ(points.undone, 1);
+    // Undo rolls the action back: the shapes it drew go.
+    EXPECT_EQ(Call(kCmdDrawPolyline, kPhaseUndo, &poly), 0);
+    EXPECT_EQ(Sheets().size(), sheets);
+    EXPECT_FALSE(Exists(ShapeOf(poly)));
 }
 
 TEST_F(PointListTest, EnabledStatesAndDescriptions) {
@@ -225,51 +218,55 @@ TEST_F(PointListTest, EnabledStatesAndDescriptions) {
         {1, 72, 7, 2}, {1, 21, 5, 0},                 // from the program: a drawing view
     };
     for (const Case& k : cases) {
-        points.phase = 9;
-        points.source = k.source;
-        points.targetType = k.targetType;
-        points.windowKind = k.windowKind;
-        BYTE state[8] = {};
-        ASSERT_EQ(DrawFromPointsCommand(Action(), state), 0);
+        action.source = k.source;
+        action.targetRecord[0] = Target(k.targetType);
+        action.commandWindow = k.windowKind ? Window(k.windowKind) : 0;
+        std::vector<BYTE> state(8, 0);
+        ASSERT_EQ(Call(kCmdDrawPolyline, kPhaseEnable, &state), 0);
         WORD s;
-        std::memcpy(&s, state + 6, 2);
+        std::memcpy(&s, &state[6], 2);
         EXPECT_EQ(s, k.state) << k.source << " " << k.targetType;
     }
-    points.phase = 9;
-    BYTE state[8] = {};
-    FitCurveCommand(Action(), state);
+    action.targetRecord[0] = handle;
+    std::vector<BYTE> state(8, 0);
+    Call(kCmdFitCurve, kPhaseEnable, &state);
     EXPECT_EQ(state[6], 0);  // nothing selected
-    points.selection = {{72, 0, path_test::kShape}};
-    FitCurveCommand(Action(), state);
+    Select({ShapeItem(path_test::kShape)});
+    Call(kCmdFitCurve, kPhaseEnable, &state);
     EXPECT_EQ(state[6], 2);
 
-    points.phase = 10;
-    BYTE properties[18] = {};
+    std::vector<BYTE> properties(18, 0);
     properties[14] = 1;
-    DrawFromPointsCommand(Action(), properties);
+    Call(kCmdDrawPolyline, kPhaseDescribe, &properties);
     EXPECT_EQ(properties[2] | properties[3] << 8, 0xFFFF);
-    FitCurveCommand(Action(), properties);
+    Call(kCmdFitCurve, kPhaseDescribe, &properties);
     EXPECT_EQ(properties[2] | properties[3] << 8, 12);
     EXPECT_EQ(properties[14], 0x41);
 }
 
 TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
-    // The menu command: interpolating, closed where a run of five or more returns.
+    // The menu command: interpolating, closed where a run of five or more
+    // returns: the section becomes one closed curve from a new start row.
     Square(0, true);  // Start and four lines back to the start
-    points.selection = {{72, 0, path_test::kShape}, {72, 1, 99}, {33, 0, 98}};  // the others are skipped
+    // A guide selected beside the shape is skipped.
+    Select({ShapeItem(path_test::kShape), SelectionItem{kSheetGuide, 98, 2, 0xFFFF, 0, 0}});
+    ReleaseSheetCursor(&c);  // the fixture's cursor holds no row the fit deletes
+    InitSheetCursor(&c, store, 0);
     std::vector<BYTE> none(12, 0);
     ASSERT_EQ(Run(kCmdFitCurve, &none), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 4}, {1, 1}}));
-    std::vector<WORD> types = Types();
-    ASSERT_GE(types.size(), 2u);
-    EXPECT_EQ(types[0], kRowStart);
-    EXPECT_EQ(types[1], kRowSplineStart);
-    EXPECT_EQ(g_ops[2].row, 1);  // the new start row is row 1
+    std::vector<Vertex> rows = Rows(0);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].type, kRowStart);
+    EXPECT_EQ(rows[1].type, kRowSplineStart);
+    for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, kRowSplineKnot) << i;
     EXPECT_EQ(g_boundsCalls, 1);
+    // Undo takes the fit back: the start row and the four lines.
+    ASSERT_EQ(Call(kCmdFitCurve, kPhaseUndo, &none), 0);
+    EXPECT_EQ(Types(Rows(0)), (std::vector<WORD>{kRowStart, kRowLineTo, kRowLineTo, kRowLineTo, kRowLineTo}));
+    EXPECT_EQ(Rows(0)[2].x, 1);
+    EXPECT_EQ(Rows(0)[2].y, 1);
 
     // A triangle has four points: an open curve, its start row kept.
-    g_ops.clear();
-    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
     Section(1, 0);
     Row(1, 1, kRowStart, {0, 0});
     Row(1, 2, kRowLineTo, {1, 0});
@@ -278,48 +275,57 @@ TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
     CRowCurveFitter fitter(0, kBuildClosedRuns, &c);
     ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
     ASSERT_EQ(fitter.FitSection(11), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
-    ASSERT_FALSE(Types().empty());
-    EXPECT_EQ(Types()[0], kRowSplineStart);
-    EXPECT_EQ(g_ops[1].row, 2);
+    rows = Rows(1);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].type, kRowStart);
+    EXPECT_EQ(rows[0].x, 0);
+    EXPECT_EQ(rows[1].type, kRowSplineStart);
+    for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, kRowSplineKnot) << i;
+    EXPECT_NEAR(rows.back().x, 0, 1e-9);
 }
 
 TEST_F(PointListTest, FitCurveLeavesShortRunsAndArcsInPlace) {
-    g_width = g_height = 1;
-    // An arc row between two runs: each run is fitted, the arc keeps its place.
-    std::vector<FakeRow> rows = {{kRowStart, 0, 0},   {kRowLineTo, 1, 0},  {kRowLineTo, 2, 0.5},
-                                 {kRowLineTo, 3, 0},  {kRowArcTo, 4, 1},   {kRowLineTo, 5, 0},
-                                 {kRowLineTo, 6, 0.5}, {kRowLineTo, 7, 0}};
-    g_section = &rows;
-    ModelFitter fitter(0, kBuildClosedRuns, &c);
+    CRowCurveFitter fitter(0, kBuildClosedRuns, &c);
     fitter.width = fitter.height = 1;
+    auto build = [&](BYTE s, const std::vector<Vertex>& rows) {
+        Section(s, 0);
+        for (size_t i = 0; i < rows.size(); ++i) Row(s, static_cast<WORD>(i + 1), rows[i].type, {rows[i].x, rows[i].y});
+        EXPECT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    };
+    // An arc row between two runs: each run is fitted, the arc keeps its place.
+    build(0, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 0.5}, {kRowLineTo, 3, 0}, {kRowArcTo, 4, 1},
+              {kRowLineTo, 5, 0}, {kRowLineTo, 6, 0.5}, {kRowLineTo, 7, 0}});
     ASSERT_EQ(fitter.FitSection(10), 0);
-    ASSERT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}, {6, 3}}));  // the arc moved to row 5
+    std::vector<Vertex> rows = Rows(0);
     ASSERT_GE(rows.size(), 5u);
     EXPECT_EQ(rows[0].type, kRowStart);
     EXPECT_EQ(rows[1].type, kRowSplineStart);
     size_t arc = 0;
     while (arc < rows.size() && rows[arc].type != kRowArcTo) ++arc;
-    ASSERT_LT(arc, rows.size());
+    ASSERT_LT(arc + 1, rows.size());
     EXPECT_EQ(rows[arc].x, 4);
     EXPECT_EQ(rows[arc + 1].type, kRowSplineStart);
     EXPECT_NEAR(rows.back().x, 7, 1e-9);  // the curve ends at the last vertex
+    for (const Vertex& v : rows) EXPECT_NE(v.type, kRowLineTo);
 
     // A start row and one line: nothing changes.
-    g_ops.clear();
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}};
-    ASSERT_EQ(fitter.FitSection(10), 0);
-    EXPECT_TRUE(g_ops.empty());
+    const std::vector<Vertex> shortRun = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}};
+    build(1, shortRun);
+    ASSERT_EQ(fitter.FitSection(11), 0);
+    EXPECT_EQ(Types(Rows(1)), Types(shortRun));
+    EXPECT_EQ(Rows(1).back().x, 1);
 
     // A repeated vertex still has its row: every line row of the run goes.
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 1}};
-    ASSERT_EQ(fitter.FitSection(10), 0);
-    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
-    for (const FakeRow& r : rows) EXPECT_NE(r.type, kRowLineTo);
+    build(2, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 1}});
+    ASSERT_EQ(fitter.FitSection(12), 0);
+    rows = Rows(2);
+    ASSERT_FALSE(rows.empty());
+    for (const Vertex& v : rows) EXPECT_NE(v.type, kRowLineTo);
+    EXPECT_NEAR(rows.back().x, 2, 1e-9);
 
     // A second start row inside a run: 2624.
-    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowStart, 2, 0}};
-    EXPECT_EQ(fitter.FitSection(10), kErrGeomArgument);
+    build(3, {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowStart, 2, 0}});
+    EXPECT_EQ(fitter.FitSection(13), kErrGeomArgument);
 }
 
 TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
@@ -327,7 +333,7 @@ TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
     Row(0, 1, kRowStart, {0, 0});
     Row(0, 2, kRowLineTo, {1, 0});
     Row(0, 3, kRowStart, {2, 0});
-    points.selection = {{72, 0, path_test::kShape}};
+    Select({ShapeItem(path_test::kShape)});
     std::vector<BYTE> none(12, 0);
     EXPECT_EQ(Run(kCmdFitCurve, &none), kErrGeomArgument);
     EXPECT_EQ(g_rollBacks, 1);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
+#include "model/shapes/shape_text.h"
 #include "geometry/shapes/model_frame_setters.h"
 #include "geometry/tests/path_fixture.h"
 #include "geometry/tests/shape_ops_fixture.h"
@@ -17,47 +19,40 @@ namespace {
 using shape_ops_test::PolygonShape;
 using shape_ops_test::Rect;
 
-struct FormatCopy {
-    WORD shape, from;
-    int pieceFlag;
-};
-std::vector<FormatCopy> g_copies;
-
-// Copies a line format row with a rounding of 0.25 onto the new shape (the
-// shape model's own copy reads rows the hand-built template lacks).
-ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD from, int pieceFlag, UndoLog*) {
-    g_copies.push_back({shape, from, pieceFlag});
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ErrorCode e = SeekSheet(&t, shape);
-    if (!e) e = sheet_builder::CreateRowIn(&t, kSectionSingleRows, 2, 133);
-    if (!e) e = SeekSheetCell(&t, shape, kSectionSingleRows, 2, kNoCell);
-    if (!e) {
-        const double rounding = 0.25;
-        t.rowRef->address[11] = 65;
-        std::memcpy(t.rowRef->address + 12, &rounding, 8);
-    }
-    ReleaseSheetCursor(&t);
-    return e;
-}
-
 class ShapeEmitTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        shapeModel.CopyShapeFormat = CopyFormat;
         UseShapeModel();
         RegisterGeometryRowWriters(ShapeModelRowWriters());
-        g_copies.clear();
+        // The template's look: a line of its own, rounded, and a text.
+        FormatLine(kShape, kWeight, 0.25);
+        ASSERT_EQ(SeekSheet(&c, kShape), 0);
+        const BYTE text[] = {'T'};
+        ASSERT_EQ(ReplaceTextRange(&c, 0, kTextEnd, text, 1, nullptr), 0);
     }
-    double Rounding(WORD sheet) {
+    // The weight and rounding of the shape's line (own or inherited).
+    std::pair<double, double> Line(WORD sheet) {
         LineFormatRow row{};
         EXPECT_EQ(SeekSheet(&c, sheet), 0);
         EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 2, reinterpret_cast<BYTE*>(&row), sizeof(row),
                                         nullptr, nullptr),
                   0);
-        return row.Rounding.value;
+        const double weight = row.LineWeight.value, rounding = row.Rounding.value;
+        return {weight, rounding};
     }
+    bool HasText(WORD sheet) {
+        EXPECT_EQ(SeekSheet(&c, sheet), 0);
+        return HasShapeText(&c) != 0;
+    }
+    // The sheets made since the list was taken.
+    std::vector<WORD> MadeSince(const std::vector<WORD>& before) {
+        std::vector<WORD> made;
+        for (WORD s : Sheets())
+            if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
+        return made;
+    }
+    static constexpr double kWeight = 0.02;
 };
 
 TEST_F(ShapeEmitTest, FragmentMakesAShapePerRegionFormattedLikeTheTemplate) {
@@ -70,20 +65,31 @@ TEST_F(ShapeEmitTest, FragmentMakesAShapePerRegionFormattedLikeTheTemplate) {
     a->Release();
     b->Release();
     const std::vector<WORD> before = Sheets();
-    ASSERT_EQ(op->Finish(kPage, &action, handle, kShape), 0);
+    EXPECT_EQ(op->Finish(kPage, &action, handle, kShape), 0);
     delete op;
-    // Three new sheets, each of them formatted.
-    std::vector<WORD> made;
-    for (WORD s : Sheets())
-        if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
+    // Three new sheets, each with the template's line but square corners,
+    // and, as pieces, without its text.
+    const std::vector<WORD> made = MadeSince(before);
     ASSERT_EQ(made.size(), 3u);
-    ASSERT_EQ(g_copies.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g_copies[i].shape, made[i]);
-    for (const FormatCopy& k : g_copies) {
-        EXPECT_EQ(k.from, kShape);
-        EXPECT_EQ(k.pieceFlag, 1);
-        EXPECT_EQ(Rounding(k.shape), 0);
+    for (WORD s : made) {
+        EXPECT_NEAR(Line(s).first, kWeight, 1e-12) << s;
+        EXPECT_EQ(Line(s).second, 0) << s;
+        EXPECT_FALSE(HasText(s)) << s;
     }
+    EXPECT_EQ(Line(kShape).second, 0.25);
+
+    // A union's one shape takes the text as well.
+    ASSERT_EQ(MakeShapeOperation(kCmdUnion, 1e-6, &op), 0);
+    a = PolygonShape({Rect(0, 0, 2, 2)});
+    ASSERT_EQ(op->AddShape(nullptr, a, kShape), 0);
+    a->Release();
+    const std::vector<WORD> pieces = Sheets();
+    EXPECT_EQ(op->Finish(kPage, &action, handle, kShape), 0);
+    delete op;
+    const std::vector<WORD> joined = MadeSince(pieces);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_TRUE(HasText(joined[0]));
+    EXPECT_EQ(Line(joined[0]).second, 0);
 }
 
 TEST_F(ShapeEmitTest, FailuresMakeNoFurtherShapes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,6 @@ namespace {
 
 constexpr WORD kOther = 6;
 constexpr WORD kEmpty = 7;
-
-// The template's formatting: a line format row on the new shape. The shape
-// model's own copy reads rows the hand-built shapes here do not have.
-ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD, int, UndoLog*) {
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ErrorCode e = SeekSheet(&t, shape);
-    if (!e) e = sheet_builder::CreateRowIn(&t, kSectionSingleRows, 2, 133);
-    ReleaseSheetCursor(&t);
-    return e;
-}
 
 // The shapes' geometry as it stands, in page coordinates (their own here).
 ErrorCode PageContext(BlockRef*, WORD, WORD, IGeomContext** out) {
@@ -67,7 +57,6 @@ class ShapeOperationCommandTest : public PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
-        shapeModel.CopyShapeFormat = CopyFormat;
         UseShapeModel();
         RegisterGeometryRowWriters(ShapeModelRowWriters());
         RegisterShapeOperationServices(&kContexts);
@@ -81,6 +70,9 @@ protected:
         MakeSheet(store, kEmpty);
         AddRow(store, kEmpty, kSectionSingleRows, 1, 155);
         WriteCells(kEmpty, kSectionSingleRows, 1, {0.5, 0.5, 0, 0, 0, 0, 0});
+        // Each shape's look is a line of its own, which a new shape copies.
+        FormatLine(kShape, kWeight, 0);
+        FormatLine(kOther, 2 * kWeight, 0);
         ASSERT_EQ(CreateSelection(nullptr, &selection, store, kPage), 0);
         // Nothing holds the shapes open, so that they can be deleted.
         for (BlockRef*& ref : held) ReleaseBlock(&ref, nullptr, 0);
@@ -133,6 +125,17 @@ protected:
         return made;
     }
 
+    // The weight of the shape's own line.
+    double Weight(WORD sheet) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        double w = -1;
+        if (SeekSheetCell(&t, sheet, kSectionSingleRows, 2, 0) == 0) std::memcpy(&w, t.rowRef->address + 1, sizeof w);
+        ReleaseSheetCursor(&t);
+        return w;
+    }
+    static constexpr double kWeight = 0.02;
+
     Dialog dialog;
     BlockRef* selection = nullptr;
 };
@@ -149,6 +152,7 @@ TEST_F(ShapeOperationCommandTest, UnionMakesOneShapeAndDeletesTheShapesTakenIn) 
     InitSheetCursor(&t, store, 0);
     EXPECT_EQ(SeekSheetCell(&t, made[0], kFirstGeometrySection, 1, kNoCell), 0);  // its outline's rows
     ReleaseSheetCursor(&t);
+    EXPECT_NEAR(Weight(made[0]), kWeight, 1e-12);  // the primary shape's look
     // Every shape taken in is deleted, the empty one too, which gave nothing.
     EXPECT_FALSE(Exists(kShape));
     EXPECT_FALSE(Exists(kOther));
@@ -184,7 +188,12 @@ TEST_F(ShapeOperationCommandTest, WithoutAPrimaryShapeNothingChanges) {
     // Trim needs none: each piece is formatted like its own shape.
     action.commandId = kCmdTrim;
     EXPECT_EQ(Run(), 0);
-    EXPECT_FALSE(MadeSince(before).empty());
+    const std::vector<WORD> pieces = MadeSince(before);
+    EXPECT_FALSE(pieces.empty());
+    std::vector<double> weights;
+    for (WORD p : pieces) weights.push_back(Weight(p));
+    EXPECT_NE(std::find(weights.begin(), weights.end(), kWeight), weights.end());
+    EXPECT_NE(std::find(weights.begin(), weights.end(), 2 * kWeight), weights.end());
     EXPECT_FALSE(Exists(kShape));
 }
 
@@ -219,6 +228,8 @@ TEST_F(ShapeOperationCommandTest, ACancelWhileTakingShapesInChangesNothing) {
 TEST_F(ShapeOperationCommandTest, AFailureWhileMakingTheNewShapesRollsBack) {
     Select(kShape, kItemPrimary);
     Select(kOther, 0);
+    // The shape model's copy fails only where the store cannot take a row:
+    // the one slot is narrowed to fail, to show what a failure leaves.
     shapeModel.CopyShapeFormat = [](BlockRef*, WORD, WORD, int, UndoLog*) -> ErrorCode { return 0xFFFF; };
     const std::vector<WORD> before = Sheets();
     EXPECT_EQ(Run(), 0xFFFF);

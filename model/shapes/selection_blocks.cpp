@@ -661,3 +661,36 @@ void FindTextEditTarget(BlockRef* selection, int mode, bool* blocked, WORD* shee
     };
     Walk::Level(selection, store, mode, blocked, sheet, sheetType);
 }
+
+namespace {
+
+// Finds the index-th item below the level; counts down as it goes.
+bool FindNthItem(BlockRef* level, INT* index, SelectionItem* out) {
+    BlockRef* child = nullptr;
+    ErrorCode e = OpenBlockStep(level, &child, 0, kStepFirst);
+    bool found = false;
+    while (e == 0 && !found) {
+        if (const SelectionItem* i = SelectionItemOf(child)) {
+            if ((*index)-- == 0) {
+                *out = *i;
+                found = true;
+            } else {
+                found = FindNthItem(child, index, out);
+            }
+        }
+        if (!found) e = StepBlockRef(child, kStepNext);
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    return found;
+}
+
+}  // namespace
+
+int SelectionEntryOf(BlockRef* selection, INT index, WORD* kind, WORD* entryFlags, WORD* sheet) {
+    SelectionItem item{};
+    if (!selection || index < 0 || !FindNthItem(selection, &index, &item)) return 0;
+    *kind = item.sheetType;
+    *entryFlags = 0;
+    *sheet = item.sheet;
+    return 1;
+}

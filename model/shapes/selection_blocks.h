@@ -186,6 +186,10 @@ ErrorCode RecountSelection(BlockRef* selection);
 // top-level item. 1 when none.
 ErrorCode GetSelectionItem(BlockRef* selection, BlockRef** item, WORD sheet);
 void GetPrimarySelectionItem(BlockRef* selection, WORD* sheet, WORD* sheetType, WORD* kindCode);
+// The index-th item of the selection, depth first (members after their
+// group), as the commands' tables hand selections on: 1 while index is
+// within the list, with the item's sheet type, entry flags (0) and sheet id.
+int SelectionEntryOf(BlockRef* selection, INT index, WORD* kind, WORD* entryFlags, WORD* sheet);
 void ReleaseSelectionItem(BlockRef** item);
 ErrorCode ReleaseSelectionHandle(BlockRef* parent, BlockRef** ref);
 

@@ -158,7 +158,7 @@ TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
     ASSERT_EQ(later.deliveries.size(), 4u);  // the failing second window does not stop the third
     EXPECT_EQ(later.deliveries[2].window, 2);
     EXPECT_EQ(later.deliveries[0].records.size(), 2u);
-    EXPECT_EQ(later.deliveries[3].document, &later.docs[1]);
+    EXPECT_EQ(later.deliveries[3].document, later.docs[1]);
     EXPECT_EQ(later.oleViews, 2);
     EXPECT_TRUE(Pending(0).empty());
     EXPECT_EQ(Header().recordCount, 0);
@@ -166,16 +166,16 @@ TEST_F(ChangeNoticesTest, DeliveryReachesEveryWindowAndEmptiesTheList) {
 
     // A document that answers its deliver-to-windows test is not sent the list.
     later.deliveries.clear();
-    later.docs[0].deliverTest = 1;
+    later.deliverTest[0] = 1;
     NotifyChange(kChangeText, store, kSheetShape, 4, 0);
-    EXPECT_EQ(FlushDocumentChanges(&later.docs[0], 0, nullptr), 0);
+    EXPECT_EQ(FlushDocumentChanges(later.docs[0], 0, nullptr), 0);
     EXPECT_TRUE(later.deliveries.empty());
     EXPECT_TRUE(Pending().empty());
     // Codes the OLE views ignore do not bring them up to date.
-    later.docs[0].deliverTest = 0;
+    later.deliverTest[0] = 0;
     later.oleViews = 0;
     NotifyChange(kChangeText, store, kSheetShape, 4, 0);
-    FlushDocumentChanges(&later.docs[0], 0, nullptr);
+    FlushDocumentChanges(later.docs[0], 0, nullptr);
     EXPECT_EQ(later.oleViews, 0);
 }
 
@@ -188,7 +188,7 @@ TEST_F(ChangeNoticesTest, AHandlerRaisingANoticePerDeliveryStopsAfterTenRoundsWi
     };
     NotifyChange(kChangeCell, store, kSheetShape, 0, 0);
     int remaining = 0;
-    EXPECT_EQ(FlushDocumentChanges(&later.docs[0], 0, &remaining), 0);
+    EXPECT_EQ(FlushDocumentChanges(later.docs[0], 0, &remaining), 0);
     EXPECT_EQ(rounds, kMaxDeliveryRounds);
     EXPECT_EQ(remaining, 1);
     // What the tenth round raised is not lost: one 2095 waits for the next flush.
@@ -211,7 +211,7 @@ TEST_F(ChangeNoticesTest, WhileScreenUpdatingIsOffListsBelow61440BytesAreHeldBac
     EXPECT_TRUE(later.deliveries.empty());
     EXPECT_TRUE(AreChangesPending());
     int remaining = 0;
-    FlushDocumentChanges(&later.docs[0], 1, &remaining);
+    FlushDocumentChanges(later.docs[0], 1, &remaining);
     EXPECT_EQ(remaining, 1);
     ASSERT_EQ(ResizeBlock(list, kHoldBackLimit), 0);
     FlushAllChangesChecked();
@@ -283,13 +283,13 @@ TEST_F(ChangeNoticesTest, AutomationEventsOfCellPageAndMasterNotices) {
     NotifyChange(kChangeCell, store, kSheetShape, 7, 0);         // no address: none
     NotifyChange(kChangeMasterAdded, masters, 0xFFFF, 3, 0);     // 0x8008
     NotifyChange(kChangeText, masters, 0xFFFF, 3, 0);            // none
-    later.docs[0].eventsOff = true;
+    later.eventsOff[0] = true;
     NotifyChangeAt(kChangeCell, store, kSheetShape, 7, &a, 0);   // events off: none
     RunDeferredActions();
     ASSERT_EQ(later.events.size(), 2u);
     const ChangeEventBlock& cell = later.events[0];
     EXPECT_EQ(cell.event, 0x2800);
-    EXPECT_EQ(cell.object.document, DocumentHandleOf(&later.docs[0]));  // the handle the record keeps in its root
+    EXPECT_EQ(cell.object.document, DocumentHandleOf(later.docs[0]));  // the handle the record keeps in its root
     EXPECT_NE(cell.object.document, 0u);
     EXPECT_EQ(cell.object.kind, 3);
     EXPECT_EQ(cell.object.shapeId, 7);

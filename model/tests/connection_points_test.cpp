@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ShapeTest::SetUp();
         shape = Box(1, 2);
-        links = std::make_unique<DocumentStylesInStore>(&later.docs[0], store);
+        links = std::make_unique<DocumentStylesInStore>(later.docs[0], store);
     }
     void TearDown() override {
         links.reset();
@@ -185,7 +185,7 @@ TEST_F(ConnectionPointsTest, TheCommandsDescribeTheirRecordsAndRunThem) {
     }
     ActionContext context{};
     context.phase = kPhaseDo;
-    context.document = &later.docs[0];
+    context.document = later.docs[0];
     ConnectionPointParams add{sizeof(ConnectionPointParams), shape, 0xFFFE, 0.5, 1};
     ASSERT_EQ(AddConnectCommand(&context, &add), 0);
     EXPECT_EQ(RowsOf(store, shape, kConn), 1);

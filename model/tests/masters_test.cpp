@@ -61,7 +61,7 @@ const FormulaSheetServices kMasterFormulaServices = {recalc_test::FakeMasterList
 // The master and the page belong to one document: their names are its names
 // (the test's master store is not under the document's root).
 DocumentRecord* DocumentOfBoth(BlockRef* object) {
-    if (object && object->root == recalc_test::g_world->masterList->root) return &g_later->docs[0];
+    if (object && object->root == recalc_test::g_world->masterList->root) return g_later->docs[0];
     return DocumentNameServices()->DocumentOfObject(object);
 }
 NameDocumentServices BothNames() {
@@ -446,7 +446,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              char temp[32];
              std::snprintf(temp, sizeof temp, "__msi_%u", static_cast<unsigned>(old));
              NameId through = kNoName;
-             ASSERT_EQ(FindUserName(&later.docs[0], temp, &through), 0);
+             ASSERT_EQ(FindUserName(later.docs[0], temp, &through), 0);
              EXPECT_EQ(ListedRow(root, old), 0xFFFF);
              EXPECT_EQ(ListedRow(root, through), entry);
              ASSERT_EQ(Replay(15, m, nullptr, kSectionUser, old, kMasterId, renamed), 0) << Trace();

@@ -4,9 +4,9 @@
 // on document root blocks (the store is the first one's page, under its page
 // list), with the documents' own table of what the model asks of them (change
 // lists, parts, handles, windows) and program windows attached to them that
-// record the change lists they are sent. Fakes stand for the list of open
-// documents (the OLE application object's, not started here), OLE's views and
-// objects, Automation's events and its screen-updating switch.
+// record the change lists they are sent. The documents are the application
+// object's document objects, listed as start-up lists them; fakes stand for
+// OLE's views and objects, Automation's events and its screen-updating switch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/document_links.h"
+#include "document/document_services.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "platform/kernel/handles.h"
@@ -33,24 +34,24 @@
 #include "model/services/model_services.h"
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_tree_walk.h"
+#include "ole/objects/application_object.h"
+#include "ole/objects/document_object.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/handler_chain.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "shell/shell_services.h"
+#include "uiobjects/ui_sources.h"
 
 // Of the program windows (their header and the renderer's both name kErrNoContext).
 ErrorCode RegisterProgramWindowClasses();
 void UnregisterProgramWindowClasses();
 HWND CreateDrawingPaneWindowH(HWND parent, HandlerNode* node, void* object);
 
-// The program's document record, with what the fakes of OLE and Automation
-// keep of each document: the result of its delivery test (the served
-// document's) and whether its events are held back.
+// A document record of the program's own class, outside any list (the
+// geometry tests' document of their page).
 struct ModelDocument : DocumentRecord {
     ~ModelDocument() override = default;
-    int deliverTest = 0;
-    bool eventsOff = false;
 };
 
 namespace model_test {
@@ -66,7 +67,13 @@ struct Delivery {
 };
 
 struct FakeLater {
-    ModelDocument docs[2];
+    DocumentRecord* docs[2] = {};  // the program's records of the list's two document objects
+    DocumentOleServices documentList{};
+    // What the fakes of OLE and Automation keep of each document: the result
+    // of its delivery test (the served document's) and whether its events
+    // are held back.
+    int deliverTest[2] = {};
+    bool eventsOff[2] = {};
     SheetModelServices services{};
     std::vector<std::unique_ptr<DocWindowRecord>> windows;  // of both documents, as they were opened
     BlockRef* store = nullptr;
@@ -80,17 +87,9 @@ struct FakeLater {
 };
 inline FakeLater* g_later = nullptr;
 
-// The program's list of open documents is the OLE application object's
-// (start-up fills it with NextObjectDocument, not the documents' plain
-// list), and linking it brings the stencils and drawing windows along: the
-// fixture's two documents are the list.
-inline DocumentRecord* NextDocument(DocumentRecord* previous) {
-    if (!previous) return &g_later->docs[0];
-    return previous == &g_later->docs[0] ? &g_later->docs[1] : nullptr;
-}
-inline ModelDocument* Fake(DocumentRecord* d) { return static_cast<ModelDocument*>(d); }
-inline int DeliverTest(DocumentRecord* d) { return Fake(d)->deliverTest; }
-inline bool EventsOff(DocumentRecord* d) { return Fake(d)->eventsOff; }
+inline int IndexOf(DocumentRecord* d) { return d == g_later->docs[1] ? 1 : 0; }
+inline int DeliverTest(DocumentRecord* d) { return g_later->deliverTest[IndexOf(d)]; }
+inline bool EventsOff(DocumentRecord* d) { return g_later->eventsOff[IndexOf(d)]; }
 
 // A document window's own handler of the change list: it records what it
 // is sent, lets the test react, and the second window of a document fails.
@@ -129,13 +128,11 @@ inline WORD DeliverEvent(DWORD, QueueEntry* entry) {
     g_later->events.push_back(b);
     return 0;
 }
-// The documents' own table, as their links fill it, with the fixture's list
-// of open documents, and fakes where it waits on OLE and Automation (the
-// served document's delivery test, the documents' event marks, the OLE views
-// and objects, Automation's events).
+// The documents' own table, as their links fill it, with fakes where it
+// waits on OLE and Automation (the served document's delivery test, the
+// documents' event marks, the OLE views and objects, Automation's events).
 inline SheetModelServices MakeModelServices(const SheetModelServices& documents) {
     SheetModelServices s = documents;
-    s.NextOpenDocument = NextDocument;
     s.DeliverToWindowsTest = DeliverTest;
     s.AreDocumentEventsOff = EventsOff;
     s.UpdateOleViews = OleViews;
@@ -182,12 +179,17 @@ inline std::vector<BYTE> StoreImage(BlockRef* block) {
 
 // The documents' root and page list block types alone: the test store
 // stands for a page, whose type code the engine's fixtures register in their
-// own way.
+// own way. A code an earlier fixture of the test program gave a descriptor
+// of its own is taken back (the registration replaces it), no fault here.
 inline ErrorCode RegisterDocumentRootTypes() {
+    ErrorCode e = 0;
     for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
-        if (t->typeCode == kDocumentRootType || t->typeCode == kPageListType)
-            if (ErrorCode e = RegisterBlockTypes(t, 1)) return e;
-    return 0;
+        if (t->typeCode == kDocumentRootType || t->typeCode == kPageListType) {
+            const ErrorCode r = RegisterBlockTypes(t, 1);
+            if (r && r != kErrTypeRegisteredTwice && !e) e = r;
+        }
+    ClearErrorTrace();
+    return e;
 }
 
 class ModelTest : public recalc_test::RecalcTest {
@@ -198,10 +200,22 @@ protected:
         ASSERT_EQ(RegisterSheetModel(), 0);
         g_later = &later;
         ASSERT_EQ(RegisterDocumentRootTypes(), 0);
+        // The list of open documents is the application object's, filled as
+        // start-up fills it; the two records are its document objects.
+        InitApplicationObject();
+        InstallDocumentObjects();
+        FillDocumentObjectList(&later.documentList);
+        RegisterDocumentOleServices(&later.documentList);
+        // The fixture holds each record as well, so that it outlives the
+        // close its last window's detaching makes.
+        for (DocumentRecord*& d : later.docs) {
+            ASSERT_EQ(later.documentList.CreateDocumentRecord(1, &d), 0);
+            d->AddRef();
+        }
         // The store is the first page of the first document, as a document
         // holds its pages: a store root, the document root (which names its
         // record), the page list, the page.
-        ModelDocument& first = later.docs[0];
+        DocumentRecord& first = *later.docs[0];
         ReleaseSheetCursor(&c);
         ASSERT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
         BlockRef *firstRoot = nullptr, *pages = nullptr, *secondRoot = nullptr;
@@ -220,13 +234,13 @@ protected:
         ASSERT_EQ(CreateBlock(nullptr, &secondRoot, kDocumentRootType, kNoId, kNoIndex), 0);
         first.root = firstRoot;
         first.pageList = pages;
-        later.docs[1].root = secondRoot;
+        later.docs[1]->root = secondRoot;
         for (int d = 0; d < 2; ++d) {
-            handles[d] = AddressToHandle32(&later.docs[d]);
-            std::memcpy(later.docs[d].root->address + kRootRecordHandle, &handles[d], sizeof handles[d]);
+            handles[d] = AddressToHandle32(later.docs[d]);
+            std::memcpy(later.docs[d]->root->address + kRootRecordHandle, &handles[d], sizeof handles[d]);
         }
-        // The model's table on the documents' own (as their links fill it),
-        // with the fixture's list of documents; the links' other tables are
+        // The model's table on the documents' own (as their links fill it:
+        // the open documents are the list's); the links' other tables are
         // installed by the tests that use them.
         InstallDocumentLinks();
         later.services = MakeModelServices(*SheetModel());
@@ -258,24 +272,34 @@ protected:
         RegisterRecalcServices(nullptr);
         RegisterNameDocumentServices(nullptr);
         RegisterSheetModelServices(nullptr);
-        // The records give their change lists back; the first root and its
-        // page list go after the page.
-        for (int d = 0; d < 2; ++d) {
-            if (BlockRef*& list = later.docs[d].changeList) {
-                DeleteBlock(list);
-                ReleaseBlock(&list, nullptr, 0);
-            }
-            ReleaseHandle32(handles[d]);
+        // The first root and its page list go after the page; the second
+        // root is the fixture's own. The documents are closed as their last
+        // windows' close closes them (their change lists go with them), and
+        // leave the list.
+        for (DWORD h : handles) ReleaseHandle32(h);
+        if (later.docs[0]) later.docs[0]->root = later.docs[0]->pageList = nullptr;
+        if (later.docs[1] && later.docs[1]->root) {
+            DeleteBlock(later.docs[1]->root);
+            ReleaseBlock(&later.docs[1]->root, nullptr, 0);
         }
-        later.docs[0].root = later.docs[0].pageList = nullptr;
-        DeleteBlock(later.docs[1].root);
-        ReleaseBlock(&later.docs[1].root, nullptr, 0);
+        for (DocumentRecord*& d : later.docs) {
+            if (!d) continue;
+            d->LastWindowClosed();
+            d->DropListReference();
+            d->Release();
+            d = nullptr;
+        }
+        EXPECT_EQ(ApplicationObject()->GetFirstDocument(1), nullptr);  // the list holds none
+        RegisterDocumentOleServices(nullptr);
+        RegisterDocumentObjectServices(nullptr);
+        RegisterUIRootServices(nullptr);
+        ReleaseApplicationObject();
         g_later = nullptr;
         FreeNameTables();
         RecalcTest::TearDown();
     }
     // The document's change list, made on first use as the documents make it.
-    BlockRef* Changes(int doc = 0) { return ChangeListOfDocument(&later.docs[doc]); }
+    BlockRef* Changes(int doc = 0) { return ChangeListOfDocument(later.docs[doc]); }
     // Opens n windows of the document (program panes in a host window, with
     // the document window's handler of change lists first in their chains),
     // each attached to the document as the documents attach a window: the
@@ -294,7 +318,7 @@ protected:
                 CreateDrawingPaneWindowH(host, CreateHandlerNode(sizeof(HandlerNode), kDocumentWindowMap), nullptr);
             ASSERT_NE(window, 0u);
             auto record = std::make_unique<DocWindowRecord>();
-            DocumentRecord* document = &later.docs[doc];
+            DocumentRecord* document = later.docs[doc];
             ASSERT_EQ(AttachWindowToDocument(&document, record.get(), nullptr, 0), 0);
             SetDocWindowHandle(record.get(), window);
             later.windows.push_back(std::move(record));

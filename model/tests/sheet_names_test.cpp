@@ -118,7 +118,7 @@ TEST_F(SheetNamesTest, InstancesAreNamedAfterTheirMasterUnlessAskedFromAnotherGr
     ASSERT_EQ(CreateBlock(masters, &master, recalc_test::kStoreType, 1, kNoIndex), 0);
     MakeSheet(master, 1);
     NameId box = kNoName;
-    ASSERT_EQ(DefineUserName(&later.docs[0], "Box", &box, nullptr), 0);
+    ASSERT_EQ(DefineUserName(later.docs[0], "Box", &box, nullptr), 0);
     ASSERT_EQ(AddNameToList(master, box, 1, nullptr), 0);
     const FormulaSheetServices masterList = {recalc_test::FakeMasterList, nullptr, nullptr, nullptr, nullptr};
     RegisterFormulaSheetServices(&masterList);
@@ -141,7 +141,7 @@ TEST_F(SheetNamesTest, InstancesAreNamedAfterTheirMasterUnlessAskedFromAnotherGr
     EXPECT_EQ(Name(13, 2), "Sheet.13");
     // The master-based text taken by a stored name is not used again.
     NameId taken = kNoName;
-    ASSERT_EQ(DefineUserName(&later.docs[0], "Box.10", &taken, nullptr), 0);
+    ASSERT_EQ(DefineUserName(later.docs[0], "Box.10", &taken, nullptr), 0);
     ASSERT_EQ(AddNameToList(store, taken, 13, nullptr), 0);
     EXPECT_EQ(Name(10, 2), "Sheet.10");
     ReleaseBlock(&master, nullptr, 0);

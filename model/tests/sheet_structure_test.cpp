@@ -24,7 +24,7 @@ protected:
     std::vector<BYTE> Image(BlockRef* block) { return StoreImage(block); }
     std::string NameOfRow(WORD row) {
         char b[40] = "";
-        GetUserNameText(&later.docs[0], row, b, sizeof b);
+        GetUserNameText(later.docs[0], row, b, sizeof b);
         return b;
     }
     // The formula of the shape's Width (cell 2) or Height (cell 3).

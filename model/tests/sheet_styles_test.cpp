@@ -28,7 +28,8 @@ class SheetStylesTest : public ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);
+        doc = later.docs[0];
+        styles = std::make_unique<PageHoldsStyles>(later.docs[0], store);
     }
     void TearDown() override {
         styles.reset();
@@ -65,7 +66,7 @@ protected:
         }
         return out;
     }
-    DocumentRecord* doc = &later.docs[0];
+    DocumentRecord* doc = nullptr;  // the first document, once the fixture has made it
 };
 
 TEST_F(SheetStylesTest, StylesBasedOnAStyleComeEachAfterItsBaseAndCyclesEnd) {

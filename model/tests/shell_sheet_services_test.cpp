@@ -16,7 +16,7 @@
 namespace model_test {
 namespace {
 
-DocumentRecord* OwnDocument(ObjectHandle) { return &g_later->docs[0]; }
+DocumentRecord* OwnDocument(ObjectHandle) { return g_later->docs[0]; }
 
 class ShellSheetServicesTest : public ModelTest {
 protected:

@@ -22,7 +22,8 @@ class StyleCommandsTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        styles = std::make_unique<PageHoldsStyles>(&later.docs[0], store);  // with the document root's defaults and protection
+        doc = later.docs[0];
+        styles = std::make_unique<PageHoldsStyles>(later.docs[0], store);  // with the document root's defaults and protection
         RegisterStyleCommands();
         RegisterBlockTypes(CellEntryListTypeDescriptor(), 1);  // the sheets a style change recalculates
         context.document = doc;
@@ -51,7 +52,7 @@ protected:
         EXPECT_EQ(FillStyleDefinition(doc, style, &r), 0);
         return r;
     }
-    DocumentRecord* doc = &later.docs[0];
+    DocumentRecord* doc = nullptr;  // the first document, once the fixture has made it
     std::unique_ptr<PageHoldsStyles> styles;
 };
 

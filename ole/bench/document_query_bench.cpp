@@ -4,8 +4,8 @@
 
 #include "core/base/app_control_block.h"
 #include "core/component/interface_object.h"
-#include "ole/application_object.h"
-#include "ole/document_object.h"
+#include "ole/objects/application_object.h"
+#include "ole/objects/document_object.h"
 #include "platform/com/com_init.h"
 
 namespace {

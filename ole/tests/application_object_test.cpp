@@ -1,4 +1,4 @@
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "core/component/hresult_map.h"
 #include "core/component/interface_object.h"
 #include "ole/ole_module.h"
-#include "ole/server_class_factory.h"
+#include "ole/objects/server_class_factory.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_init.h"
 #include "platform/com/external_lock.h"

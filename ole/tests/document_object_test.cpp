@@ -1,4 +1,4 @@
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/owned_texts.h"
 #include "document/tests/document_fixture.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "platform/com/com_init.h"
 #include "platform/com/drag_drop.h"
 #include "platform/com/external_lock.h"

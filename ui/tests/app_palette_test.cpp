@@ -85,8 +85,13 @@ TEST_F(PaletteTest, EachDocumentWithAViewAddsItsColours) {
     // The display shows more than 8 bits a pixel: colour references are RGB,
     // from the document's colour table (its count word, not its room).
     EXPECT_EQ(GetDocumentColorRef(0, &a), RGB(0, 0, 0));
-    const WORD registered = RegisterDocumentBlockTypes();
-    ASSERT_TRUE(registered == 0 || registered == kErrTypeRegisteredTwice);
+    // The colour table's block type alone: the whole list of the documents'
+    // types would hold the page's code against the next fixture's own.
+    for (const TypeDescriptor* t = DocumentBlockTypeList(); t->typeCode != kEndOfTypeList; ++t)
+        if (t->typeCode == kColourTableType) {
+            const WORD registered = RegisterBlockTypes(t, 1);
+            ASSERT_TRUE(registered == 0 || registered == kErrTypeRegisteredTwice);
+        }
     BlockRef* table = nullptr;
     ASSERT_EQ(CreateBlock(nullptr, &table, kColourTableType, kNoId, kNoIndex), 0);
     const BYTE colours[3][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};

@@ -37,6 +37,7 @@ class StyleListsTest : public model_test::ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
+        doc = later.docs[0];
         doc->styleList = store;
         InstallDocumentLinks();  // the sheets find a document's style store as the program's do
         hwnd = MakeFakeList(&list);
@@ -84,7 +85,7 @@ protected:
         for (const auto& e : list.entries) out.push_back(e.text);
         return out;
     }
-    DocumentRecord* doc = &later.docs[0];
+    DocumentRecord* doc = nullptr;  // the first document, once the fixture has made it
     FakeList list;
     HWND hwnd = 0;
     WORD rowType = 0;
@@ -118,7 +119,7 @@ TEST_F(StyleListsTest, StylesAreListedByTheirPartsAndTheOthersMarked) {
     list.refuseAfter = 1;
     EXPECT_EQ(FillStyleList(hwnd, true, doc, kStylePartLine, false, kStyleSampleNone, kNoSkippedStyle, 0),
               kErrListRefused);
-    EXPECT_NE(FillStyleList(hwnd, true, &later.docs[1], kStylePartLine, false, 0, kNoSkippedStyle, 0), 0);
+    EXPECT_NE(FillStyleList(hwnd, true, later.docs[1], kStylePartLine, false, 0, kNoSkippedStyle, 0), 0);
 }
 
 TEST_F(StyleListsTest, EntriesCarryTheirSampleValues) {

@@ -15,7 +15,7 @@
 #include "model/masters/master_services.h"
 #include "model/services/model_services.h"
 #include "model/shapes/selection_blocks.h"
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 #include "ole/modal_state.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/commands/file_commands.h"

@@ -6,7 +6,7 @@
 #include "app/startup/documents/save_seams.h"
 
 #include "dialogs/engine/program_layouts.h"
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 #include "document/document_services.h"
 #include "document/store/save_conversions.h"
 #include "document/store/save_versions.h"

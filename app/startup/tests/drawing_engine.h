@@ -11,7 +11,7 @@
 
 #include "app/startup/program_modules.h"
 #include "core/base/app_control_block.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "core/files/control_text_fields.h"
 #include "core/names/name_tables.h"
 #include "core/store/object_store.h"

@@ -24,7 +24,7 @@ class StyleSheets : public model_test::ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
-        doc = &later.docs[0];
+        doc = later.docs[0];
         doc->styleList = store;
         InstallDocumentLinks();  // the sheets find a document's style store as the program's do
     }

@@ -1,4 +1,4 @@
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 
 #include <cstddef>
 
@@ -6,7 +6,7 @@
 #include "core/base/service_tables.h"
 #include "core/component/class_table.h"
 #include "core/component/hresult_map.h"
-#include "ole/server_class_factory.h"
+#include "ole/objects/server_class_factory.h"
 #include "platform/com/external_lock.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/kernel/codepage.h"

@@ -1,4 +1,4 @@
-#include "ole/document_object.h"
+#include "ole/objects/document_object.h"
 
 #include <cstddef>
 #include <cstring>
@@ -7,11 +7,12 @@
 
 #include "core/base/service_tables.h"
 #include "core/component/hresult_map.h"
+#include "document/document_services.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "document/documents/owned_texts.h"
 #include "document/store/file_store.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "platform/com/drag_drop.h"
 #include "platform/com/external_lock.h"
 #include "platform/kernel/codepage.h"
@@ -733,4 +734,9 @@ ErrorCode CreateObjectDocument(DWORD noLock, DocumentRecord** out) {
     r->HoldListReference();
     *out = r;
     return 0;
+}
+
+void FillDocumentObjectList(DocumentOleServices* s) {
+    s->NextDocument = NextObjectDocument;
+    s->CreateDocumentRecord = CreateObjectDocument;
 }

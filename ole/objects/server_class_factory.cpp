@@ -1,11 +1,11 @@
-#include "ole/server_class_factory.h"
+#include "ole/objects/server_class_factory.h"
 
 #include "core/base/app_control_block.h"
 #include "core/component/class_table.h"
 #include "core/component/hresult_map.h"
 #include "core/component/interface_object.h"
 #include "core/text/resource_loaders.h"
-#include "ole/application_object.h"
+#include "ole/objects/application_object.h"
 #include "platform/com/message_filter.h"
 #include "platform/user/messages/message_queue.h"
 #include "shell/application_state.h"

@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 struct DocumentList;
+struct DocumentOleServices;
 struct DocumentRecord;
 
 constexpr IID IID_DocumentRecordObject = {0x00021A81, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -145,6 +146,8 @@ void InstallDocumentObjects();
 // with a store (the first for null), and a new document object whose list
 // reference the record holds, taking an application lock unless noLock.
 DocumentRecord* NextObjectDocument(DocumentRecord* document);
+// Fills the documents' list slots with these two.
+void FillDocumentObjectList(DocumentOleServices* services);
 // For the save: a document saved under a new name (slot 26).
 void DocumentObjectRenamed(DocumentRecord* document);
 ErrorCode CreateObjectDocument(DWORD noLock, DocumentRecord** out);
