@@ -560,7 +560,7 @@ DWORD g_context = 0;
 // The master and the page belong to one document: their row names are its
 // names (the test's master store is not under the document's root).
 DocumentRecord* DocumentOfBoth(BlockRef* object) {
-    if (object && object->root == recalc_test::g_world->masterList->root) return &model_test::g_later->docs[0];
+    if (object && object->root == recalc_test::g_world->masterList->root) return model_test::g_later->docs[0];
     return DocumentNameServices()->DocumentOfObject(object);
 }
 NameDocumentServices BothNames() {
