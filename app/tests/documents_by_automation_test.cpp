@@ -1,9 +1,9 @@
 // A client of the program started for Automation works on a drawing through
-// the Documents collection and the Document object, as another program
-// would: it opens the drawing by Documents.Open, draws a rectangle on its
-// page through the content members' Add Rectangle record, changes a file
-// property, saves and closes it, opens it again and finds the rectangle and
-// the property as it left them.
+// the model's objects, as another program would: it opens the drawing by
+// Documents.Open, draws a rectangle on its first page, sets the rectangle's
+// width by formula and reads it back, draws an oval and a line, changes a
+// file property, saves and closes it, opens it again and finds the shapes,
+// the width and the property as it left them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +39,13 @@ VARIANT Text(const std::string& text) {
     x.bstrVal = AnsiToBstrCopy(text.c_str());
     return x;
 }
+VARIANT R8(double v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_R8;
+    x.dblVal = v;
+    return x;
+}
 VARIANT I2(SHORT v) {
     VARIANT x;
     VariantInit(&x);
@@ -51,17 +58,6 @@ std::string TextOf(const VARIANT& v) {
     if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
     return text;
 }
-
-// An object inside the drawing, as the page's own objects are, through
-// which the test draws.
-HRESULT Nothing(void*, VARIANT*, UINT, VARIANT*, EXCEPINFO*) { return S_OK; }
-const MemberEntry kProbeMembers[] = {{"Nothing", 1, INVOKE_FUNC, nullptr, 0, VT_VOID, &Nothing}};
-constexpr IID kProbeIid = {0x000D07FE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const InterfaceTable kProbeTable = {&kProbeIid, "IProbe", kProbeMembers, 1, 1, 0};
-class ContentProbe final : public DocumentContentObject {
-public:
-    ContentProbe() : DocumentContentObject(nullptr, &kProbeTable, &kProbeIid, 17) {}
-};
 
 // The boxes on the first page of the open drawing.
 std::vector<WORD> BoxesOfOpenDrawing() {
@@ -144,42 +140,43 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
     EXPECT_EQ(r.pdispVal, document);
     VariantClear(&r);
 
-    // A rectangle drawn on the page: the corners go to Add Rectangle as the
-    // command takes them, and the command's own check accepts the record.
+    // A rectangle drawn on the first page, its width set by formula, and an
+    // oval and a line beside it, all through the page's own members.
     const size_t boxes = BoxesOfOpenDrawing().size();
-    {
-        auto* probe = new ContentProbe;
-        probe->AddRef();
-        DocumentRecord* d = FirstDocument();
-        TargetRecord page;
-        page.target.document = DocumentRefOf(d);
-        page.target.kind = 3;
-        page.target.index = ItemIdAt(d, 3, 0);
-        ASSERT_EQ(probe->SetTarget(page), 0);
-        probe->DrawRectangle(3, 1, 1, 2);
-        RunDeferredActions();
-        // The shape is made; its Shape object waits on the Shape type.
-        EXPECT_EQ(probe->GetPendingError(), 1212);
-        probe->Release();
-    }
+    ASSERT_EQ(Call(document, "Pages", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    IDispatch* pages = r.pdispVal;
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(Call(pages, "Item", DISPATCH_PROPERTYGET, {I2(1)}, &r), S_OK);
+    IDispatch* page = r.pdispVal;
+    ASSERT_NE(page, nullptr);
+    pages->Release();
+    WORD code = 0;
+    ASSERT_EQ(Call(page, "DrawRectangle", DISPATCH_METHOD, {R8(2), R8(1), R8(1), R8(3)}, &r, &code), S_OK)
+        << code - 1000;
+    IDispatch* rectangle = r.pdispVal;
+    ASSERT_NE(rectangle, nullptr);
     EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 1);
-    // The oval's and the line's records are accepted by their commands too:
-    // each makes its shape and waits only on the Shape type.
-    for (int member = 0; member < 2; ++member) {
-        auto* probe = new ContentProbe;
-        probe->AddRef();
-        DocumentRecord* d = FirstDocument();
-        TargetRecord page;
-        page.target.document = DocumentRefOf(d);
-        page.target.kind = 3;
-        page.target.index = ItemIdAt(d, 3, 0);
-        ASSERT_EQ(probe->SetTarget(page), 0);
-        if (member == 0) probe->DrawOval(4, 1, 5, 2);
-        if (member == 1) probe->DrawLine(0.5, 3, 2, 3.5);
-        RunDeferredActions();
-        EXPECT_EQ(probe->GetPendingError(), 1212) << member;
-        probe->Release();
-    }
+    ASSERT_EQ(Call(rectangle, "Name", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    const std::string name = TextOf(r);
+    VariantClear(&r);
+    ASSERT_EQ(Call(rectangle, "Cells", DISPATCH_PROPERTYGET, {Text("Width")}, &r), S_OK);
+    IDispatch* width = r.pdispVal;
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(Call(width, "Formula", DISPATCH_PROPERTYPUT, {Text("2.5 in")}, &r, &code), S_OK) << code - 1000;
+    ASSERT_EQ(Call(width, "Formula", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "2.5\"");
+    VariantClear(&r);
+    ASSERT_EQ(Call(width, "ResultIU", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_DOUBLE_EQ(r.dblVal, 2.5);
+    width->Release();
+    rectangle->Release();
+    ASSERT_EQ(Call(page, "DrawOval", DISPATCH_METHOD, {R8(4), R8(1), R8(5), R8(2)}, &r, &code), S_OK) << code - 1000;
+    VariantClear(&r);
+    ASSERT_EQ(Call(page, "DrawLine", DISPATCH_METHOD, {R8(0.5), R8(3), R8(2), R8(3.5)}, &r, &code), S_OK)
+        << code - 1000;
+    VariantClear(&r);
+    page->Release();
+    EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 2);
 
     WORD wCode = 0;
     EXPECT_EQ(Call(document, "Title", DISPATCH_PROPERTYPUT, {Text("Plan of the week")}, &r, &wCode), S_OK)
@@ -200,6 +197,25 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
     IDispatch* again = Open();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(BoxesOfOpenDrawing().size(), boxes + 2) << "the rectangle and the oval were not saved";
+    // The rectangle kept the width its formula gave it.
+    ASSERT_EQ(Call(again, "Pages", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    pages = r.pdispVal;
+    ASSERT_EQ(Call(pages, "Item", DISPATCH_PROPERTYGET, {I2(1)}, &r), S_OK);
+    page = r.pdispVal;
+    pages->Release();
+    ASSERT_EQ(Call(page, "Shapes", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    IDispatch* shapes = r.pdispVal;
+    page->Release();
+    ASSERT_EQ(Call(shapes, "Item", DISPATCH_PROPERTYGET, {Text(name)}, &r, &code), S_OK) << code - 1000;
+    rectangle = r.pdispVal;
+    shapes->Release();
+    ASSERT_EQ(Call(rectangle, "Cells", DISPATCH_PROPERTYGET, {Text("Width")}, &r), S_OK);
+    width = r.pdispVal;
+    rectangle->Release();
+    ASSERT_EQ(Call(width, "Formula", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "2.5\"");
+    VariantClear(&r);
+    width->Release();
     ASSERT_EQ(Call(again, "Title", DISPATCH_PROPERTYGET, {}, &r), S_OK);
     EXPECT_EQ(TextOf(r), "Plan of the week");
     VariantClear(&r);

@@ -18,6 +18,7 @@
 #include "document/tests/document_fixture.h"
 #include "model/commands/cell_row_commands.h"
 #include "model/glue/connection_points.h"
+#include "text/unit_table.h"
 #include "text/units.h"
 
 namespace {
@@ -35,6 +36,10 @@ ObjectReference ShapeRef(WORD shape = kShape, WORD page = kPage, WORD kind = 3) 
 
 class CellMembers : public ObjectsOnFakeHost {
 protected:
+    void SetUp() override {
+        ObjectsOnFakeHost::SetUp();
+        ASSERT_TRUE(LoadUnitTable());  // unit arguments by name, as the program reads them
+    }
     IDispatch* Cell(BYTE section, WORD row, BYTE column, const ObjectReference& ref = ShapeRef()) {
         IDispatch* d = nullptr;
         const WORD e = MakeCellDispatch(ref, section, row, column, &d);
