@@ -5,6 +5,7 @@
 #include "automation/application_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
+#include "automation/shape_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -30,7 +31,7 @@ const ObjectTypeInfo kTypes[] = {
     {"Page", ModelIid(9), true, nullptr},
     {"Pages", ModelIid(10), false, nullptr},
     {"Selection", ModelIid(11), false, nullptr},
-    {"Shape", ModelIid(12), false, nullptr},
+    {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, nullptr},
     {"Style", ModelIid(14), false, nullptr},
     {"Styles", ModelIid(15), false, nullptr},
@@ -55,6 +56,7 @@ const InterfaceTable* const kBuiltTables[] = {
     &kApplicationTable,
     &kDocumentTable,
     &kDocumentsTable,
+    &kShapeTable,
 };
 
 }  // namespace
