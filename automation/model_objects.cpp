@@ -3,9 +3,11 @@
 #include "automation/automation_errors.h"
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
+#include "automation/chars_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
 #include "automation/request_context.h"
+#include "automation/shape_object.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -35,6 +37,8 @@ ModelObjectFactories& ModelFactories() { return g_factories; }
 // Each object type's install function fills its own slots.
 void InstallModelObjectFactories() {
     InstallDocumentObjectFactories();
+    InstallShapeObjectFactories();
+    InstallCharsObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

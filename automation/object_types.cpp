@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "automation/application_object.h"
+#include "automation/chars_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
 #include "automation/shape_object.h"
@@ -19,7 +20,7 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},  // 2: the class object of "/Automation"
     {"Application", ModelIid(0), false, &kApplicationTable},
     {"Cell", ModelIid(1), false, nullptr},
-    {"Chars", ModelIid(2), false, nullptr},
+    {"Chars", ModelIid(2), false, &kCharsTable},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
     {"Connect", ModelIid(3), false, nullptr},
@@ -57,6 +58,7 @@ const InterfaceTable* const kBuiltTables[] = {
     &kDocumentTable,
     &kDocumentsTable,
     &kShapeTable,
+    &kCharsTable,
 };
 
 }  // namespace

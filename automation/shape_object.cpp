@@ -449,14 +449,17 @@ MEMBER(GetCharCount) {
     return ResultI4(result, e ? 0 : static_cast<LONG>(RecordDword(record + 34)));
 }
 
-// The text ranges, the connections and the layers are objects of their own
-// types, not made by this model: asked for, they cannot be created.
-MEMBER(NotMadeHere) {
+// The text range (Characters) and the glue (Connects) of this shape are
+// objects of their own types, made through their slots of the factories.
+template <ReferenceFactory ModelObjectFactories::*kSlot>
+MEMBER(MadeOfThisShape) {
     (void)args;
     ShapeObject* o = Self(object);
     RunDeferredActions();
-    o->RaiseError(kErrAutoCannotCreate);
-    return ResultDispatch(result, nullptr);
+    IDispatch* made = nullptr;
+    const WORD e = MakeModelDispatch(ModelFactories().*kSlot, o->Reference(), &made);
+    o->RaiseError(e);
+    return ResultDispatch(result, made);
 }
 
 // ---- Content aimed at this shape ----
@@ -862,7 +865,7 @@ const MemberEntry kMembers[] = {
     {"Text", 6, kGet, NONE, VT_BSTR, &GetText},
     {"Text", 6, kPut, PARAMS(kString), VT_VOID, &PutText},
     {"CharCount", 7, kGet, NONE, VT_I4, &GetCharCount},
-    {"Characters", 8, kGet, NONE, VT_DISPATCH, &NotMadeHere},
+    {"Characters", 8, kGet, NONE, VT_DISPATCH, &MadeOfThisShape<&ModelObjectFactories::MakeChars>},
     {"Drop", 19, kCall, PARAMS(kDrop), VT_DISPATCH, &Drop},
     {"Type", 20, kGet, NONE, VT_I2, &GetType},
     {"Master", 21, kGet, NONE, VT_DISPATCH, &GetMaster},
@@ -880,7 +883,7 @@ const MemberEntry kMembers[] = {
     {"SetCenter", 31, kCall, PARAMS(kPoint), VT_VOID, &SetCenter},
     {"SetBegin", 32, kCall, PARAMS(kPoint), VT_VOID, &SetBegin},
     {"SetEnd", 33, kCall, PARAMS(kPoint), VT_VOID, &SetEnd},
-    {"Connects", 34, kGet, NONE, VT_DISPATCH, &NotMadeHere},
+    {"Connects", 34, kGet, NONE, VT_DISPATCH, &MadeOfThisShape<&ModelObjectFactories::MakeConnects>},
     {"Index", 35, kGet, NONE, VT_I2, &GetIndex},
     {"Style", 36, kGet, NONE, VT_BSTR, &GetStyleOf<kStyleAll>},
     {"LineStyle", 37, kGet, NONE, VT_BSTR, &GetStyleOf<kStyleLine>},
