@@ -4,6 +4,7 @@
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
 #include "automation/chars_object.h"
+#include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
 #include "automation/request_context.h"
@@ -39,6 +40,7 @@ void InstallModelObjectFactories() {
     InstallDocumentObjectFactories();
     InstallShapeObjectFactories();
     InstallCharsObjectFactories();
+    InstallConnectsObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

@@ -4,6 +4,7 @@
 
 #include "automation/application_object.h"
 #include "automation/chars_object.h"
+#include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
 #include "automation/shape_object.h"
@@ -23,8 +24,8 @@ const ObjectTypeInfo kTypes[] = {
     {"Chars", ModelIid(2), false, &kCharsTable},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
-    {"Connect", ModelIid(3), false, nullptr},
-    {"Connects", ModelIid(4), false, nullptr},
+    {"Connect", ModelIid(3), false, &kConnectTable},
+    {"Connects", ModelIid(4), false, &kConnectsTable},
     {"Document", ModelIid(5), true, &kDocumentTable},
     {"Documents", ModelIid(6), false, &kDocumentsTable},
     {"Master", ModelIid(7), true, nullptr},
@@ -59,6 +60,8 @@ const InterfaceTable* const kBuiltTables[] = {
     &kDocumentsTable,
     &kShapeTable,
     &kCharsTable,
+    &kConnectTable,
+    &kConnectsTable,
 };
 
 }  // namespace

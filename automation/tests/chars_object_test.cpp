@@ -6,175 +6,28 @@
 // store's text as Cut, Paste and Set Text would.
 #include "automation/chars_object.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/member_results.h"
-#include "automation/request_context.h"
-#include "automation/request_records.h"
-#include "automation/shape_object.h"
-#include "automation/tests/fake_object_host.h"
-#include "automation/tests/kept_block_types.h"
-#include "document/document_services.h"
-#include "core/store/array_block.h"
+#include "automation/tests/page_shapes_fixture.h"
 #include "model/commands/selection_commands.h"
-#include "model/tests/shape_fixture.h"
-#include "core/text/text_helpers.h"
-#include "platform/oleaut/bstr.h"
-#include "formula/functions/text_functions.h"
-#include "model/services/text_range_services.h"
-#include "render/render_cache.h"
 #include "text/units.h"
-#include "textlayout/font_cache.h"
-#include "textlayout/shape_text_services.h"
-#include "textlayout/text_drawing.h"
 #include "textedit/text_edit_commands.h"
 
 namespace {
 
-VARIANT I2(SHORT s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = s;
-    return v;
-}
-VARIANT I4(LONG l) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = l;
-    return v;
-}
-VARIANT Str(const std::string& s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = AnsiToBstr(s.c_str());
-    return v;
-}
-VARIANT Object(IDispatch* d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = d;
-    d->AddRef();
-    return v;
-}
+using namespace page_objects;
 
-// Invokes a member by name; the error it raised (0 none).
-WORD Call(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
-    std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-    LPOLESTR names[] = {wide.data()};
-    DISPID id = -1;
-    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    const bool isPut = flags == DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
-                      static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-    EXCEPINFO e{};
-    VariantInit(result);
-    d->Invoke(id, GUID_NULL, 0, flags, &params, result, &e, nullptr);
-    for (VARIANT& v : args) VariantClear(&v);
-    SysFreeString(e.bstrSource);
-    SysFreeString(e.bstrDescription);
-    return e.wCode ? static_cast<WORD>(e.wCode - 1000) : 0;
-}
-LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = {}, WORD* error = nullptr) {
-    VARIANT r;
-    const WORD e = Call(d, name, DISPATCH_PROPERTYGET, std::move(args), &r);
-    if (error) *error = e;
-    else EXPECT_EQ(e, 0) << name;
-    const LONG v = r.vt == VT_I4 ? r.lVal : r.vt == VT_I2 ? r.iVal : -99999;
-    VariantClear(&r);
-    return v;
-}
-std::string GetText(IDispatch* d, WORD* error = nullptr) {
-    VARIANT r;
-    const WORD e = Call(d, "Text", DISPATCH_PROPERTYGET, {}, &r);
-    if (error) *error = e;
-    std::string s;
-    if (r.vt == VT_BSTR && r.bstrVal)
-        for (const OLECHAR* c = r.bstrVal; *c; ++c) s += static_cast<char>(*c);
-    const bool isString = r.vt == VT_BSTR && r.bstrVal;
-    VariantClear(&r);
-    return isString ? s : "<null>";
-}
-WORD Put(IDispatch* d, const char* name, std::vector<VARIANT> args) {
-    VARIANT r;
-    const WORD e = Call(d, name, DISPATCH_PROPERTYPUT, std::move(args), &r);
-    VariantClear(&r);
-    return e;
-}
-WORD Method(IDispatch* d, const char* name, std::vector<VARIANT> args = {}) {
-    VARIANT r;
-    const WORD e = Call(d, name, DISPATCH_METHOD, std::move(args), &r);
-    VariantClear(&r);
-    return e;
-}
-
-DWORD Dword(const std::vector<BYTE>& r, size_t at) {
-    DWORD v;
-    std::memcpy(&v, r.data() + at, 4);
-    return v;
-}
-WORD Word(const std::vector<BYTE>& r, size_t at) {
-    WORD v;
-    std::memcpy(&v, r.data() + at, 2);
-    return v;
-}
-double Double(const std::vector<BYTE>& r, size_t at) {
-    double v;
-    std::memcpy(&v, r.data() + at, 8);
-    return v;
-}
-
-class CharsTest : public model_test::ShapeTest {
+class CharsTest : public PageShapes {
 protected:
     void SetUp() override {
-        types_.Keep();
-        ShapeTest::SetUp();
-        ole_.NextDocument = &model_test::NextDocument;
-        InstallShapeTextServices();  // the fields' texts
-        RegisterDocumentOleServices(&ole_);
-        fake_host::ResetHost();
-        RegisterAutomationSessionServices(&fake_host::kSessions);
-        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
-        ClearModelObjectFactories();
-        InstallShapeObjectFactories();
+        PageShapes::SetUp();
         InstallCharsObjectFactories();
-        // A page of the document with an id, as the requests name pages.
-        ASSERT_EQ(CreateBlock(later.docs[0].pageList, &page_, recalc_test::kStoreType, kPageId, kNoIndex), 0);
-        NewSheet(page_, kSheetPage);
         shape_ = NewSheet(page_);
         SetText("0123456789");
-        fake_host::g_host.answer = [this](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
-            sent_.push_back({code, kind, std::vector<BYTE>(record, record + size)});
-            return Command(code, record);
-        };
-    }
-    void TearDown() override {
-        ClearModelObjectFactories();
-        DestroyAutomationSession();
-        RegisterAutomationSessionServices(nullptr);
-        fake_host::ResetHost();
-        RegisterDocumentOleServices(nullptr);
-        RegisterTextMeasureServices(nullptr);
-        RegisterRenderCacheShapeServices(nullptr);
-        RegisterTextShapeServices(nullptr);
-        RegisterShapeTextServices(nullptr);
-        RegisterTextFieldServices(nullptr);
-        RegisterTextRangeServices(nullptr);
-        DeleteBlock(page_);
-        ReleaseBlock(&page_, nullptr, 0);
-        ShapeTest::TearDown();
-        types_.Restore();
+        answer_ = [this](WORD code, const BYTE* record) { return Command(code, record); };
     }
 
     std::string Text() {
@@ -222,35 +75,13 @@ protected:
         }
         return 0;
     }
-    ObjectReference Reference() {
-        ObjectReference r;
-        r.document = DocumentRefOf(&later.docs[0]);
-        r.kind = kContainerPage;
-        r.index = kPageId;
-        r.shapeId = shape_;
-        return r;
-    }
+    ObjectReference Reference() { return PageShapes::Reference(shape_); }
     IDispatch* MakeChars() {
         IDispatch* d = nullptr;
         EXPECT_EQ(CreateCharsObject(Reference(), IID_IDispatch, nullptr, reinterpret_cast<void**>(&d)), 0);
         return d;
     }
-    std::vector<const std::vector<BYTE>*> SentOf(WORD code) const {
-        std::vector<const std::vector<BYTE>*> out;
-        for (const auto& s : sent_)
-            if (s.code == code) out.push_back(&s.bytes);
-        return out;
-    }
-    struct Sent {
-        WORD code, kind;
-        std::vector<BYTE> bytes;
-    };
-    static constexpr WORD kPageId = 5;
-    KeptBlockTypes types_;
-    DocumentOleServices ole_{};
-    BlockRef* page_ = nullptr;
     WORD shape_ = 0;
-    std::vector<Sent> sent_;
     DWORD selected_[2] = {};
     std::string clipboard_;
 };
@@ -328,10 +159,7 @@ TEST_F(CharsTest, CutSelectsTheRangeFirstAndLeavesItEmptyThenPasteCoversThePaste
     EXPECT_EQ(GetLong(c, "End"), 6);
 
     // A failing select ends the member: nothing else is sent, the range stays.
-    fake_host::g_host.answer = [this](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
-        sent_.push_back({code, kind, std::vector<BYTE>(record, record + size)});
-        return code == kReqSelectText ? 2003 : 0;
-    };
+    answer_ = [](WORD code, const BYTE*) -> WORD { return code == kReqSelectText ? 2003 : 0; };
     sent_.clear();
     EXPECT_EQ(Method(c, "Cut"), 2003);
     ASSERT_EQ(sent_.size(), 1u);
