@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "automation/member_results.h"
-#include "automation/request_context.h"
+#include "automation/reference_store.h"
 #include "automation/request_records.h"
 #include "automation/shape_object.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
-#include "document/documents/document_record.h"
 #include "shell/actions/action_queue.h"
 
 namespace {
@@ -48,13 +47,8 @@ bool ConnectObject::IsSameConnect(const ObjectReference& reference, const GlueRe
 
 WORD CollectConnects(const ObjectReference& reference, std::vector<GlueRecord>* records) {
     records->clear();
-    DocumentRecord* document = DocumentOfRef(reference.document);
-    const WORD part = reference.kind == kContainerPage ? kPartPage : reference.kind == kContainerMaster ? kPartMaster : 0;
     BlockRef* store = nullptr;
-    if (!document || !part || OpenDocumentObject(document, part, reference.index, &store) || !store) {
-        ClearErrorTrace();
-        return kErrAutoCannotCreate;
-    }
+    if (OpenReferenceStore(reference, &store)) return kErrAutoCannotCreate;
     BlockRef* list = nullptr;
     const WORD sheet = DenormalizeObjectIndex(reference.kind, reference.shapeId);
     WORD e = CollectSheetGlue(store, sheet, &list);

@@ -7,6 +7,7 @@
 #include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
+#include "automation/layer_objects.h"
 #include "automation/request_context.h"
 #include "automation/shape_object.h"
 
@@ -41,6 +42,7 @@ void InstallModelObjectFactories() {
     InstallShapeObjectFactories();
     InstallCharsObjectFactories();
     InstallConnectsObjectFactories();
+    InstallLayerObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

@@ -72,6 +72,7 @@ struct ModelObjectFactories {
     ReferenceFactory MakeConnects;  // the glue of the reference's shape, as it is when made
     // The layer of the name on the page or master of the reference (kind and index).
     WORD (*MakeLayer)(const ObjectReference& reference, const char* name, REFIID iid, IUnknown* outer, void** out);
+    ReferenceFactory MakeLayers;  // the layers of the reference's page or master
 };
 
 // The table the install functions fill.

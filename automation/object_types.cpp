@@ -7,6 +7,7 @@
 #include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
+#include "automation/layer_objects.h"
 #include "automation/shape_object.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -41,8 +42,8 @@ const ObjectTypeInfo kTypes[] = {
     {"Windows", ModelIid(17), false, nullptr},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
-    {"Layer", ModelIid(18), false, nullptr},
-    {"Layers", ModelIid(19), false, nullptr},
+    {"Layer", ModelIid(18), false, &kLayerTable},
+    {"Layers", ModelIid(19), false, &kLayersTable},
     {"Font", ModelIid(20), false, nullptr},
     {"Fonts", ModelIid(21), false, nullptr},
     {"Color", ModelIid(22), false, nullptr},
@@ -62,6 +63,8 @@ const InterfaceTable* const kBuiltTables[] = {
     &kCharsTable,
     &kConnectTable,
     &kConnectsTable,
+    &kLayerTable,
+    &kLayersTable,
 };
 
 }  // namespace

@@ -712,6 +712,7 @@ WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
     if (WORD e = o->SendRequest(kReqLayer, kKindRead, &record, sizeof record)) return e;
     bool found = false;
     WORD e = 0;
+    char name[kNameField] = {};
     if (record.names != kNone) {
         BlockRef* block = nullptr;
         const char* text = OpenStringBlock(&block, AppStoreOwner(), record.names);
@@ -720,12 +721,22 @@ WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
             char item[kNameField] = {};
             at = NextListItem(at, item);
             if (!item[0]) continue;
-            if (++*count == static_cast<WORD>(index) && index != kLayerCountIndex) found = true;
+            if (++*count == static_cast<WORD>(index) && index != kLayerCountIndex) {
+                found = true;
+                std::memcpy(name, item, sizeof name);
+            }
         }
         if (block) ReleaseStringBlock(&block, false);
         DeleteStringById(AppStoreOwner(), record.names);
     }
-    if (!e && found) e = kErrAutoCannotCreate;  // no Layer objects are made by this model
+    // The layer of that name on the shape's page or master.
+    if (!e && found) {
+        const ModelObjectFactories& f = ModelFactories();
+        const ObjectReference& shape = o->Reference();
+        e = f.MakeLayer ? f.MakeLayer(PartReference(shape.document, shape.kind, shape.index), name, IID_IDispatch,
+                                      nullptr, reinterpret_cast<void**>(made))
+                        : kErrAutoCannotCreate;
+    }
     if (!e && !found && index != kLayerCountIndex) e = kErrAutoBadParameter;
     return e;
 }

@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "automation/tests/page_shapes_fixture.h"
+#include "formula/functions/text_functions.h"
+#include "model/services/text_range_services.h"
+#include "render/render_cache.h"
+#include "textlayout/font_cache.h"
+#include "textlayout/shape_text_services.h"
+#include "textlayout/text_drawing.h"
 #include "model/commands/selection_commands.h"
 #include "text/units.h"
 #include "textedit/text_edit_commands.h"
@@ -24,12 +30,22 @@ class CharsTest : public PageShapes {
 protected:
     void SetUp() override {
         PageShapes::SetUp();
+        InstallShapeTextServices();  // the texts of fields
         InstallCharsObjectFactories();
         shape_ = NewSheet(page_);
         SetText("0123456789");
         answer_ = [this](WORD code, const BYTE* record) { return Command(code, record); };
     }
 
+    void TearDown() override {
+        RegisterTextMeasureServices(nullptr);
+        RegisterRenderCacheShapeServices(nullptr);
+        RegisterTextShapeServices(nullptr);
+        RegisterShapeTextServices(nullptr);
+        RegisterTextFieldServices(nullptr);
+        RegisterTextRangeServices(nullptr);
+        PageShapes::TearDown();
+    }
     std::string Text() {
         SheetCursor c;
         InitSheetCursor(&c, page_, 0);

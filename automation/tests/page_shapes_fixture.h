@@ -22,14 +22,8 @@
 #include "core/store/array_block.h"
 #include "core/text/text_helpers.h"
 #include "document/document_services.h"
-#include "formula/functions/text_functions.h"
-#include "model/services/text_range_services.h"
 #include "model/tests/shape_fixture.h"
 #include "platform/oleaut/bstr.h"
-#include "render/render_cache.h"
-#include "textlayout/font_cache.h"
-#include "textlayout/shape_text_services.h"
-#include "textlayout/text_drawing.h"
 
 namespace page_objects {
 
@@ -91,9 +85,9 @@ inline LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = 
     VariantClear(&r);
     return v;
 }
-inline std::string GetText(IDispatch* d, WORD* error = nullptr) {
+inline std::string GetText(IDispatch* d, WORD* error = nullptr, const char* member = "Text") {
     VARIANT r;
-    const WORD e = Call(d, "Text", DISPATCH_PROPERTYGET, {}, &r);
+    const WORD e = Call(d, member, DISPATCH_PROPERTYGET, {}, &r);
     if (error) *error = e;
     std::string s;
     if (r.vt == VT_BSTR && r.bstrVal)
@@ -137,7 +131,6 @@ protected:
         types_.Keep();
         ShapeTest::SetUp();
         ole_.NextDocument = &model_test::NextDocument;
-        InstallShapeTextServices();  // the texts of fields
         RegisterDocumentOleServices(&ole_);
         fake_host::ResetHost();
         RegisterAutomationSessionServices(&fake_host::kSessions);
@@ -157,12 +150,6 @@ protected:
         RegisterAutomationSessionServices(nullptr);
         fake_host::ResetHost();
         RegisterDocumentOleServices(nullptr);
-        RegisterTextMeasureServices(nullptr);
-        RegisterRenderCacheShapeServices(nullptr);
-        RegisterTextShapeServices(nullptr);
-        RegisterShapeTextServices(nullptr);
-        RegisterTextFieldServices(nullptr);
-        RegisterTextRangeServices(nullptr);
         DeleteBlock(page_);
         ReleaseBlock(&page_, nullptr, 0);
         ShapeTest::TearDown();
