@@ -10,6 +10,7 @@
 #include "automation/layer_objects.h"
 #include "automation/request_context.h"
 #include "automation/shape_object.h"
+#include "automation/style_objects.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -43,6 +44,7 @@ void InstallModelObjectFactories() {
     InstallCharsObjectFactories();
     InstallConnectsObjectFactories();
     InstallLayerObjectFactories();
+    InstallStyleObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

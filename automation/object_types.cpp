@@ -9,6 +9,7 @@
 #include "automation/documents_collection.h"
 #include "automation/layer_objects.h"
 #include "automation/shape_object.h"
+#include "automation/style_objects.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -36,8 +37,8 @@ const ObjectTypeInfo kTypes[] = {
     {"Selection", ModelIid(11), false, nullptr},
     {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, nullptr},
-    {"Style", ModelIid(14), false, nullptr},
-    {"Styles", ModelIid(15), false, nullptr},
+    {"Style", ModelIid(14), false, &kStyleTable},
+    {"Styles", ModelIid(15), false, &kStylesTable},
     {"Window", ModelIid(16), false, nullptr},
     {"Windows", ModelIid(17), false, nullptr},
     {nullptr, {}, false, nullptr},
@@ -65,6 +66,8 @@ const InterfaceTable* const kBuiltTables[] = {
     &kConnectsTable,
     &kLayerTable,
     &kLayersTable,
+    &kStyleTable,
+    &kStylesTable,
 };
 
 }  // namespace

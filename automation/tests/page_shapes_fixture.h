@@ -81,7 +81,7 @@ inline LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = 
     const WORD e = Call(d, name, DISPATCH_PROPERTYGET, std::move(args), &r);
     if (error) *error = e;
     else EXPECT_EQ(e, 0) << name;
-    const LONG v = r.vt == VT_I4 ? r.lVal : r.vt == VT_I2 ? r.iVal : -99999;
+    const LONG v = r.vt == VT_I4 ? r.lVal : r.vt == VT_I2 ? r.iVal : r.vt == VT_BOOL ? r.boolVal : -99999;
     VariantClear(&r);
     return v;
 }
