@@ -11,6 +11,7 @@
 #include "automation/request_context.h"
 #include "automation/shape_object.h"
 #include "automation/style_objects.h"
+#include "automation/window_objects.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -45,6 +46,7 @@ void InstallModelObjectFactories() {
     InstallConnectsObjectFactories();
     InstallLayerObjectFactories();
     InstallStyleObjectFactories();
+    InstallWindowObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

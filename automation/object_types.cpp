@@ -10,6 +10,7 @@
 #include "automation/layer_objects.h"
 #include "automation/shape_object.h"
 #include "automation/style_objects.h"
+#include "automation/window_objects.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -39,8 +40,8 @@ const ObjectTypeInfo kTypes[] = {
     {"Shapes", ModelIid(13), false, nullptr},
     {"Style", ModelIid(14), false, &kStyleTable},
     {"Styles", ModelIid(15), false, &kStylesTable},
-    {"Window", ModelIid(16), false, nullptr},
-    {"Windows", ModelIid(17), false, nullptr},
+    {"Window", ModelIid(16), false, &kWindowTable},
+    {"Windows", ModelIid(17), false, &kWindowsTable},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
     {"Layer", ModelIid(18), false, &kLayerTable},
@@ -68,6 +69,8 @@ const InterfaceTable* const kBuiltTables[] = {
     &kLayersTable,
     &kStyleTable,
     &kStylesTable,
+    &kWindowTable,
+    &kWindowsTable,
 };
 
 }  // namespace
