@@ -7,6 +7,7 @@
 #include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
+#include "automation/font_color_objects.h"
 #include "automation/layer_objects.h"
 #include "automation/request_context.h"
 #include "automation/shape_object.h"
@@ -47,6 +48,7 @@ void InstallModelObjectFactories() {
     InstallLayerObjectFactories();
     InstallStyleObjectFactories();
     InstallWindowObjectFactories();
+    InstallFontColorObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

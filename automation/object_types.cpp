@@ -7,6 +7,7 @@
 #include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
+#include "automation/font_color_objects.h"
 #include "automation/layer_objects.h"
 #include "automation/shape_object.h"
 #include "automation/style_objects.h"
@@ -46,10 +47,10 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},
     {"Layer", ModelIid(18), false, &kLayerTable},
     {"Layers", ModelIid(19), false, &kLayersTable},
-    {"Font", ModelIid(20), false, nullptr},
-    {"Fonts", ModelIid(21), false, nullptr},
-    {"Color", ModelIid(22), false, nullptr},
-    {"Colors", ModelIid(23), false, nullptr},
+    {"Font", ModelIid(20), false, &kFontTable},
+    {"Fonts", ModelIid(21), false, &kFontsTable},
+    {"Color", ModelIid(22), false, &kColorTable},
+    {"Colors", ModelIid(23), false, &kColorsTable},
     {"Addon", ModelIid(24), false, nullptr},
     {"Addons", ModelIid(25), false, nullptr},
     {"Event", ModelIid(26), false, nullptr},
@@ -71,6 +72,10 @@ const InterfaceTable* const kBuiltTables[] = {
     &kStylesTable,
     &kWindowTable,
     &kWindowsTable,
+    &kFontTable,
+    &kFontsTable,
+    &kColorTable,
+    &kColorsTable,
 };
 
 }  // namespace
