@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
 #include "automation/shape_object.h"
@@ -161,20 +162,10 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 CharsObject* Self(void* object) { return static_cast<CharsObject*>(static_cast<AutomationObject*>(object)); }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
-MEMBER(GetObjectType) {
-    (void)args;
-    return ResultI2(result, kObjectTypeChars);
-}
 MEMBER(GetShape) {
     (void)args;
     CharsObject* o = Self(object);
@@ -182,18 +173,6 @@ MEMBER(GetShape) {
     const WORD e = MakeModelDispatch(ModelFactories().MakeShape, o->Reference(), &made);
     o->EndMember(e);
     return ResultDispatch(result, made);
-}
-MEMBER(GetDocument) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetDocument(0));
-}
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
 }
 
 // ---- The range ----
@@ -567,7 +546,7 @@ const MemberEntry kMembers[] = {
     {"Application", 3, kGet, NONE, VT_DISPATCH, &GetApplication},
     {"Shape", 23, kGet, NONE, VT_DISPATCH, &GetShape},
     {"Stat", 24, kGet, NONE, VT_I2, &GetStat},
-    {"ObjectType", 8, kGet, NONE, VT_I2, &GetObjectType},
+    {"ObjectType", 8, kGet, NONE, VT_I2, &GetObjectType<kObjectTypeChars>},
     {"Text", 0, kGet, NONE, VT_BSTR, &GetText},
     {"Text", 0, kPut, PARAMS(kTextValue), VT_VOID, &PutText},
     {"Begin", 4, kGet, NONE, VT_I4, &GetBegin},

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/reference_store.h"
 #include "automation/request_records.h"
 #include "automation/shape_object.h"
@@ -119,29 +120,14 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 DocumentContentObject* Content(void* object) {
     return static_cast<DocumentContentObject*>(static_cast<AutomationObject*>(object));
 }
 ConnectsObject* Collection(void* object) { return static_cast<ConnectsObject*>(Content(object)); }
 ConnectObject* Connect(void* object) { return static_cast<ConnectObject*>(Content(object)); }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Content(object)->GetStateFlags());
-}
-template <DWORD kType>
-MEMBER(GetObjectType) {
-    (void)args, (void)object;
-    return ResultI2(result, static_cast<LONG>(kType));
-}
-MEMBER(GetDocument) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetDocument(0));
-}
 
 // The Shape of a reference, the member's error raised.
 HRESULT ShapeResult(DocumentContentObject* o, const ObjectReference& reference, VARIANT* result) {

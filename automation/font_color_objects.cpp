@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
 #include "core/store/object_store.h"
@@ -160,27 +161,12 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 DocumentPartObject* Part(void* object) {
     return static_cast<DocumentPartObject*>(static_cast<AutomationObject*>(object));
 }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Part(object)->GetApplicationMember());
-}
-MEMBER(GetDocument) {
-    (void)args;
-    return ResultDispatch(result, Part(object)->GetDocument(0));
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Part(object)->GetStateFlags());
-}
-template <DWORD kType>
-MEMBER(GetObjectType) {
-    (void)args, (void)object;
-    return ResultI2(result, static_cast<LONG>(kType));
-}
 
 // ---- Font ----
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/reference_store.h"
 #include "automation/request_records.h"
 #include "automation/shape_object.h"
@@ -166,6 +167,8 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 DocumentContentObject* Content(void* object) {
     return static_cast<DocumentContentObject*>(static_cast<AutomationObject*>(object));
 }
@@ -176,31 +179,6 @@ const ObjectReference& PageOf(void* object) {
     return o->IsObjectType(kObjectTypeLayer) ? Layer(object)->Page() : Layers(object)->Page();
 }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetApplicationMember());
-}
-MEMBER(GetDocument) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetDocument(0));
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Content(object)->GetStateFlags());
-}
-template <DWORD kType>
-MEMBER(GetObjectType) {
-    (void)args, (void)object;
-    return ResultI2(result, static_cast<LONG>(kType));
-}
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Content(object)->CanPersistEvents());
-}
 // The Page (kind 3) or Master (kind 2) of the layers; nothing, without
 // error, for the other kind.
 template <WORD kKind>

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "automation/addon_objects.h"
 #include "automation/application_object.h"
 #include "automation/chars_object.h"
 #include "automation/connects_object.h"
@@ -51,8 +52,8 @@ const ObjectTypeInfo kTypes[] = {
     {"Fonts", ModelIid(21), false, &kFontsTable},
     {"Color", ModelIid(22), false, &kColorTable},
     {"Colors", ModelIid(23), false, &kColorsTable},
-    {"Addon", ModelIid(24), false, nullptr},
-    {"Addons", ModelIid(25), false, nullptr},
+    {"Addon", ModelIid(24), false, &kAddonTable},
+    {"Addons", ModelIid(25), false, &kAddonsTable},
     {"Event", ModelIid(26), false, nullptr},
     {"Events", ModelIid(27), false, nullptr},
 };
@@ -76,6 +77,8 @@ const InterfaceTable* const kBuiltTables[] = {
     &kFontsTable,
     &kColorTable,
     &kColorsTable,
+    &kAddonTable,
+    &kAddonsTable,
 };
 
 }  // namespace

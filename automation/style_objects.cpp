@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/request_records.h"
 #include "automation/shape_object.h"
 #include "model/commands/style_commands.h"
@@ -137,37 +138,14 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 DocumentContentObject* Content(void* object) {
     return static_cast<DocumentContentObject*>(static_cast<AutomationObject*>(object));
 }
 StyleObject* Style(void* object) { return static_cast<StyleObject*>(Content(object)); }
 StylesObject* Styles(void* object) { return static_cast<StylesObject*>(Content(object)); }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetApplicationMember());
-}
-MEMBER(GetDocument) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetDocument(0));
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Content(object)->GetStateFlags());
-}
-template <DWORD kType>
-MEMBER(GetObjectType) {
-    (void)args, (void)object;
-    return ResultI2(result, static_cast<LONG>(kType));
-}
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Content(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Content(object)->CanPersistEvents());
-}
 
 // A zeroed change of this style.
 StyleRecord ChangeOf(StyleObject* o) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "automation/member_results.h"
+#include "automation/object_members.h"
 #include "automation/model_objects.h"
 #include "automation/request_context.h"
 #include "automation/request_records.h"
@@ -136,6 +137,8 @@ namespace {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
+using namespace object_members;
+
 AutomationObject* Base(void* object) { return static_cast<AutomationObject*>(object); }
 WindowObject* Win(void* object) { return static_cast<WindowObject*>(Base(object)); }
 
@@ -146,27 +149,6 @@ bool Gone(WindowObject* o) {
     return true;
 }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Base(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Base(object)->GetStateFlags());
-}
-template <DWORD kType>
-MEMBER(GetObjectType) {
-    (void)args, (void)object;
-    return ResultI2(result, static_cast<LONG>(kType));
-}
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Base(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Base(object)->CanPersistEvents());
-}
 
 // ---- Window ----
 
@@ -186,25 +168,16 @@ MEMBER(GetType) {
     if (Gone(o)) return ResultI2(result, 0);
     LONG type = WindowTypeOf(o->Window());
     if (kSubType && type == kTypeDrawing) {
+        // A page 128, a master 64, each plus 32 when the window shows a group of it.
         const SHORT view = GetDrawingViewKind(o->Window());
-        if (view >= 0) type = ((view & 1) ? 64 : 128) + ((view & 2) ? 32 : 0);
+        ViewWindowInfo info;
+        const bool group = GetViewWindowInfo(o->Window(), &info) == 0 && info.shapeId != 0 && info.shapeId != 0xFFFF;
+        if (view >= 0) type = ((view & 1) ? 64 : 128) + (group ? 32 : 0);
     }
     RunDeferredActions();
     return ResultI2(result, type);
 }
 
-MEMBER(GetDocument) {
-    (void)args;
-    WindowObject* o = Win(object);
-    if (Gone(o)) return ResultDispatch(result, nullptr);
-    DocWindowRecord* r = GetDocWindowRecord(o->Window());
-    IDispatch* made = nullptr;
-    const WORD e = r && r->document ? MakeModelDispatch(ModelFactories().MakeDocument,
-                                                        DocumentReference(DocumentRefOf(r->document)), &made)
-                                    : kErrAutoException;
-    End(o, e);
-    return ResultDispatch(result, made);
-}
 
 // The drawing window's view; 1217 for another window (and, with page,
 // for one that shows no page).

@@ -11,6 +11,7 @@
 #include "addonhost/addon_sessions.h"
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/pictures/picture_exchange.h"
+#include "automation/addon_objects.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
@@ -91,6 +92,16 @@ ErrorCode RunBound(WORD command, const char* path) {
 void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
 const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 
+// The Automation objects' add-on list: the named add-ons, hidden ones too.
+WORD FirstForAutomation() { return GetFirstAddon(2, false, false, true); }
+WORD NextForAutomation(WORD index) { return GetNextAddon(index, false, false, true); }
+bool CanRunNow(WORD index) { return IsAddonEnabled(index, kAddonRun); }
+void RunForAutomation(WORD index, const char* arguments) { RunAddon(index, kAddonRun, arguments, 0, nullptr); }
+WORD LoadForAutomation(const char* path, bool* taken) { return LoadAddonLibrary(path, 0, taken); }
+const AddonManagerServices kAddonManager = {&FirstForAutomation, &NextForAutomation, &IsValidAddonIndex,
+                                            &GetAddonNameLength, &GetAddonName,       &FindAddonByName,
+                                            &CanRunNow,          &RunForAutomation,   &LoadForAutomation};
+
 }  // namespace
 
 void InstallAddonSeams() {
@@ -106,6 +117,7 @@ void InstallAddonSeams() {
     RegisterAddOnListServices(&kAddOnLists);
     RegisterAvailabilityServices(&kAvailability);
     RegisterAddonDialogServices(&kAddonDialogs);
+    RegisterAddonManagerServices(&kAddonManager);
 }
 
 void FillAddonOpens(OpenDocumentServices* s) {
