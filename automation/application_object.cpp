@@ -6,11 +6,13 @@
 #include <cstring>
 #include <new>
 
+#include "automation/addon_objects.h"
 #include "automation/automation_session.h"
 #include "automation/member_results.h"
 #include "automation/model_objects.h"
 #include "automation/object_types.h"
 #include "automation/request_records.h"
+#include "automation/window_objects.h"
 #include "core/base/app_control_block.h"
 #include "core/component/class_table.h"
 #include "core/component/hresult_map.h"
@@ -112,13 +114,6 @@ WORD Request(AutomationObject* o, WORD code, WORD kind, BYTE* record, WORD size)
 
 // ---- The active objects ----
 
-// Objects of the types the model has not built are not made.
-HRESULT NotMade(AutomationObject* o, VARIANT* r) {
-    RunDeferredActions();
-    ResultDispatch(r, nullptr);
-    return Fail(o, kErrAutoCannotCreate);
-}
-
 // An object a factory made (its error raised) as the result.
 HRESULT Made(AutomationObject* o, VARIANT* r, WORD error, IDispatch* made) {
     RunDeferredActions();
@@ -176,9 +171,17 @@ MEMBER(GetDocuments) {
     return Made(Self(object), result, e, made);
 }
 
-MEMBER(GetCollection) {
+MEMBER(GetWindows) {
     (void)args;
-    return NotMade(Self(object), result);  // Windows and Addons collections
+    IDispatch* made = nullptr;
+    const WORD e = GetWindowsObject(IID_IDispatch, nullptr, reinterpret_cast<void**>(&made));
+    return Made(Self(object), result, e, made);
+}
+MEMBER(GetAddons) {
+    (void)args;
+    IDispatch* made = nullptr;
+    const WORD e = GetAddonsObject(IID_IDispatch, nullptr, reinterpret_cast<void**>(&made));
+    return Made(Self(object), result, e, made);
 }
 
 MEMBER(GetObjectType) {
@@ -687,7 +690,7 @@ const MemberEntry kMembers[] = {
     {"ActivePage", 1, kGet, NONE, VT_DISPATCH, &GetActivePage},
     {"ActiveWindow", 2, kGet, NONE, VT_DISPATCH, &GetActiveWindow},
     {"Documents", 4, kGet, NONE, VT_DISPATCH, &GetDocuments},
-    {"Windows", 16, kGet, NONE, VT_DISPATCH, &GetCollection},
+    {"Windows", 16, kGet, NONE, VT_DISPATCH, &GetWindows},
     {"Stat", 12, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 5, kGet, NONE, VT_I2, &GetObjectType},
     {"Redo", 10, kCall, NONE, VT_VOID, &Redo},
@@ -736,7 +739,7 @@ const MemberEntry kMembers[] = {
     {"UserName", 39, kPut, ONE(kUserNameParam), VT_VOID, &PutUserName},
     {"PromptForSummary", 40, kGet, NONE, VT_BOOL, &GetPromptForSummary},
     {"PromptForSummary", 40, kPut, ONE(kOnOrOff), VT_VOID, &PutPromptForSummary},
-    {"Addons", 41, kGet, NONE, VT_DISPATCH, &GetCollection},
+    {"Addons", 41, kGet, NONE, VT_DISPATCH, &GetAddons},
     {"SaveWorkspaceAs", 42, kCall, ONE(kFileName), VT_VOID, &SaveWorkspaceAs},
     {"DoCmd", 43, kCall, ONE(kCommandId), VT_VOID, &DoCmd},
     {"ProfileName", 44, kGet, NONE, VT_BSTR, &GetProfileName},

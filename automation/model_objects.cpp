@@ -4,11 +4,17 @@
 #include "automation/automation_object.h"
 #include "automation/automation_session.h"
 #include "automation/cell_object.h"
+#include "automation/chars_object.h"
+#include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/events.h"
+#include "automation/font_color_objects.h"
+#include "automation/layer_objects.h"
 #include "automation/page_collections.h"
 #include "automation/request_context.h"
 #include "automation/shape_object.h"
+#include "automation/style_objects.h"
+#include "automation/window_objects.h"
 
 namespace {
 ModelObjectFactories g_factories = {};
@@ -41,6 +47,12 @@ void InstallModelObjectFactories() {
     InstallCellObjectFactories();
     InstallPageObjectFactories();
     InstallShapeObjectFactories();
+    InstallCharsObjectFactories();
+    InstallConnectsObjectFactories();
+    InstallLayerObjectFactories();
+    InstallStyleObjectFactories();
+    InstallWindowObjectFactories();
+    InstallFontColorObjectFactories();
 }
 
 void ClearModelObjectFactories() { g_factories = ModelObjectFactories{}; }

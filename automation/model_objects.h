@@ -68,6 +68,11 @@ struct ModelObjectFactories {
     ReferenceFactory MakeFonts;   // the reference's document
     ReferenceFactory MakeColors;  // the reference's document
     WORD (*MakeWindow)(HWND window, REFIID iid, IUnknown* outer, void** out);
+    ReferenceFactory MakeChars;     // the whole text of the reference's shape
+    ReferenceFactory MakeConnects;  // the glue of the reference's shape, as it is when made
+    // The layer of the name on the page or master of the reference (kind and index).
+    WORD (*MakeLayer)(const ObjectReference& reference, const char* name, REFIID iid, IUnknown* outer, void** out);
+    ReferenceFactory MakeLayers;  // the layers of the reference's page or master
 };
 
 // The table the install functions fill.

@@ -2,16 +2,23 @@
 
 #include <iterator>
 
+#include "automation/addon_objects.h"
 #include "automation/application_object.h"
 #include "automation/cell_object.h"
+#include "automation/chars_object.h"
+#include "automation/connects_object.h"
 #include "automation/document_object.h"
 #include "automation/documents_collection.h"
+#include "automation/font_color_objects.h"
+#include "automation/layer_objects.h"
 #include "automation/master_object.h"
 #include "automation/page_collections.h"
 #include "automation/page_object.h"
 #include "automation/selection_object.h"
 #include "automation/shape_object.h"
 #include "automation/shapes_collection.h"
+#include "automation/style_objects.h"
+#include "automation/window_objects.h"
 
 const GUID LIBID_PlexaModel = {0x000D0033, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -25,11 +32,11 @@ const ObjectTypeInfo kTypes[] = {
     {nullptr, {}, false, nullptr},  // 2: the class object of "/Automation"
     {"Application", ModelIid(0), false, &kApplicationTable},
     {"Cell", ModelIid(1), false, &kCellTable},
-    {"Chars", ModelIid(2), false, nullptr},
+    {"Chars", ModelIid(2), false, &kCharsTable},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
-    {"Connect", ModelIid(3), false, nullptr},
-    {"Connects", ModelIid(4), false, nullptr},
+    {"Connect", ModelIid(3), false, &kConnectTable},
+    {"Connects", ModelIid(4), false, &kConnectsTable},
     {"Document", ModelIid(5), true, &kDocumentTable},
     {"Documents", ModelIid(6), false, &kDocumentsTable},
     {"Master", ModelIid(7), true, &kMasterTable},
@@ -39,28 +46,32 @@ const ObjectTypeInfo kTypes[] = {
     {"Selection", ModelIid(11), false, &kSelectionTable},
     {"Shape", ModelIid(12), false, &kShapeTable},
     {"Shapes", ModelIid(13), false, &kShapesTable},
-    {"Style", ModelIid(14), false, nullptr},
-    {"Styles", ModelIid(15), false, nullptr},
-    {"Window", ModelIid(16), false, nullptr},
-    {"Windows", ModelIid(17), false, nullptr},
+    {"Style", ModelIid(14), false, &kStyleTable},
+    {"Styles", ModelIid(15), false, &kStylesTable},
+    {"Window", ModelIid(16), false, &kWindowTable},
+    {"Windows", ModelIid(17), false, &kWindowsTable},
     {nullptr, {}, false, nullptr},
     {nullptr, {}, false, nullptr},
-    {"Layer", ModelIid(18), false, nullptr},
-    {"Layers", ModelIid(19), false, nullptr},
-    {"Font", ModelIid(20), false, nullptr},
-    {"Fonts", ModelIid(21), false, nullptr},
-    {"Color", ModelIid(22), false, nullptr},
-    {"Colors", ModelIid(23), false, nullptr},
-    {"Addon", ModelIid(24), false, nullptr},
-    {"Addons", ModelIid(25), false, nullptr},
+    {"Layer", ModelIid(18), false, &kLayerTable},
+    {"Layers", ModelIid(19), false, &kLayersTable},
+    {"Font", ModelIid(20), false, &kFontTable},
+    {"Fonts", ModelIid(21), false, &kFontsTable},
+    {"Color", ModelIid(22), false, &kColorTable},
+    {"Colors", ModelIid(23), false, &kColorsTable},
+    {"Addon", ModelIid(24), false, &kAddonTable},
+    {"Addons", ModelIid(25), false, &kAddonsTable},
     {"Event", ModelIid(26), false, nullptr},
     {"Events", ModelIid(27), false, nullptr},
 };
 static_assert(std::size(kTypes) == kObjectTypeEvents);
 
+// The built types' tables, in the order of their types.
 const InterfaceTable* const kBuiltTables[] = {
-    &kApplicationTable, &kCellTable,   &kDocumentTable,  &kDocumentsTable, &kMasterTable, &kMastersTable,
-    &kPageTable,        &kPagesTable,  &kSelectionTable, &kShapeTable,     &kShapesTable,
+    &kApplicationTable, &kCellTable,   &kCharsTable,  &kConnectTable,   &kConnectsTable, &kDocumentTable,
+    &kDocumentsTable,   &kMasterTable, &kMastersTable, &kPageTable,     &kPagesTable,    &kSelectionTable,
+    &kShapeTable,       &kShapesTable, &kStyleTable,  &kStylesTable,    &kWindowTable,   &kWindowsTable,
+    &kLayerTable,       &kLayersTable, &kFontTable,   &kFontsTable,     &kColorTable,    &kColorsTable,
+    &kAddonTable,       &kAddonsTable,
 };
 
 }  // namespace

@@ -449,14 +449,17 @@ MEMBER(GetCharCount) {
     return ResultI4(result, e ? 0 : static_cast<LONG>(RecordDword(record + 34)));
 }
 
-// The text ranges, the connections and the layers are objects of their own
-// types, not made by this model: asked for, they cannot be created.
-MEMBER(NotMadeHere) {
+// The text range (Characters) and the glue (Connects) of this shape are
+// objects of their own types, made through their slots of the factories.
+template <ReferenceFactory ModelObjectFactories::*kSlot>
+MEMBER(MadeOfThisShape) {
     (void)args;
     ShapeObject* o = Self(object);
     RunDeferredActions();
-    o->RaiseError(kErrAutoCannotCreate);
-    return ResultDispatch(result, nullptr);
+    IDispatch* made = nullptr;
+    const WORD e = MakeModelDispatch(ModelFactories().*kSlot, o->Reference(), &made);
+    o->RaiseError(e);
+    return ResultDispatch(result, made);
 }
 
 // ---- Content aimed at this shape ----
@@ -709,6 +712,7 @@ WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
     if (WORD e = o->SendRequest(kReqLayer, kKindRead, &record, sizeof record)) return e;
     bool found = false;
     WORD e = 0;
+    char name[kNameField] = {};
     if (record.names != kNone) {
         BlockRef* block = nullptr;
         const char* text = OpenStringBlock(&block, AppStoreOwner(), record.names);
@@ -717,12 +721,22 @@ WORD LayerAt(ShapeObject* o, SHORT index, WORD* count, IDispatch** made) {
             char item[kNameField] = {};
             at = NextListItem(at, item);
             if (!item[0]) continue;
-            if (++*count == static_cast<WORD>(index) && index != kLayerCountIndex) found = true;
+            if (++*count == static_cast<WORD>(index) && index != kLayerCountIndex) {
+                found = true;
+                std::memcpy(name, item, sizeof name);
+            }
         }
         if (block) ReleaseStringBlock(&block, false);
         DeleteStringById(AppStoreOwner(), record.names);
     }
-    if (!e && found) e = kErrAutoCannotCreate;  // no Layer objects are made by this model
+    // The layer of that name on the shape's page or master.
+    if (!e && found) {
+        const ModelObjectFactories& f = ModelFactories();
+        const ObjectReference& shape = o->Reference();
+        e = f.MakeLayer ? f.MakeLayer(PartReference(shape.document, shape.kind, shape.index), name, IID_IDispatch,
+                                      nullptr, reinterpret_cast<void**>(made))
+                        : kErrAutoCannotCreate;
+    }
     if (!e && !found && index != kLayerCountIndex) e = kErrAutoBadParameter;
     return e;
 }
@@ -862,7 +876,7 @@ const MemberEntry kMembers[] = {
     {"Text", 6, kGet, NONE, VT_BSTR, &GetText},
     {"Text", 6, kPut, PARAMS(kString), VT_VOID, &PutText},
     {"CharCount", 7, kGet, NONE, VT_I4, &GetCharCount},
-    {"Characters", 8, kGet, NONE, VT_DISPATCH, &NotMadeHere},
+    {"Characters", 8, kGet, NONE, VT_DISPATCH, &MadeOfThisShape<&ModelObjectFactories::MakeChars>},
     {"Drop", 19, kCall, PARAMS(kDrop), VT_DISPATCH, &Drop},
     {"Type", 20, kGet, NONE, VT_I2, &GetType},
     {"Master", 21, kGet, NONE, VT_DISPATCH, &GetMaster},
@@ -880,7 +894,7 @@ const MemberEntry kMembers[] = {
     {"SetCenter", 31, kCall, PARAMS(kPoint), VT_VOID, &SetCenter},
     {"SetBegin", 32, kCall, PARAMS(kPoint), VT_VOID, &SetBegin},
     {"SetEnd", 33, kCall, PARAMS(kPoint), VT_VOID, &SetEnd},
-    {"Connects", 34, kGet, NONE, VT_DISPATCH, &NotMadeHere},
+    {"Connects", 34, kGet, NONE, VT_DISPATCH, &MadeOfThisShape<&ModelObjectFactories::MakeConnects>},
     {"Index", 35, kGet, NONE, VT_I2, &GetIndex},
     {"Style", 36, kGet, NONE, VT_BSTR, &GetStyleOf<kStyleAll>},
     {"LineStyle", 37, kGet, NONE, VT_BSTR, &GetStyleOf<kStyleLine>},

@@ -9,6 +9,7 @@
 #include "document/documents/document_record.h"
 #include "shell/actions/formula_actions.h"
 #include "textlayout/text_layout.h"
+#include "textlayout/shape_text_services.h"
 #include "textlayout/text_layout_blocks.h"
 #include "textlayout/text_source.h"
 
@@ -222,7 +223,11 @@ WORD OpenText(const ObjectRef* ref, OpenedText* t) {
     const WORD type = StoreTypeOfKind(ref ? ref->kind : 0);
     if (!document || !type) return kErrTextInconsistent;
     if (OpenDocumentObject(document, type, ref->index, &t->store) || !t->store) return 3146;
-    if (ReadShapeTextRows(t->store, ref->shapeId, &t->source)) t->source = TextSource{};
+    // The text itself with its rows: a shape without text reads as none.
+    if (ReadSheetShapeText(t->store, ref->shapeId, &t->source)) t->source = TextSource{};
+    // Its fields show their texts as the layout gives them.
+    t->source.store = t->store;
+    t->source.shape = ref->shapeId;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -17,12 +18,14 @@
 #include "app/tests/event_sink.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
+#include "addonhost/addon_manager.h"
 #include "automation/automation_object.h"
 #include "automation/events.h"
 #include "core/base/app_control_block.h"
 #include "core/files/control_text_fields.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
+#include "platform/kernel/paths.h"
 #include "core/text/text_helpers.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/hresult.h"
@@ -331,6 +334,73 @@ TEST_F(AutomationClient, FolderListsAndTheUserNameGoThroughTheOptionsCommand) {
     EXPECT_EQ(wCode, 1201 + 1000);
     for (size_t i = 0; i < std::size(cases); ++i) SetAppString(cases[i].field, kept[i].c_str());
     SetAppString(APPCB_OFFSET(HelpPath), kept.back().c_str());
+}
+
+// The client reaches the drawing's window through the Application's
+// Windows, and the add-ons of the add-on folders through its Addons: found
+// by name in any case, and a library outside the folders refused with the
+// add-on manager's error and not loaded.
+TEST_F(AutomationClient, WindowsShowTheDrawingAndAddonsComeFromTheAddOnFolders) {
+    namespace fs = std::filesystem;
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(DllGetClassObject(CLSID_PlexaApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
+    factory->Release();
+
+    VARIANT windows;
+    ASSERT_EQ(CallMember(app, "Windows", DISPATCH_PROPERTYGET, {}, &windows), S_OK);
+    ASSERT_EQ(windows.vt, VT_DISPATCH);
+    VARIANT count, first, type, subType, handle;
+    ASSERT_EQ(CallMember(windows.pdispVal, "Count", DISPATCH_PROPERTYGET, {}, &count), S_OK);
+    EXPECT_GE(count.iVal, 1);
+    ASSERT_EQ(CallMember(windows.pdispVal, "Item", DISPATCH_PROPERTYGET, {I2(1)}, &first), S_OK);
+    ASSERT_EQ(first.vt, VT_DISPATCH);
+    ASSERT_EQ(CallMember(first.pdispVal, "Type", DISPATCH_PROPERTYGET, {}, &type), S_OK);
+    EXPECT_EQ(type.iVal, 1);  // a drawing window
+    ASSERT_EQ(CallMember(first.pdispVal, "SubType", DISPATCH_PROPERTYGET, {}, &subType), S_OK);
+    EXPECT_EQ(subType.iVal, 128);  // showing a page
+    ASSERT_EQ(CallMember(first.pdispVal, "WindowHandle32", DISPATCH_PROPERTYGET, {}, &handle), S_OK);
+    EXPECT_EQ(static_cast<DWORD>(handle.lVal), static_cast<DWORD>(window));
+    VariantClear(&first);
+    VariantClear(&windows);
+
+    const fs::path folder = fs::path(TestRootDir()) / "client-add-ons";
+    fs::create_directories(folder);
+    std::ofstream(folder / "RECORD.EXE") << "#!/bin/sh\n";
+    fs::permissions(folder / "RECORD.EXE", fs::perms::owner_all);
+    static std::string list;
+    HostPathToWin(folder.c_str(), &list);
+    char* saved = rsvd_appcb.AddonsPath;
+    rsvd_appcb.AddonsPath = list.data();
+    ShutDownAddonManager();
+
+    VARIANT addons, found, name, refused;
+    ASSERT_EQ(CallMember(app, "Addons", DISPATCH_PROPERTYGET, {}, &addons), S_OK);
+    ASSERT_EQ(addons.vt, VT_DISPATCH);
+    VARIANT lookFor = Text(u"record");
+    ASSERT_EQ(CallMember(addons.pdispVal, "Item", DISPATCH_PROPERTYGET, {lookFor}, &found), S_OK);
+    VariantClear(&lookFor);
+    ASSERT_EQ(found.vt, VT_DISPATCH);
+    ASSERT_EQ(CallMember(found.pdispVal, "Name", DISPATCH_PROPERTYGET, {}, &name), S_OK);
+    char text[128] = {};
+    WideToAnsiBuf(name.bstrVal, text, sizeof text);
+    EXPECT_NE(std::string(text).find("RECORD"), std::string::npos) << text;
+    VariantClear(&name);
+    VariantClear(&found);
+
+    const fs::path outside = fs::path(TestRootDir()) / "OUTSIDE.DLL";
+    std::ofstream(outside) << "not an add-on";
+    std::string outsideWin;
+    HostPathToWin(outside.c_str(), &outsideWin);
+    std::u16string wide(outsideWin.begin(), outsideWin.end());
+    WORD wCode = 0;
+    VARIANT library = Text(wide.c_str());
+    EXPECT_EQ(CallMember(addons.pdispVal, "Add", DISPATCH_METHOD, {library}, &refused, &wCode), DISP_E_EXCEPTION);
+    VariantClear(&library);
+    EXPECT_EQ(wCode, 3121 + 1000);
+    VariantClear(&addons);
+    ShutDownAddonManager();
+    rsvd_appcb.AddonsPath = saved;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "automation/request_context.h"
 #include "automation/member_results.h"
 #include "automation/tests/fake_object_host.h"
+#include "automation/tests/kept_block_types.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
@@ -156,22 +157,6 @@ WORD MakeFakeCell(const ObjectReference&, WORD section, WORD row, WORD column, R
     *out = static_cast<IDispatch*>(new FakeCell(column));
     return 0;
 }
-
-// The block types as a test found them, put back when it ends: the fixtures
-// here start from no types, as in a program of their own, and register the
-// types of their own stores, which other tests of this program register
-// otherwise.
-class KeptBlockTypes {
-public:
-    void Keep() {
-        std::copy(std::begin(TypeDescriptorTable), std::end(TypeDescriptorTable), kept_.begin());
-        std::fill(std::begin(TypeDescriptorTable), std::end(TypeDescriptorTable), TypeDescriptor{});
-    }
-    void Restore() { std::copy(kept_.begin(), kept_.end(), std::begin(TypeDescriptorTable)); }
-
-private:
-    std::vector<TypeDescriptor> kept_ = std::vector<TypeDescriptor>(kBlockTypeCount);
-};
 
 // The program's string pool, in which the commands hand texts to the members.
 class ProgramPool {

@@ -15,6 +15,7 @@
 #include "addonhost/grouping/grouping_commands.h"
 #include "model/commands/object_menu.h"
 #include "exchange/exchange_module.h"
+#include "automation/addon_objects.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
@@ -98,6 +99,15 @@ const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 // The Object item opens a selected group's window; the OLE objects' verb
 // menus wait on their subsystem.
 const ObjectCommandServices kObjectCommands = {nullptr, &ObjectVerbCommand};
+// The Automation objects' add-on list: the named add-ons, hidden ones too.
+WORD FirstForAutomation() { return GetFirstAddon(2, false, false, true); }
+WORD NextForAutomation(WORD index) { return GetNextAddon(index, false, false, true); }
+bool CanRunNow(WORD index) { return IsAddonEnabled(index, kAddonRun); }
+void RunForAutomation(WORD index, const char* arguments) { RunAddon(index, kAddonRun, arguments, 0, nullptr); }
+WORD LoadForAutomation(const char* path, bool* taken) { return LoadAddonLibrary(path, 0, taken); }
+const AddonManagerServices kAddonManager = {&FirstForAutomation, &NextForAutomation, &IsValidAddonIndex,
+                                            &GetAddonNameLength, &GetAddonName,       &FindAddonByName,
+                                            &CanRunNow,          &RunForAutomation,   &LoadForAutomation};
 
 }  // namespace
 
@@ -116,6 +126,7 @@ void InstallAddonSeams() {
     RegisterAvailabilityServices(&kAvailability);
     RegisterAddonDialogServices(&kAddonDialogs);
     RegisterObjectCommandServices(&kObjectCommands);
+    RegisterAddonManagerServices(&kAddonManager);
 }
 
 void FillAddonOpens(OpenDocumentServices* s) {

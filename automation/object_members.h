@@ -1,0 +1,25 @@
+// The members every object of the model has in its own slots: Application,
+// Stat, ObjectType, EventList and PersistsEvents, and Document for the
+// objects inside a document, as member-table callbacks.
+#pragma once
+
+#include "automation/automation_object.h"
+#include "automation/member_results.h"
+
+namespace object_members {
+
+#define OBJECT_MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info)
+OBJECT_MEMBER(GetApplication);
+OBJECT_MEMBER(GetStat);
+OBJECT_MEMBER(GetEventList);
+OBJECT_MEMBER(GetPersistsEvents);
+// Of a DocumentContentObject: its document (1201 once retired).
+OBJECT_MEMBER(GetDocument);
+#undef OBJECT_MEMBER
+
+template <DWORD kType>
+HRESULT GetObjectType(void*, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultI2(result, static_cast<LONG>(kType));
+}
+
+}  // namespace object_members

@@ -1,0 +1,185 @@
+// The ground of the tests of the objects on a page's real shapes: the
+// shape model's fixture with a page of the first document under an id, as
+// the requests name pages, the Automation session whose objects' requests a
+// fake host records and answers, the Shape factory installed, and calls
+// through IDispatch as a client makes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "automation/automation_session.h"
+#include "automation/member_results.h"
+#include "automation/request_context.h"
+#include "automation/request_records.h"
+#include "automation/shape_object.h"
+#include "automation/tests/fake_object_host.h"
+#include "automation/tests/kept_block_types.h"
+#include "core/store/array_block.h"
+#include "core/text/text_helpers.h"
+#include "document/document_services.h"
+#include "model/tests/shape_fixture.h"
+#include "platform/oleaut/bstr.h"
+
+namespace page_objects {
+
+inline VARIANT I2(SHORT s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = s;
+    return v;
+}
+inline VARIANT I4(LONG l) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = l;
+    return v;
+}
+inline VARIANT Str(const std::string& s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = AnsiToBstr(s.c_str());
+    return v;
+}
+inline VARIANT Object(IDispatch* d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_DISPATCH;
+    v.pdispVal = d;
+    d->AddRef();
+    return v;
+}
+
+// Invokes a member by name; the error it raised (0 none).
+inline WORD Call(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
+    std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
+    LPOLESTR names[] = {wide.data()};
+    DISPID id = -1;
+    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool isPut = flags == DISPATCH_PROPERTYPUT;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
+                      static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
+    EXCEPINFO e{};
+    VariantInit(result);
+    d->Invoke(id, GUID_NULL, 0, flags, &params, result, &e, nullptr);
+    for (VARIANT& v : args) VariantClear(&v);
+    SysFreeString(e.bstrSource);
+    SysFreeString(e.bstrDescription);
+    return e.wCode ? static_cast<WORD>(e.wCode - 1000) : 0;
+}
+inline LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = {}, WORD* error = nullptr) {
+    VARIANT r;
+    const WORD e = Call(d, name, DISPATCH_PROPERTYGET, std::move(args), &r);
+    if (error) *error = e;
+    else EXPECT_EQ(e, 0) << name;
+    const LONG v = r.vt == VT_I4 ? r.lVal : r.vt == VT_I2 ? r.iVal : r.vt == VT_BOOL ? r.boolVal : -99999;
+    VariantClear(&r);
+    return v;
+}
+inline std::string GetText(IDispatch* d, WORD* error = nullptr, const char* member = "Text") {
+    VARIANT r;
+    const WORD e = Call(d, member, DISPATCH_PROPERTYGET, {}, &r);
+    if (error) *error = e;
+    std::string s;
+    if (r.vt == VT_BSTR && r.bstrVal)
+        for (const OLECHAR* c = r.bstrVal; *c; ++c) s += static_cast<char>(*c);
+    const bool isString = r.vt == VT_BSTR && r.bstrVal;
+    VariantClear(&r);
+    return isString ? s : "<null>";
+}
+inline WORD Put(IDispatch* d, const char* name, std::vector<VARIANT> args) {
+    VARIANT r;
+    const WORD e = Call(d, name, DISPATCH_PROPERTYPUT, std::move(args), &r);
+    VariantClear(&r);
+    return e;
+}
+inline WORD Method(IDispatch* d, const char* name, std::vector<VARIANT> args = {}) {
+    VARIANT r;
+    const WORD e = Call(d, name, DISPATCH_METHOD, std::move(args), &r);
+    VariantClear(&r);
+    return e;
+}
+
+inline DWORD Dword(const std::vector<BYTE>& r, size_t at) {
+    DWORD v;
+    std::memcpy(&v, r.data() + at, 4);
+    return v;
+}
+inline WORD Word(const std::vector<BYTE>& r, size_t at) {
+    WORD v;
+    std::memcpy(&v, r.data() + at, 2);
+    return v;
+}
+inline double Double(const std::vector<BYTE>& r, size_t at) {
+    double v;
+    std::memcpy(&v, r.data() + at, 8);
+    return v;
+}
+
+class PageShapes : public model_test::ShapeTest {
+protected:
+    void SetUp() override {
+        types_.Keep();
+        ShapeTest::SetUp();
+        ole_.NextDocument = &model_test::NextDocument;
+        RegisterDocumentOleServices(&ole_);
+        fake_host::ResetHost();
+        RegisterAutomationSessionServices(&fake_host::kSessions);
+        ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
+        ClearModelObjectFactories();
+        InstallShapeObjectFactories();
+        ASSERT_EQ(CreateBlock(later.docs[0].pageList, &page_, recalc_test::kStoreType, kPageId, kNoIndex), 0);
+        NewSheet(page_, kSheetPage);
+        fake_host::g_host.answer = [this](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
+            sent_.push_back({code, kind, std::vector<BYTE>(record, record + size)});
+            return answer_ ? answer_(code, record) : 0;
+        };
+    }
+    void TearDown() override {
+        ClearModelObjectFactories();
+        DestroyAutomationSession();
+        RegisterAutomationSessionServices(nullptr);
+        fake_host::ResetHost();
+        RegisterDocumentOleServices(nullptr);
+        DeleteBlock(page_);
+        ReleaseBlock(&page_, nullptr, 0);
+        ShapeTest::TearDown();
+        types_.Restore();
+    }
+    ObjectReference Reference(WORD shape) {
+        ObjectReference r;
+        r.document = DocumentRefOf(&later.docs[0]);
+        r.kind = kContainerPage;
+        r.index = kPageId;
+        r.shapeId = shape;
+        return r;
+    }
+    std::vector<const std::vector<BYTE>*> SentOf(WORD code) const {
+        std::vector<const std::vector<BYTE>*> out;
+        for (const auto& s : sent_)
+            if (s.code == code) out.push_back(&s.bytes);
+        return out;
+    }
+    struct Sent {
+        WORD code, kind;
+        std::vector<BYTE> bytes;
+    };
+    static constexpr WORD kPageId = 5;
+    KeptBlockTypes types_;
+    DocumentOleServices ole_{};
+    BlockRef* page_ = nullptr;
+    std::vector<Sent> sent_;
+    // What the host does with a request beyond recording it: its error.
+    std::function<WORD(WORD code, const BYTE* record)> answer_;
+};
+
+}  // namespace page_objects
