@@ -8,6 +8,7 @@
 #include "platform/oleaut/variant.h"
 #include "platform/types.h"
 
+constexpr WORD kErrAutoBadContainerIndex = 1207;  // an item index outside its collection
 constexpr WORD kErrAutoBadParameter = 1211;
 constexpr WORD kErrAutoCannotCreate = 1212;
 constexpr WORD kErrAutoNoMemory = 1213;

@@ -8,6 +8,7 @@
 
 #include "automation/automation_session.h"
 #include "automation/cell_glue.h"
+#include "automation/reference_store.h"
 #include "automation/document_walks.h"
 #include "automation/events.h"
 #include "automation/member_results.h"
@@ -835,17 +836,6 @@ WORD CellObject::OpenStore(BlockRef** store) {
     *store = nullptr;
     if (GetStateFlags() & kObjectDocumentClosed) return kErrNoStore;
     return OpenReferenceStore(reference_, store);
-}
-
-WORD OpenReferenceStore(const ObjectReference& reference, BlockRef** store) {
-    *store = nullptr;
-    DocumentRecord* document = DocumentOfRef(reference.document);
-    if (!document) return kErrNoStore;
-    if (OpenRefSheet(document, reference.kind, reference.index, store)) {
-        ClearErrorTrace();
-        return kErrNoStore;
-    }
-    return 0;
 }
 
 namespace {

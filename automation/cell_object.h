@@ -8,6 +8,7 @@
 #pragma once
 
 #include "automation/document_content_object.h"
+#include "automation/reference_store.h"
 #include "platform/oleaut/typeinfo.h"
 #include "sheet/cell_ref.h"
 
@@ -45,9 +46,6 @@ private:
     CellRef cell_{};
 };
 
-// The page, master or style list that holds the reference's sheets,
-// opened (release with ReleaseSheet); 1201 when its document is not open.
-WORD OpenReferenceStore(const ObjectReference& reference, BlockRef** store);
 
 // A live Cell of the same cell is handed out again (with an outer unknown
 // only IUnknown may be asked for); 1212 when none can be made.

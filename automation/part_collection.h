@@ -6,8 +6,6 @@
 
 #include "automation/document_object.h"
 
-constexpr WORD kErrAutoBadContainerIndex = 1207;
-
 class DocumentPartCollection : public AutomationDocument {
 public:
     // kind 2 masters, 3 pages (1 the document's own sheet); another kind

@@ -1,11 +1,11 @@
-// The cell store of the page or master that an object reference names, as
-// the objects that read a page's rows directly open it: referenced, the
-// caller releases it.
+// The sheet store an object reference names (a page, a master, or the
+// document's style sheet), as the objects that read its rows directly open
+// it: referenced, the caller releases it.
 #pragma once
 
 #include "automation/model_objects.h"
 
 struct BlockRef;
 
-// 1201 when the document is not open or the reference names no page or master.
+// 1201 when the document is not open or the reference names no such sheet.
 WORD OpenReferenceStore(const ObjectReference& reference, BlockRef** store);

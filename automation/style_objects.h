@@ -19,7 +19,6 @@ extern const InterfaceTable kStyleTable;   // 25 members
 extern const InterfaceTable kStylesTable;  // 9 members
 
 constexpr WORD kReqDefineStyle = 439;
-constexpr WORD kErrAutoBadContainerIndex = 1207;
 constexpr WORD kErrAutoNoIndex = 1208;
 
 // The styles' reference of a document: kind 1, no index, no shape.

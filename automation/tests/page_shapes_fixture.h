@@ -130,14 +130,12 @@ protected:
     void SetUp() override {
         types_.Keep();
         ShapeTest::SetUp();
-        ole_.NextDocument = &model_test::NextDocument;
-        RegisterDocumentOleServices(&ole_);
         fake_host::ResetHost();
         RegisterAutomationSessionServices(&fake_host::kSessions);
         ASSERT_EQ(EnsureAutomationSession(false, kActiveKeep), 0);
         ClearModelObjectFactories();
         InstallShapeObjectFactories();
-        ASSERT_EQ(CreateBlock(later.docs[0].pageList, &page_, recalc_test::kStoreType, kPageId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(later.docs[0]->pageList, &page_, recalc_test::kStoreType, kPageId, kNoIndex), 0);
         NewSheet(page_, kSheetPage);
         fake_host::g_host.answer = [this](WORD code, WORD kind, BYTE* record, WORD size) -> WORD {
             sent_.push_back({code, kind, std::vector<BYTE>(record, record + size)});
@@ -149,7 +147,6 @@ protected:
         DestroyAutomationSession();
         RegisterAutomationSessionServices(nullptr);
         fake_host::ResetHost();
-        RegisterDocumentOleServices(nullptr);
         DeleteBlock(page_);
         ReleaseBlock(&page_, nullptr, 0);
         ShapeTest::TearDown();
@@ -157,7 +154,7 @@ protected:
     }
     ObjectReference Reference(WORD shape) {
         ObjectReference r;
-        r.document = DocumentRefOf(&later.docs[0]);
+        r.document = DocumentRefOf(later.docs[0]);
         r.kind = kContainerPage;
         r.index = kPageId;
         r.shapeId = shape;
@@ -175,7 +172,6 @@ protected:
     };
     static constexpr WORD kPageId = 5;
     KeptBlockTypes types_;
-    DocumentOleServices ole_{};
     BlockRef* page_ = nullptr;
     std::vector<Sent> sent_;
     // What the host does with a request beyond recording it: its error.

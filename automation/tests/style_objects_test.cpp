@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         PageShapes::SetUp();
         InstallStyleObjectFactories();
-        document = DocumentRefOf(&later.docs[0]);
+        document = DocumentRefOf(later.docs[0]);
         answer_ = [this](WORD code, const BYTE* in) -> WORD {
             BYTE* r = const_cast<BYTE*>(in);
             const bool read = fake_host::g_host.kinds.back() == kKindRead;

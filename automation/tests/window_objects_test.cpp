@@ -33,7 +33,7 @@ protected:
             WS_CHILD, 0, kind, className);
         EXPECT_NE(window, 0u);
         auto record = std::make_unique<DocWindowRecord>();
-        DocumentRecord* document = &later.docs[doc];
+        DocumentRecord* document = later.docs[doc];
         EXPECT_EQ(AttachWindowToDocument(&document, record.get(), nullptr, 0), 0);
         SetDocWindowHandle(record.get(), window);
         later.windows.push_back(std::move(record));
