@@ -505,8 +505,15 @@ void FireToHolders(const Firing& f, WORD code, WORD mode, IUnknown* subject, con
     }
 }
 
-IUnknown* Subject(DWORD type, const EventScope& scope) {
-    return g_subjects && g_subjects->MakeSubject ? g_subjects->MakeSubject(type, &scope) : nullptr;
+// The subject is made only when a holder of the firing will receive the
+// event: making it opens an add-on session, which no event may cost the
+// program while nobody listens.
+IUnknown* Subject(DWORD type, const EventScope& scope, const Firing& f) {
+    if (!g_subjects || !g_subjects->MakeSubject) return nullptr;
+    bool reached = false;
+    for (const Holder& h : CurrentHolders())
+        if (Reaches(f, h)) reached = true;
+    return reached ? g_subjects->MakeSubject(type, &scope) : nullptr;
 }
 
 void Drop(IUnknown* subject) {
@@ -853,7 +860,7 @@ void FireWindowEvent(HWND window, WORD code, bool clearInfo) {
     std::snprintf(info, sizeof info, "/hwnd=%ld", static_cast<long>(window));
     EventScope scope;
     scope.window = window;
-    IUnknown* subject = Subject(kTypeWindow, scope);
+    IUnknown* subject = Subject(kTypeWindow, scope, f);
     FireToHolders(f, code, code == 0x4001 ? kDeliverNow : kDeliverDeferred, subject, info, clearInfo);
     Drop(subject);
 }
@@ -869,7 +876,7 @@ void DeliverDocumentEvent(DocumentRecord* document, WORD code, bool clearInfo) {
     f.document = document;
     EventScope scope;
     scope.document = document;
-    IUnknown* subject = Subject(kTypeDocument, scope);
+    IUnknown* subject = Subject(kTypeDocument, scope, f);
     FireToHolders(f, code, code == 0x4002 ? kDeliverNow : kDeliverDeferred, subject, info, clearInfo,
                   code == 1 || code == 2 ? WORD{0x8002} : WORD{0});
     Drop(subject);
@@ -911,7 +918,7 @@ void FireItemEvent(const EventScope& scope, bool cell, DWORD subjectType, WORD c
     f.section = scope.section;
     f.row = scope.row;
     f.column = scope.column;
-    IUnknown* subject = subjectType ? Subject(subjectType, scope) : nullptr;
+    IUnknown* subject = subjectType ? Subject(subjectType, scope, f) : nullptr;
     FireToHolders(f, code, mode, subject, info, clearInfo, followUp);
     Drop(subject);
 }

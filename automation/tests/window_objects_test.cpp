@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "automation/tests/page_shapes_fixture.h"
+#include "automation/events.h"
+#include "automation/model_objects.h"
 #include "document/documents/doc_windows.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
@@ -151,6 +153,26 @@ TEST_F(WindowsTest, AWindowWhoseWindowWentFailsAndActsNowhere) {
     EXPECT_NE(fresh, w);
     fresh->Release();
     w->Release();
+}
+
+// A window event that no event list listens to makes no Window for its
+// subject: no add-on session is opened for it.
+TEST_F(WindowsTest, AWindowEventWithoutListenersMakesNoSubject) {
+    static const EventSubjectServices kSubjects = {&MakeEventSubject};
+    RegisterEventSubjectServices(&kSubjects);
+    sent_.clear();
+    FireWindowEvent(later.windows[0]->window, 0x4001, false);
+    EXPECT_TRUE(SentOf(751).empty());
+    // Made on request, the subject is that window's Window.
+    IUnknown* subject = MakeEventSubject(kObjectTypeWindow, nullptr);
+    EXPECT_EQ(subject, nullptr);
+    EventScope scope;
+    scope.window = later.windows[0]->window;
+    subject = MakeEventSubject(kObjectTypeWindow, &scope);
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(SentOf(751).size(), 1u);
+    subject->Release();
+    RegisterEventSubjectServices(nullptr);
 }
 
 }  // namespace
