@@ -1,7 +1,6 @@
 #include "setup/setupmain/setup_dialogs.h"
 
 #include <strings.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/modules.h"
+#include "platform/kernel/network_drives.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/painting.h"
@@ -489,11 +489,13 @@ DLGPROC g_innerProc[16];
 }  // namespace
 
 bool OnNetworkDrive(const std::string& path) {
+    // The layer's mount table names the file system the folder lies on.
     const std::string host = DeepestExisting(path);
-    struct statfs s{};
-    if (host.empty() || statfs(host.c_str(), &s) != 0) return false;
-    const auto type = static_cast<unsigned long>(s.f_type);
-    return type == 0x6969 || type == 0x517B || type == 0xFF534D42 || type == 0xFE534D42;
+    if (host.empty()) return false;
+    char* real = realpath(host.c_str(), nullptr);
+    const bool remote = real && NetworkSourceOfHostFolder(real, nullptr);
+    std::free(real);
+    return remote;
 }
 
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/network_drives.h"
 #include "setup/setupmain/command_line.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/setup_dialogs.h"
@@ -225,6 +226,35 @@ TEST_F(SetupDialogs, TypedFoldersAreChecked) {
         EXPECT_TRUE(Said(c.message)) << SetupMessageLog();
         EXPECT_EQ(Folder(SetupFolder::Install), c.stays ? prefix : existing);
     }
+}
+
+// A folder on another machine's file system (the layer's mount table names
+// it so) is asked about as the place of a shared install; the headless
+// answer, No, keeps a normal install there. A local folder is not asked about.
+TEST_F(SetupDialogs, AFolderOnANetworkMountIsAskedAbout) {
+    const std::string shared = setup_test::Scratch("dialogs-nfs"), local = setup_test::Scratch("dialogs-local");
+    char* real = realpath(shared.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string table = setup_test::Scratch("dialogs-mounts") + "/mounts";
+    Write(table, "/dev/sda1 / ext4 rw 0 0\nserver:/export " + std::string(real) + " nfs4 rw 0 0\n");
+    std::free(real);
+    SetMountTableForTest(table.c_str());
+    for (const std::string& folder : {shared, local}) {
+        SCOPED_TRACE(folder);
+        TearDown();
+        SetUp();
+        const std::string typed = folder + "/Plexa";
+        EXPECT_EQ(Walk({
+                      {257, [](HWND d) { Press(d, 8); }},
+                      {111, [&](HWND d) { Type(d, 1001, typed); Press(d, 1); }},
+                      {257, [](HWND d) { Press(d, 4); }},
+                  }),
+                  (std::vector<int>{2, 22, 2, 7}));
+        EXPECT_EQ(Said(115), folder == shared) << SetupMessageLog();
+        EXPECT_EQ(Folder(SetupFolder::Install), typed);
+        EXPECT_FALSE(IsMode("NETWORK"));
+    }
+    SetMountTableForTest(nullptr);
 }
 
 TEST_F(SetupDialogs, ANetworkSetupStartsWithTheWelcome) {
