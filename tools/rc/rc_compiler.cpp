@@ -1348,8 +1348,9 @@ std::string WriteSource(const Result& result, const std::string& module, bool ex
         const Resource& r = result.resources[i];
         // A version resource is kept in a section of its own too, where a
         // reader of the module file finds it without loading the module.
-        if (r.typeIsId && r.typeId == 16) o << "__attribute__((used, section(\".plexa_version\"))) ";
-        o << "alignas(8) const BYTE kData" << i << "[] = {";
+        o << "alignas(8) const BYTE kData" << i << "[]";
+        if (r.typeIsId && r.typeId == 16) o << " __attribute__((used, section(\".plexa_version\")))";
+        o << " = {";
         if (r.data.empty()) o << "0";
         for (size_t k = 0; k < r.data.size(); ++k) {
             if (k % 16 == 0) o << "\n   ";
