@@ -1,38 +1,46 @@
 #include "platform/kernel/version_info.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
+#include "platform/kernel/version_section.h"
 
 namespace {
 
 constexpr WORD kVersionType = 16;
 
-// The resource's bytes in the module the path names (loaded for the look-up
-// when it is not present), or null.
+// The resource's bytes: a loaded module's compiled resource, else the
+// version section of the module file the path names (read, not loaded), or
+// null.
 struct VersionResource {
-    HMODULE module = 0;
-    bool loaded = false;
+    bool fileFound = false;
     const BYTE* data = nullptr;
     DWORD size = 0;
+    std::vector<BYTE> file;
     explicit VersionResource(LPCSTR path) {
         if (!path) return;
-        module = GetModuleHandleA(path);
-        if (!module) {
-            module = LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE);
-            loaded = module != 0;
+        const HMODULE module = GetModuleHandleA(path);
+        if (module) {
+            fileFound = true;
+            HRSRC r = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(kVersionType));
+            HGLOBAL g = r ? LoadResource(module, r) : 0;
+            data = g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
+            size = data ? SizeofResource(module, r) : 0;
+            if (size) return;
+            data = nullptr;
         }
-        if (!module) return;
-        HRSRC r = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(kVersionType));
-        HGLOBAL g = r ? LoadResource(module, r) : 0;
-        data = g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
-        size = data ? SizeofResource(module, r) : 0;
-        if (!size) data = nullptr;
-    }
-    ~VersionResource() {
-        if (loaded) FreeLibrary(module);
+        char name[MAX_PATH];
+        const char* filePath = path;
+        if (module && GetModuleFileNameA(module, name, sizeof name)) filePath = name;
+        bool found = false;
+        if (ReadFileVersionSection(filePath, file, &found)) {
+            data = file.data();
+            size = static_cast<DWORD>(file.size());
+        }
+        fileFound = fileFound || found;
     }
 };
 
@@ -78,7 +86,7 @@ bool SameKey(const char* key, const char* part, size_t partLength) {
 DWORD GetFileVersionInfoSizeA(LPCSTR path, LPDWORD handle) {
     if (handle) *handle = 0;
     VersionResource r(path);
-    if (!r.module) {
+    if (!r.fileFound) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
@@ -93,7 +101,7 @@ BOOL GetFileVersionInfoA(LPCSTR path, DWORD, DWORD size, LPVOID data) {
     }
     VersionResource r(path);
     if (!r.data) {
-        SetLastError(r.module ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        SetLastError(r.fileFound ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     std::memcpy(data, r.data, size < r.size ? size : r.size);

@@ -1,5 +1,6 @@
 // Version resources of module files: the resource (type 16, id 1) copied
-// out of a module, and its values looked up by path ("\" the fixed part,
+// out of a loaded module, or out of a module file's version section
+// (kernel/version_section.h) without loading it, and its values looked up by path ("\" the fixed part,
 // "\VarFileInfo\Translation", "\StringFileInfo\040904E4\ProductVersion").
 // The resource is the layer's ANSI form: each node {u16 length with its
 // children, u16 value length, key and NUL, padding to 4 bytes, value,

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "platform/user/system/win_help.h"
+
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/support/platform_flags.h"
@@ -96,6 +98,7 @@ void ParseSetupCommandLine(const std::vector<std::string>& arguments) {
         } else if (Is(a, "/a")) {
             // The setup help file opens beside the run when there is one;
             // nothing else changes.
+            run.helpAtStart = true;
         } else if (Is(a, "/i-admin")) {
             SetSymbolValue("STF_MODE", "ADMIN");
         } else if (Is(a, "/n")) {
@@ -142,6 +145,7 @@ void SelectPlatformFiles() {
     InitFileGroups();
     const std::string help = run.workingFolder + SetupString(54);
     run.helpFile = PathExists(help.c_str()) ? help : std::string();
+    if (run.helpAtStart && !run.helpFile.empty()) WinHelpA(0, run.helpFile.c_str(), HELP_CONTEXT, 1200);
     run.setupIni = run.workingFolder + SetupString(323);
     if (!run.pathGiven && run.installFolder.empty()) run.installFolder = SetupString(35);
     run.title = SetupString(40);

@@ -289,11 +289,8 @@ int FindItemByFileName(const std::string& name, int group) {
 }
 
 bool IsInstalledOlder(const std::string& path, int group, const std::string& key) {
-    // Files of this program carry no version block: an existing one counts
-    // as version 0.0.0.0 too.
-    (void)path;
     const std::string wanted = GetInfSectionKeyField(g_groups[group].section, key, INF_FIELD_VERSION);
-    return CompareVersions("", wanted) < 0;
+    return CompareVersions(FileVersionText(path), wanted) < 0;
 }
 
 void SelectAllGroups() {

@@ -1,4 +1,5 @@
 #include "setup/setupmain/install_source.h"
+#include "setup/toolkit/versions.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -107,6 +108,7 @@ std::string InstallSourceInf(const std::string& programFolder, const std::string
         const bool program = group == 1 && f.relative == "plexa32";
         const std::string key = std::string("a_") + (program ? "v" : "_") + "_00+ " + (program ? "Plexa" : within);
         InfLine line = FileLine(key, Backslashed(f.relative), Date(f.modified), f.size);
+        line.fields[INF_FIELD_VERSION] = FileVersionText(programFolder + "/" + f.relative);
         if (group != 1) line.fields[INF_FIELD_DEST_NAME] = Backslashed(within);
         inf.sections[group].lines.push_back(std::move(line));
     }

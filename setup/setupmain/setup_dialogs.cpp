@@ -1,7 +1,6 @@
 #include "setup/setupmain/setup_dialogs.h"
 
 #include <strings.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 #include <cctype>
@@ -9,10 +8,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/network_drives.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/system/metrics.h"
+#include "platform/user/system/win_help.h"
 #include "platform/user/windows/painting.h"
+#include "platform/user/windows/rectangles.h"
 #include "platform/user/windows/window_pos.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/windows/window.h"
@@ -152,9 +159,44 @@ INT_PTR WelcomeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
 }
 
+// A picture button of the install type: picture n (control id - 3) is the
+// 72 x 62 cell at row n of bitmap 112, column 0 up, 1 pressed, stretched into
+// the button; a dotted rectangle 4 pixels inside when the selection changes
+// (1 pixel right and down while pressed), a black frame 1 pixel inside while
+// it has the focus.
+void DrawPictureButton(const DRAWITEMSTRUCT& item) {
+    constexpr int kCellW = 72, kCellH = 62;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const RECT& r = item.rcItem;
+    if (HBITMAP picture = LoadBitmapA(GetModuleHandleA("setupcui"), MAKEINTRESOURCEA(112))) {
+        HDC memory = CreateCompatibleDC(item.hDC);
+        HGDIOBJ old = SelectObject(memory, picture);
+        StretchBlt(item.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, pressed ? kCellW : 0,
+                   static_cast<int>(item.CtlID - 3) * kCellH, kCellW, kCellH, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(picture);
+    }
+    if (item.itemAction & ODA_SELECT) {
+        RECT focus{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+        if (pressed) OffsetRect(&focus, 1, 1);
+        DrawFocusRect(item.hDC, &focus);
+    }
+    if (item.itemState & ODS_FOCUS) {
+        RECT frame{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        FrameRect(item.hDC, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+}
+
 // Install type (257, 271).
-INT_PTR InstallTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR InstallTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     SetupRun& run = Run();
+    if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!item || item->CtlID < 3 || item->CtlID > 5) return FALSE;
+        DrawPictureButton(*item);
+        return TRUE;
+    }
     if (message == WM_INITDIALOG) {
         InitCommon(dialog, 1107);
         SelectAllGroups();
@@ -443,6 +485,17 @@ INT_PTR DirectoryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 HWND g_waitBox = 0;
 
 INT_PTR WaitBoxProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_PAINT) {
+        // Icon 104 left of the text.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(dialog, &ps);
+        RECT at{8, 10, 0, 0};
+        MapDialogRect(dialog, &at);
+        if (HICON icon = LoadIconA(GetModuleHandleA("setupmain"), MAKEINTRESOURCEA(104)))
+            DrawIcon(dc, at.left, at.top, icon);
+        EndPaint(dialog, &ps);
+        return TRUE;
+    }
     if (message != WM_INITDIALOG) return FALSE;
     CentreOver(dialog, GetWindow(dialog, GW_OWNER));
     SetWindowTextA(dialog, Run().title.c_str());
@@ -489,11 +542,13 @@ DLGPROC g_innerProc[16];
 }  // namespace
 
 bool OnNetworkDrive(const std::string& path) {
+    // The layer's mount table names the file system the folder lies on.
     const std::string host = DeepestExisting(path);
-    struct statfs s{};
-    if (host.empty() || statfs(host.c_str(), &s) != 0) return false;
-    const auto type = static_cast<unsigned long>(s.f_type);
-    return type == 0x6969 || type == 0x517B || type == 0xFF534D42 || type == 0xFE534D42;
+    if (host.empty()) return false;
+    char* real = realpath(host.c_str(), nullptr);
+    const bool remote = real && NetworkSourceOfHostFolder(real, nullptr);
+    std::free(real);
+    return remote;
 }
 
 
@@ -519,6 +574,13 @@ INT_PTR TrackingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY)
         for (size_t i = 0; i < g_open.size(); ++i)
             if (g_open[i].dialog == dialog) g_open.erase(g_open.begin() + static_cast<long>(i));
+    // A Help button (1102 to 1111) opens the setup help at its own number
+    // (the shared install's welcome at 1205).
+    const UINT id = LOWORD(wParam);
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && id >= 1102 && id <= 1111 && !Run().helpFile.empty()) {
+        WinHelpA(dialog, Run().helpFile.c_str(), HELP_CONTEXT, id == 1103 && IsMode("NETWORK") ? 1205 : id);
+        return TRUE;
+    }
     return inner ? inner(dialog, message, wParam, lParam) : FALSE;
 }
 

@@ -39,6 +39,7 @@ struct SetupRun {
     std::string workingFolder;  // with a trailing separator
     std::string sourceGiven;    // the folder given by "/s"
     std::string helpFile;       // empty when there is none
+    bool helpAtStart = false;   // "/a": the help opens at 1200
     bool systemRun = false;     // run as root: installs for the system
     HWND frame = 0;
 };

@@ -1,6 +1,11 @@
 #include "setup/toolkit/versions.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/version_info.h"
 
 long LGetVersionNthField(const std::string& version, int n) {
     if (n < 1 || n > 4) return 0;
@@ -24,4 +29,25 @@ int CompareVersions(const std::string& a, const std::string& b) {
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
+}
+
+std::string FileVersionText(const std::string& path) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0) return {};
+    std::vector<BYTE> block(size);
+    void* value = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), handle, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        return {};
+    VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, value, sizeof fixed);
+    if (fixed.dwSignature != kVersionSignature) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", static_cast<unsigned>(fixed.dwFileVersionMS >> 16),
+                  static_cast<unsigned>(fixed.dwFileVersionMS & 0xFFFF),
+                  static_cast<unsigned>(fixed.dwFileVersionLS >> 16),
+                  static_cast<unsigned>(fixed.dwFileVersionLS & 0xFFFF));
+    return text;
 }

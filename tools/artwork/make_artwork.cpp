@@ -636,6 +636,53 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+// Setup's install-type buttons (bitmap 112): a row of 72 x 62 cells per
+// button (all the options, the common ones, a choice), up in column 0 and
+// pressed in column 1. Each shows a disk with a stack of sheets: full, half,
+// or sheets with tick boxes.
+constexpr int kSetupCellW = 72, kSetupCellH = 62, kSetupRows = 3;
+
+Picture DrawSetupButtons() {
+    Picture p(2 * kSetupCellW, kSetupRows * kSetupCellH, Silver);
+    for (int row = 0; row < kSetupRows; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const int x0 = col * kSetupCellW, y0 = row * kSetupCellH, x1 = x0 + kSetupCellW, y1 = y0 + kSetupCellH;
+            const bool pressed = col == 1;
+            // The bevel: light above and left when up, dark when pressed.
+            p.Frame(x0, y0, x1, y1, Black);
+            for (int i = 1; i <= 2; ++i) {
+                p.Line(x0 + i, y0 + i, x1 - 1 - i, y0 + i, pressed ? Grey : White);
+                p.Line(x0 + i, y0 + i, x0 + i, y1 - 1 - i, pressed ? Grey : White);
+                if (!pressed) {
+                    p.Line(x0 + i, y1 - 1 - i, x1 - 1 - i, y1 - 1 - i, Grey);
+                    p.Line(x1 - 1 - i, y0 + i, x1 - 1 - i, y1 - 1 - i, Grey);
+                }
+            }
+            const int d = pressed ? 1 : 0;  // the picture moves with the press
+            const int cx = x0 + 14 + d, cy = y0 + 12 + d;
+            // A stack of sheets: three for every option, two for the
+            // common ones, sheets with tick boxes for a choice.
+            const int sheets = row == 0 ? 3 : 2;
+            for (int k = sheets - 1; k >= 0; --k) {
+                const int sx = cx + 6 * k, sy = cy + 5 * k;
+                p.Fill(sx, sy, sx + 26, sy + 32, White);
+                p.Frame(sx, sy, sx + 26, sy + 32, Black);
+            }
+            const int tx = cx + 6 * (sheets - 1), ty = cy + 5 * (sheets - 1);
+            for (int line = 0; line < 4; ++line) {
+                const int ly = ty + 7 + 6 * line;
+                if (row == 2) {
+                    p.Frame(tx + 4, ly - 2, tx + 9, ly + 3, Black);
+                    if (line % 2 == 0) p.Line(tx + 5, ly, tx + 7, ly + 2, Navy), p.Line(tx + 7, ly + 2, tx + 9, ly - 3, Navy);
+                    p.Line(tx + 12, ly, tx + 22, ly, Navy);
+                } else if (row == 0 || line < 2) {
+                    p.Line(tx + 4, ly, tx + 22, ly, Navy);
+                }
+            }
+        }
+    return p;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: plexa_make_artwork out-folder\n");
@@ -663,5 +710,7 @@ int main(int argc, char** argv) {
         if (!WriteFile(dir + "bar_strip_" + std::to_string(b.id) + ".bmp", Bitmap4File(p.w, p.h, kColours, p.px.data())))
             return 1;
     }
+    const Picture buttons = DrawSetupButtons();
+    if (!WriteFile(dir + "setup_buttons.bmp", Bitmap4File(buttons.w, buttons.h, kColours, buttons.px.data()))) return 1;
     return 0;
 }

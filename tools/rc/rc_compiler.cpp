@@ -1346,7 +1346,11 @@ std::string WriteSource(const Result& result, const std::string& module, bool ex
     o << "#include \"platform/kernel/modules.h\"\n#include \"platform/kernel/resources.h\"\n\nnamespace {\n\n";
     for (size_t i = 0; i < result.resources.size(); ++i) {
         const Resource& r = result.resources[i];
-        o << "alignas(8) const BYTE kData" << i << "[] = {";
+        // A version resource is kept in a section of its own too, where a
+        // reader of the module file finds it without loading the module.
+        o << "alignas(8) const BYTE kData" << i << "[]";
+        if (r.typeIsId && r.typeId == 16) o << " __attribute__((used, section(\".plexa_version\")))";
+        o << " = {";
         if (r.data.empty()) o << "0";
         for (size_t k = 0; k < r.data.size(); ++k) {
             if (k % 16 == 0) o << "\n   ";

@@ -1,6 +1,7 @@
 #include "platform/user/dialogs/message_box.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,10 +180,18 @@ int RunMessageBoxDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return answer < 0 ? 0 : static_cast<int>(answer);
 }
 
+namespace {
+std::atomic<HeadlessMessageBoxAnswerFn> g_headlessAnswer{nullptr};
+}  // namespace
+
+void SetHeadlessMessageBoxAnswerForTest(HeadlessMessageBoxAnswerFn answer) { g_headlessAnswer = answer; }
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (CurrentBackend() == Backend::Headless) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
-        return DefaultMessageBoxAnswer(type);
+        const HeadlessMessageBoxAnswerFn answer = g_headlessAnswer;
+        const int given = answer ? answer(text ? text : "", type) : 0;
+        return given && HasButton(type, given) ? given : DefaultMessageBoxAnswer(type);
     }
     return RunMessageBoxDialog(owner, text, caption, type);
 }

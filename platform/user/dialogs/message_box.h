@@ -57,3 +57,8 @@ int RunMessageBoxDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The answer of the default button of the type (a default past the set's
 // last button is its first).
 int DefaultMessageBoxAnswer(UINT type);
+// Without a display a box answers as its default button; for tests, this
+// function answers instead (0 from it: the default's answer; null restores
+// the default).
+using HeadlessMessageBoxAnswerFn = int (*)(const char* text, UINT type);
+void SetHeadlessMessageBoxAnswerForTest(HeadlessMessageBoxAnswerFn answer);

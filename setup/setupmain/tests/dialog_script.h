@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/controls/standard_controls.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -78,9 +79,11 @@ inline void Choose(HWND dialog, const std::vector<int>& entries) {
     SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(10, LBN_SELCHANGE)), static_cast<LPARAM>(GetDlgItem(dialog, 10)));
 }
 
-// The frame the dialogs run over, headless, with the layer's controls.
+// The frame the dialogs run over, headless, with the layer's controls and
+// window drawing (backgrounds painted), as the setup program installs them.
 inline HWND OpenFrame() {
     setenv("PLEXA_BACKEND", "headless", 1);
+    InstallWindowDrawing();
     InstallStandardControls();
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnerProc;

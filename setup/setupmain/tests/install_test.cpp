@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/install_source.h"
 #include "setup/setupmain/tests/install_fixture.h"
 #include "setup/support/run_and_wait.h"
 #include "setup/tests/test_files.h"
 #include "setup/toolkit/copy_engine.h"
+#include "setup/toolkit/inf_reader.h"
+#include "setup/toolkit/versions.h"
 
 namespace {
 
@@ -161,6 +164,32 @@ TEST(InstallSource, FileLinesOfTheProgramFolder) {
     EXPECT_NE(inf.find("\"a___00+ sample.pxd\", sample.pxd,,,,2020-09-13,,,,,,,,,,3000,"), std::string::npos) << inf;
     EXPECT_NE(inf.find("[stencils]\r\n\"a___00+ Basic.pxs\", Stencils\\Basic.pxs,,,,"), std::string::npos) << inf;
     EXPECT_NE(inf.find(",Basic.pxs,,,,3,"), std::string::npos) << "the destination name within the group's folder";
+}
+
+// The program's own files carry its version, which the install source's
+// lines give and an installed copy is compared by.
+TEST(InstallSource, TheProgramsFilesCarryTheirVersion) {
+    const std::string program = std::string(PLEXA_BUILD_DIR) + "/program";
+    ASSERT_EQ(access((program + "/plexa32").c_str(), X_OK), 0) << "the program folder is built before these tests";
+    for (const char* file : {"plexa32", "plxlib32.so", "plxspl32.so"})
+        EXPECT_EQ(FileVersionText(program + "/" + file), "5.0.0.0") << file;
+    EXPECT_EQ(FileVersionText(program + "/sample.pxd"), "");
+    EXPECT_EQ(FileVersionText(program + "/no such file"), "");
+
+    Install scratch;
+    scratch.root = MakeRoot();
+    Write(scratch.root + "/setup.inf", InstallSourceInf(program, "setupmain"));
+    InitFileGroups();
+    ASSERT_TRUE(FOpenInf((scratch.root + "/setup.inf").c_str()));
+    const std::string& section = Group(1).section;
+    EXPECT_EQ(GetInfSectionKeyField(section, "a_v_00+ Plexa", INF_FIELD_VERSION), "5.0.0.0");
+    EXPECT_EQ(GetInfSectionKeyField(section, "a___00+ sample.pxd", INF_FIELD_VERSION), "");
+    // The built program is as new as the source's; a file without a version
+    // block counts as 0.0.0.0, older.
+    EXPECT_FALSE(IsInstalledOlder(program + "/plexa32", 1, "a_v_00+ Plexa"));
+    EXPECT_TRUE(IsInstalledOlder(program + "/sample.pxd", 1, "a_v_00+ Plexa"));
+    EXPECT_FALSE(IsInstalledOlder(program + "/sample.pxd", 1, "a___00+ sample.pxd"));
+    CloseInf();
 }
 
 }  // namespace

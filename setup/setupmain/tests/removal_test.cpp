@@ -14,11 +14,18 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/settings_folder.h"
+#include "setup/setupmain/command_line.h"
 #include "setup/setupmain/desktop_entries.h"
+#include "setup/setupmain/inf_preparation.h"
+#include "setup/setupmain/removal.h"
+#include "setup/setupmain/settings_writes.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/setupmain/setup_steps.h"
 #include "setup/setupmain/manifest.h"
+#include "setup/setupmain/tests/dialog_script.h"
 #include "setup/setupmain/tests/install_fixture.h"
 
 namespace {
@@ -284,6 +291,54 @@ TEST(Removal, WinIniKeysOnlyWhereSetupWroteThem) {
     EXPECT_GT(GetProfileStringA("Extensions", "doc", "", value, sizeof value), 0u);
     EXPECT_NE(access((setup + "/setup.manifest").c_str(), F_OK), 0) << "the manifest goes at the end";
     EXPECT_EQ(access(d.c_str(), F_OK), 0) << "folders setup did not record making stay";
+}
+
+// The removal's confirmation answered Cancel: nothing recorded goes, the
+// manifest stays; answered OK, the removal runs.
+TEST(Removal, CancelAtTheConfirmationRemovesNothing) {
+    const std::string root = setup_test::Scratch("removal-cancel");
+    const std::string d = root + "/Plexa", setup = d + "/System/Setup32";
+    for (const std::string& f : {d, d + "/System", setup}) mkdir(f.c_str(), 0755);
+    Write(root + "/setup.inf", "[setup]\n");
+    const std::string winIni = SettingsFolderHostPath() + "/WIN.INI";
+    WriteProfileStringA("Extensions", "pxd", "plexa32 ^.pxd");
+    Write(setup + "/setup.manifest",
+          "# plexa setup manifest 1\ninstall\t" + d + "\nini\t" + winIni + "\t[Extensions]pxd\n");
+    static int answer;
+    static int asked;
+    SetHeadlessMessageBoxAnswerForTest([](const char* text, UINT) {
+        const bool confirmation = std::string(text).find("Select Cancel to cancel Uninstall.") != std::string::npos;
+        asked += confirmation;
+        return confirmation ? answer : 0;
+    });
+    char value[64] = {};
+    for (const int given : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(given);
+        answer = given;
+        asked = 0;
+        // The removal as the setup program runs it, on a headless frame.
+        ResetSetupRun();
+        ResetManifest();
+        ResetRemoval();
+        ResetUpdateState();
+        ParseSetupCommandLine({root + "/setupmain", "/s", setup, "/u"});
+        ASSERT_EQ(CheckWindowsVersion(), 0);
+        SelectPlatformFiles();
+        PrepareSetupInfo();
+        ::Run().frame = dialog_script::OpenFrame();
+        dialog_script::StartScript(::Run().frame, {{116, [](HWND d) { dialog_script::Press(d, 512); }}});
+        RunSetupSteps();
+        dialog_script::ExpectScriptDone();
+        dialog_script::CloseFrame(::Run().frame);
+        CleanupSetup();
+        EXPECT_EQ(asked, 1) << SetupMessageLog();
+        const bool removed = given == IDOK;
+        EXPECT_EQ(GetProfileStringA("Extensions", "pxd", "", value, sizeof value) == 0, removed);
+        EXPECT_EQ(access((setup + "/setup.manifest").c_str(), F_OK) != 0, removed);
+        EXPECT_EQ(SetupMessageLog().find("Uninstall was successful.") != std::string::npos, removed)
+            << SetupMessageLog();
+    }
+    SetHeadlessMessageBoxAnswerForTest(nullptr);
 }
 
 }  // namespace

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/rectangles.h"
+#include "platform/kernel/network_drives.h"
+#include "platform/user/system/win_help.h"
+#include <algorithm>
 #include "setup/setupmain/command_line.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/setup_dialogs.h"
@@ -225,6 +232,95 @@ TEST_F(SetupDialogs, TypedFoldersAreChecked) {
         EXPECT_TRUE(Said(c.message)) << SetupMessageLog();
         EXPECT_EQ(Folder(SetupFolder::Install), c.stays ? prefix : existing);
     }
+}
+
+// A folder on another machine's file system (the layer's mount table names
+// it so) is asked about as the place of a shared install; the headless
+// answer, No, keeps a normal install there. A local folder is not asked about.
+TEST_F(SetupDialogs, AFolderOnANetworkMountIsAskedAbout) {
+    const std::string shared = setup_test::Scratch("dialogs-nfs"), local = setup_test::Scratch("dialogs-local");
+    char* real = realpath(shared.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string table = setup_test::Scratch("dialogs-mounts") + "/mounts";
+    Write(table, "/dev/sda1 / ext4 rw 0 0\nserver:/export " + std::string(real) + " nfs4 rw 0 0\n");
+    std::free(real);
+    SetMountTableForTest(table.c_str());
+    for (const std::string& folder : {shared, local}) {
+        SCOPED_TRACE(folder);
+        TearDown();
+        SetUp();
+        const std::string typed = folder + "/Plexa";
+        EXPECT_EQ(Walk({
+                      {257, [](HWND d) { Press(d, 8); }},
+                      {111, [&](HWND d) { Type(d, 1001, typed); Press(d, 1); }},
+                      {257, [](HWND d) { Press(d, 4); }},
+                  }),
+                  (std::vector<int>{2, 22, 2, 7}));
+        EXPECT_EQ(Said(115), folder == shared) << SetupMessageLog();
+        EXPECT_EQ(Folder(SetupFolder::Install), typed);
+        EXPECT_FALSE(IsMode("NETWORK"));
+    }
+    SetMountTableForTest(nullptr);
+}
+
+// The install type's three buttons are pictures of bitmap 112: each shows
+// its cell's lines (navy, found nowhere else in the dialog's colours).
+TEST_F(SetupDialogs, TheInstallTypeButtonsArePictures) {
+    std::vector<int> navyIn;
+    Walk({{257,
+           [&](HWND d) {
+               UpdateWindow(d);
+               for (int id = 3; id <= 5; ++id) UpdateWindow(GetDlgItem(d, id));
+               WindowPixels p;
+               ASSERT_TRUE(GetWindowPixels(d, &p));
+               RECT window{};
+               GetWindowRect(d, &window);
+               for (int id = 3; id <= 5; ++id) {
+                   RECT r{};
+                   GetWindowRect(GetDlgItem(d, id), &r);
+                   OffsetRect(&r, -window.left, -window.top);
+                   EXPECT_GE(r.right - r.left, 60) << "the picture's cell is stretched into a button about its size";
+                   int navy = 0;
+                   for (int y = std::max(0L, static_cast<long>(r.top)); y < std::min<long>(r.bottom, p.height); ++y)
+                       for (int x = std::max(0L, static_cast<long>(r.left)); x < std::min<long>(r.right, p.width); ++x)
+                           navy += p.pixels[y * p.stride + x] == 0x000080;
+                   navyIn.push_back(navy > 0 ? id : -id);
+               }
+               Press(d, 2);
+           }}});
+    EXPECT_EQ(navyIn, (std::vector<int>{3, 4, 5}));
+}
+
+// With a setup help file beside setup, "/a" opens it at 1200 and each
+// dialog's Help button at the button's own number; without one the buttons
+// stay hidden.
+std::vector<std::string> g_helpUrls;
+TEST_F(SetupDialogs, HelpButtonsOpenTheSetupHelp) {
+    SetHelpViewerStarter([](const char* const* arguments) {
+        g_helpUrls.push_back(arguments[1]);
+        return true;
+    });
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        g_helpUrls.clear();
+        if (present)
+            Write(source + "/SETUP.HLP", "help");
+        else
+            unlink((source + "/SETUP.HLP").c_str());
+        Begin({"/a"});
+        bool shown = false;
+        Walk({{257, [&](HWND d) {
+                   shown = IsWindowVisible(GetDlgItem(d, 1107)) && IsWindowEnabled(GetDlgItem(d, 1107));
+                   if (shown) Press(d, 1107);
+                   Press(d, 2);
+               }}});
+        EXPECT_EQ(shown, present);
+        const std::string url = "file://" + source + "/SETUP.HLP#";
+        const std::vector<std::string> expected =
+            present ? std::vector<std::string>{url + "1200", url + "1107"} : std::vector<std::string>{};
+        EXPECT_EQ(g_helpUrls, expected);
+    }
+    SetHelpViewerStarter(nullptr);
 }
 
 TEST_F(SetupDialogs, ANetworkSetupStartsWithTheWelcome) {
