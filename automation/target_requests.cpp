@@ -19,9 +19,11 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/sheet_names.h"
 #include "platform/kernel/typed_handles.h"
+#include "sheet/sheet_cursor.h"
 
 namespace {
 constexpr WORD kErrNameAbsent = 1308;
+constexpr WORD kOwnSheet = 0;  // the page's or master's own sheet
 constexpr int kNameField = 32;
 constexpr int kDocumentNameField = 265;
 
@@ -125,6 +127,21 @@ WORD SelectIn(BlockRef* selection, WORD shapeId, bool checked) {
     return e == kErrAlreadySelected ? 0 : e;
 }
 
+// The page's or master's own sheet (sheet 0) as the selection's item, so
+// that the commands on the selected sheets act on that sheet itself.
+WORD SelectOwnSheet(BlockRef* selection) {
+    if (!selection) return 0;
+    SheetCursor cursor;
+    InitSheetCursor(&cursor, SelectionStore(selection), 0);
+    ErrorCode e = SeekSheet(&cursor, kOwnSheet);
+    BlockRef* item = nullptr;
+    if (!e) e = SelectShape(selection, &cursor, &item);
+    if (item) ReleaseSelectionItem(&item);
+    ReleaseSheetCursor(&cursor);
+    ClearErrorTrace();
+    return e == kErrAlreadySelected ? 0 : e;
+}
+
 void RemoveFrom(BlockRef* selection, WORD shapeId) {
     BlockRef* item = nullptr;
     if (selection && GetSelectionItem(selection, &item, shapeId) == 0 && item) RemoveSelectionItem(&item);
@@ -142,7 +159,8 @@ WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WO
         c->target.shapeIndex = 0xFFFF;
         if (BlockRef* selection = ContextSelection(c, false)) ClearSelectionLevel(selection);
     }
-    if (action == 0 || shapeIndex == 0xFFFF) return 0;
+    const bool ownSheet = shapeId == kOwnSheet && kind != kContainerDocument;
+    if (action == 0 || (shapeIndex == 0xFFFF && !ownSheet)) return 0;
     if (action == 1) {
         if (!SameSheet(c->target, document, kind, index)) return 0;
         if (c->target.shapeIndex == shapeIndex) c->target.shapeIndex = 0xFFFF;
@@ -169,6 +187,11 @@ WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WO
         return 0;
     }
     if (action == 2 && selection) ClearSelectionLevel(selection);  // that shape alone
+    if (ownSheet) {
+        if (!selection) return kErrReqProgram;
+        if (action == 3 && !SameSheet(c->target, document, kind, index)) return kErrReqSelectionAction;
+        return SelectOwnSheet(selection);
+    }
     c->target.shapeIndex = shapeIndex;
     return SelectIn(selection, shapeId, false);
 }
@@ -216,7 +239,12 @@ WORD ShapeTargetRequest(WORD phase, BYTE* r) {
     if (phase == 7) return ResetShapeContext(r + 6), 0;
     const Context x = FilledContext(c, r + 6);
     WORD shapeIndex = 0xFFFF;
-    if (WORD e = ValidateShape(x.document, x.kind, x.index, RecordWord(r + 16), &shapeIndex)) return e;
+    // Shape 0 is the page's or master's own sheet: no shape of its list.
+    const WORD shapeId = RecordWord(r + 16);
+    if (WORD e = shapeId == kOwnSheet && x.kind != kContainerDocument ? ValidateSheet(x.document, x.kind, x.index)
+                                                                       : ValidateShape(x.document, x.kind, x.index,
+                                                                                       shapeId, &shapeIndex))
+        return e;
     PutRecordWord(r + 14, shapeIndex);
     return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 16), RecordWord(r + 18),
                             RecordWord(r + 20));

@@ -19,6 +19,7 @@
 #include "automation/request_records.h"
 #include "model/commands/cell_row_commands.h"
 #include "core/text/text_helpers.h"
+#include "document/document_services.h"
 #include "document/documents/document_block_types.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/oleaut/bstr.h"
@@ -210,6 +211,110 @@ TEST_F(CellObjects, ARenamedUserRowIsFollowedByItsCell) {
     // The row keeps its place among the section's rows, under its new name.
     EXPECT_EQ(result.iVal, before);
     EXPECT_NE(result.iVal, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The page's or master's size cells as the document reads them.
+PageSizeCells SizeOf(DocumentRecord* doc, WORD kind, WORD index) {
+    PageSizeCells cells{};
+    BlockRef* sheet = nullptr;
+    const DocumentSheetServices* d = DocumentSheets();
+    EXPECT_EQ(OpenRefSheet(doc, kind, index, &sheet), 0);
+    EXPECT_TRUE(d && d->ReadPageSize);
+    if (sheet && d && d->ReadPageSize) EXPECT_EQ(d->ReadPageSize(sheet, &cells), 0);
+    ReleaseSheet(&sheet);
+    return cells;
+}
+
+IDispatch* Got(IDispatch* from, const char* member, std::vector<VARIANT> args = {}) {
+    VARIANT r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(from, member, DISPATCH_PROPERTYGET, args, &r, &code), S_OK) << member << " " << code;
+    for (VARIANT& a : args) VariantClear(&a);
+    return r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
+}
+
+double ResultIU(IDispatch* cell) {
+    VARIANT r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(cell, "ResultIU", DISPATCH_PROPERTYGET, {}, &r, &code), S_OK) << code;
+    return r.vt == VT_R8 ? r.dblVal : -1.0;
+}
+
+// The page's own sheet through its Cell objects: reads answer the page's
+// size as the document holds it, writes change that size, whether the sheet
+// came from PageSheet or from Shapes.Item("ThePage").
+TEST_F(CellObjects, ThePagesOwnSheetCellsReadAndChangeThePageSize) {
+    ModelFactories().MakeShape = keptShape_;
+    IDispatch* pageObject = nullptr;
+    ASSERT_EQ(MakeModelDispatch(ModelFactories().MakePage, PartReference(DocumentRefOf(doc), 3, page), &pageObject), 0);
+    Keep(pageObject);
+    IDispatch* sheet = Keep(Got(pageObject, "PageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
+    ASSERT_NE(width, nullptr);
+    const PageSizeCells before = SizeOf(doc, 3, page);
+    ASSERT_GT(before.pageWidth, 0.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), before.pageWidth);
+    VARIANT formula = Text("13 in"), r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
+    VariantClear(&formula);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 3, page).pageWidth, 13.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 13.0);
+    ASSERT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYGET, {}, &r, &code), S_OK);
+    EXPECT_EQ(TextOf(r), "13\"");
+    VariantClear(&r);
+
+    // The same sheet by the page's default name; a value put in internal units.
+    IDispatch* shapes = Keep(Got(pageObject, "Shapes"));
+    ASSERT_NE(shapes, nullptr);
+    IDispatch* own = Keep(Got(shapes, "Item", {Text("ThePage")}));
+    ASSERT_NE(own, nullptr);
+    IDispatch* height = Keep(Got(own, "Cells", {Text("PageHeight")}));
+    ASSERT_NE(height, nullptr);
+    EXPECT_DOUBLE_EQ(ResultIU(height), before.pageHeight);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_R8;
+    value.dblVal = 7.5;
+    EXPECT_EQ(CallMember(height, "ResultIU", DISPATCH_PROPERTYPUT, {value}, &r, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 3, page).pageHeight, 7.5);
+    EXPECT_DOUBLE_EQ(ResultIU(height), 7.5);
+    // A shape's cell made afterwards still acts on its shape alone.
+    IDispatch* shapeWidth = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 1, kTransformRow, kCellWidth, &shapeWidth), 0);
+    Keep(shapeWidth);
+    EXPECT_NE(ResultIU(shapeWidth), 13.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 13.0);
+}
+
+// A master's own sheet the same way, when the sample's stencil has one.
+TEST_F(CellObjects, AMastersOwnSheetCellsReadAndWrite) {
+    ModelFactories().MakeShape = keptShape_;
+    if (CountContainerItems(doc, 2) < 1) GTEST_SKIP() << "the sample holds no master";
+    const WORD master = ItemIdAt(doc, 2, 0);
+    IDispatch* masterObject = nullptr;
+    ASSERT_EQ(
+        MakeModelDispatch(ModelFactories().MakeMaster, PartReference(DocumentRefOf(doc), 2, master), &masterObject), 0);
+    Keep(masterObject);
+    IDispatch* sheet = Keep(Got(masterObject, "PageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
+    ASSERT_NE(width, nullptr);
+    EXPECT_DOUBLE_EQ(ResultIU(width), SizeOf(doc, 2, master).pageWidth);
+    VARIANT formula = Text("3 in"), r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
+    VariantClear(&formula);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 2, master).pageWidth, 3.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 3.0);
 }
 
 }  // namespace
