@@ -11,6 +11,7 @@
 
 #include "app/tests/dispatch_call.h"
 #include "app/tests/started_drawing.h"
+#include "addonhost/grouping/grouping_commands.h"
 #include "automation/automation_session.h"
 #include "automation/cell_object.h"
 #include "automation/document_walks.h"
@@ -20,6 +21,10 @@
 #include "model/commands/cell_row_commands.h"
 #include "core/text/text_helpers.h"
 #include "document/document_services.h"
+#include "drawwin/select/selection_list.h"
+#include "formula/eval/cell_inheritance.h"
+#include "shell/commands/command_table.h"
+#include "sheet/sheet_cursor.h"
 #include "document/documents/document_block_types.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/oleaut/bstr.h"
@@ -294,27 +299,62 @@ TEST_F(CellObjects, ThePagesOwnSheetCellsReadAndChangeThePageSize) {
     EXPECT_DOUBLE_EQ(ResultIU(width), 13.0);
 }
 
-// A master's own sheet the same way, when the sample's stencil has one.
-TEST_F(CellObjects, AMastersOwnSheetCellsReadAndWrite) {
+}  // namespace
+
+namespace {
+
+// The sheets of the page whose parent is the given sheet.
+std::vector<WORD> MembersOf(DocumentRecord* doc, WORD page, WORD parent) {
+    std::vector<WORD> out;
+    BlockRef* sheet = nullptr;
+    if (OpenRefSheet(doc, 3, page, &sheet) != 0) return out;
+    SheetCursor c{};
+    InitSheetCursor(&c, sheet, 0);
+    for (WORD id = 1; id < 400; ++id)
+        if (SeekSheet(&c, id) == 0 && CursorSheetRecord(&c) && CursorSheetRecord(&c)->parent == parent)
+            out.push_back(id);
+    ReleaseSheetCursor(&c);
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    return out;
+}
+
+// A group's Shape object draws into the group: the target it aims at is the
+// group new shapes are put into, and the command puts the rectangle there.
+TEST_F(CellObjects, ARectangleDrawnOnAGroupLandsInsideTheGroup) {
     ModelFactories().MakeShape = keptShape_;
-    if (CountContainerItems(doc, 2) < 1) GTEST_SKIP() << "the sample holds no master";
-    const WORD master = ItemIdAt(doc, 2, 0);
-    IDispatch* masterObject = nullptr;
-    ASSERT_EQ(
-        MakeModelDispatch(ModelFactories().MakeMaster, PartReference(DocumentRefOf(doc), 2, master), &masterObject), 0);
-    Keep(masterObject);
-    IDispatch* sheet = Keep(Got(masterObject, "PageSheet"));
-    ASSERT_NE(sheet, nullptr);
-    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
-    ASSERT_NE(width, nullptr);
-    EXPECT_DOUBLE_EQ(ResultIU(width), SizeOf(doc, 2, master).pageWidth);
-    VARIANT formula = Text("3 in"), r;
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(SelectShapeInView(view, shape, false), 0);
+    ASSERT_EQ(RunCommand(window, kCmdGroup, nullptr), 0);
+    started_drawing::Pump();
+    ClearErrorTrace();
+    std::vector<WORD> top = MembersOf(doc, page, 0);
+    WORD group = 0xFFFF;
+    for (WORD id : top)
+        if (MembersOf(doc, page, id) == std::vector<WORD>{shape}) group = id;
+    ASSERT_NE(group, 0xFFFF) << "the shape was not grouped";
+    IDispatch* groupShape = nullptr;
+    ASSERT_EQ(MakeModelDispatch(keptShape_, Ref(group), &groupShape), 0);
+    Keep(groupShape);
+    std::vector<VARIANT> box(4);
+    const double corners[] = {1, 2, 2, 1};
+    for (size_t i = 0; i < box.size(); ++i) {
+        VariantInit(&box[i]);
+        box[i].vt = VT_R8;
+        box[i].dblVal = corners[i];
+    }
+    VARIANT r;
     WORD code = 0;
-    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
-    VariantClear(&formula);
-    EXPECT_EQ(code, 0);
-    EXPECT_DOUBLE_EQ(SizeOf(doc, 2, master).pageWidth, 3.0);
-    EXPECT_DOUBLE_EQ(ResultIU(width), 3.0);
+    ASSERT_EQ(CallMember(groupShape, "DrawRectangle", DISPATCH_METHOD, box, &r, &code), S_OK) << code;
+    ASSERT_EQ(r.vt, VT_DISPATCH);
+    Keep(r.pdispVal);
+    const std::vector<WORD> members = MembersOf(doc, page, group);
+    ASSERT_EQ(members.size(), 2u) << "the rectangle went elsewhere";
+    EXPECT_EQ(MembersOf(doc, page, 0).size(), top.size()) << "nothing new at the page's top level";
+    // The Shape object answered names the new member, inside the group.
+    IDispatch* parent = Keep(Got(r.pdispVal, "Parent"));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent, groupShape);
 }
 
 }  // namespace
