@@ -20,6 +20,7 @@
 #include "automation/request_records.h"
 #include "model/commands/cell_row_commands.h"
 #include "core/text/text_helpers.h"
+#include "document/commands/page_navigation.h"
 #include "document/document_services.h"
 #include "drawwin/select/selection_list.h"
 #include "formula/eval/cell_inheritance.h"
@@ -317,6 +318,34 @@ std::vector<WORD> MembersOf(DocumentRecord* doc, WORD page, WORD parent) {
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     return out;
+}
+
+// A master's own sheet the same way, on a master that Masters.Add makes in
+// the document's stencil window (Show Masters opens it).
+TEST_F(CellObjects, AMastersOwnSheetCellsReadAndWrite) {
+    ModelFactories().MakeShape = keptShape_;
+    ASSERT_EQ(RunCommand(window, kCmdShowMasters, nullptr), 0);
+    started_drawing::Pump();
+    ClearErrorTrace();
+    IDispatch* masters = nullptr;
+    ASSERT_EQ(MakeModelDispatch(ModelFactories().MakeMasters, PartReference(DocumentRefOf(doc), 0, 0xFFFF), &masters),
+              0);
+    Keep(masters);
+    IDispatch* masterObject = Keep(Got(masters, "Add"));
+    ASSERT_NE(masterObject, nullptr);
+    const WORD master = ItemIdAt(doc, 2, CountContainerItems(doc, 2) - 1);
+    IDispatch* sheet = Keep(Got(masterObject, "PageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
+    ASSERT_NE(width, nullptr);
+    EXPECT_DOUBLE_EQ(ResultIU(width), SizeOf(doc, 2, master).pageWidth);
+    VARIANT formula = Text("3 in"), r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
+    VariantClear(&formula);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 2, master).pageWidth, 3.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 3.0);
 }
 
 // A group's Shape object draws into the group: the target it aims at is the
