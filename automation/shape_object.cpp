@@ -32,7 +32,6 @@ constexpr size_t kLongTextLimit = 65535;
 
 // The select request: the reference itself is its record.
 constexpr WORD kSelectRecordSize = 22;
-// 712: the sheet's context at 6, the select words at 14.
 // 738: the position at 6, the reference at 8.
 constexpr WORD kPositionRecordSize = 30;
 // 1031: the reference at 6, the output flags at 28, the shown length at 34.
