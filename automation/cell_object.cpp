@@ -820,11 +820,12 @@ void CellObject::DocumentClosing(DWORD document) {
 }
 
 WORD CellObject::Reselect() {
-    reference_.selectClear = 1;
-    reference_.selectAction = 2;
-    const WORD e = SendRequest(kReqSelect, kKindRun, &reference_, sizeof reference_);
-    reference_.selectClear = reference_.selectAction = 0;
-    return e;
+    ObjectReference select = reference_;
+    // A cell of the page's or master's own sheet selects that sheet, shape 0.
+    if (cell_.sheet == 0 && reference_.kind != kContainerDocument) select.shapeId = 0;
+    select.selectClear = 1;
+    select.selectAction = 2;
+    return SendRequest(kReqSelect, kKindRun, &select, sizeof select);
 }
 
 DocumentRecord* CellObject::OwnDocument() {

@@ -127,7 +127,9 @@ BlockRef* ContextSelection(RequestContext* context, bool make) {
         return nullptr;
     BlockRef* store = ObjectOfHandle(t.object);
     BlockRef* selection = nullptr;
-    if (!store || CreateSelection(nullptr, &selection, store, 0) || !selection) return nullptr;
+    // Over the group the target is aimed at (where new shapes go), else the top level.
+    const WORD level = t.shapeIndex == 0xFFFF ? WORD{0} : t.shapeIndex;
+    if (!store || CreateSelection(nullptr, &selection, store, level) || !selection) return nullptr;
     t.selection = AddressToHandle32(selection);
     if (!t.selection) {
         DeleteSelection(&selection);

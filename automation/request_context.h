@@ -17,7 +17,9 @@ struct RequestTarget {
     DocumentRecord* document = nullptr;
     WORD kind = 0;
     WORD index = 0xFFFF;       // the sheet's index, 0xFFFF a container
-    WORD shapeIndex = 0xFFFF;  // the selected shape, 0xFFFF none
+    // The target's shape: the group new shapes are put into (its sheet id);
+    // 0xFFFF (or 0) the sheet's top level. The selected shapes are the selection's.
+    WORD shapeIndex = 0xFFFF;
     // The shapes the target's selection actions chose: a selection block
     // over the sheet (a handle of its reference), 0 none yet.
     ObjectHandle selection = 0;

@@ -51,7 +51,8 @@ WORD Begin(RequestContext* c, WORD command, CommandProperties* props, ActionCont
         target[1] = c->target.shapeIndex;
         targetRecord = target;
         document = c->target.document;
-        operand = c->target.selection;  // the shapes the target's actions chose
+        // The shapes the target's actions chose, over the target's group.
+        if (ContextSelection(c, true)) operand = c->target.selection;
     }
     return BeginAction(command, kSourceAutomation, operand, targetRecord, document, window, window, nullptr, props, action);
 }

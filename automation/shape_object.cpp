@@ -32,8 +32,6 @@ constexpr size_t kLongTextLimit = 65535;
 
 // The select request: the reference itself is its record.
 constexpr WORD kSelectRecordSize = 22;
-// 712: the sheet's context at 6, the select words at 14.
-constexpr WORD kSelectSheetSize = 18;
 // 738: the position at 6, the reference at 8.
 constexpr WORD kPositionRecordSize = 30;
 // 1031: the reference at 6, the output flags at 28, the shown length at 34.
@@ -110,18 +108,9 @@ WORD ShapeObject::SendWithReference(WORD code, WORD kind, BYTE* record, WORD siz
 }
 
 WORD ShapeObject::Reselect() {
-    // The page's or master's own sheet is no shape of its sheet: the sheet
-    // becomes the target with nothing selected.
-    if (SheetId() == 0) {
-        BYTE record[kSelectSheetSize] = {};
-        PutRecordDword(record + 6, reference_.document);
-        PutRecordWord(record + 10, reference_.kind);
-        PutRecordWord(record + 12, reference_.index);
-        PutRecordWord(record + 14, 1);
-        PutRecordWord(record + 16, 2);
-        return SendRequest(kReqSelectSheet, kKindRun, record, sizeof record);
-    }
     ObjectReference select = reference_;
+    // The page's or master's own sheet is selected as shape 0.
+    if (SheetId() == 0 && reference_.kind != kContainerDocument) select.shapeId = 0;
     select.selectClear = 1;
     select.selectAction = 2;
     return SendRequest(kReqSelectShape, kKindRun, &select, kSelectRecordSize);

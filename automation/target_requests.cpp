@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "automation/document_walks.h"
 #include "automation/request_context.h"
@@ -16,12 +17,15 @@
 #include "core/store/block_ref.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/sheet_names.h"
 #include "platform/kernel/typed_handles.h"
+#include "sheet/sheet_cursor.h"
 
 namespace {
 constexpr WORD kErrNameAbsent = 1308;
+constexpr WORD kOwnSheet = 0;  // the page's or master's own sheet
 constexpr int kNameField = 32;
 constexpr int kDocumentNameField = 265;
 
@@ -125,6 +129,21 @@ WORD SelectIn(BlockRef* selection, WORD shapeId, bool checked) {
     return e == kErrAlreadySelected ? 0 : e;
 }
 
+// The page's or master's own sheet (sheet 0) as the selection's item, so
+// that the commands on the selected sheets act on that sheet itself.
+WORD SelectOwnSheet(BlockRef* selection) {
+    if (!selection) return 0;
+    SheetCursor cursor;
+    InitSheetCursor(&cursor, SelectionStore(selection), 0);
+    ErrorCode e = SeekSheet(&cursor, kOwnSheet);
+    BlockRef* item = nullptr;
+    if (!e) e = SelectShape(selection, &cursor, &item);
+    if (item) ReleaseSelectionItem(&item);
+    ReleaseSheetCursor(&cursor);
+    ClearErrorTrace();
+    return e == kErrAlreadySelected ? 0 : e;
+}
+
 void RemoveFrom(BlockRef* selection, WORD shapeId) {
     BlockRef* item = nullptr;
     if (selection && GetSelectionItem(selection, &item, shapeId) == 0 && item) RemoveSelectionItem(&item);
@@ -137,21 +156,23 @@ WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WO
                       WORD clear, WORD action) {
     if (!c) return kErrReqUnknownSession;
     if (action > 4) return kErrReqSelectionAction;
-    if (c->target.object && action >= 2 && !SameSheet(c->target, document, kind, index)) ClearContextTarget(c);
-    if (clear == 1 && c->target.object) {
-        c->target.shapeIndex = 0xFFFF;
+    // Shapes are selected at the sheet's top level: a target aimed into a
+    // group (where new shapes go) is made again there.
+    if (c->target.object && action >= 2 &&
+        (!SameSheet(c->target, document, kind, index) || (c->target.shapeIndex != 0xFFFF && c->target.shapeIndex != 0)))
+        ClearContextTarget(c);
+    if (clear == 1 && c->target.object)
         if (BlockRef* selection = ContextSelection(c, false)) ClearSelectionLevel(selection);
-    }
-    if (action == 0 || shapeIndex == 0xFFFF) return 0;
+    const bool ownSheet = shapeId == kOwnSheet && kind != kContainerDocument;
+    if (action == 0 || (shapeIndex == 0xFFFF && !ownSheet)) return 0;
     if (action == 1) {
         if (!SameSheet(c->target, document, kind, index)) return 0;
-        if (c->target.shapeIndex == shapeIndex) c->target.shapeIndex = 0xFFFF;
         RemoveFrom(ContextSelection(c, false), shapeId);
         return 0;
     }
     if ((action == 3 || action == 4) && kind == kContainerDocument) return action == 3 ? kErrReqSelectionAction : kErrReqNotImplemented;
     // The target on the shape's sheet, made there when there is none.
-    if (!c->target.object && SetContextTarget(c, document, kind, index, shapeIndex)) return kErrReqProgram;
+    if (!c->target.object && SetContextTarget(c, document, kind, index, 0xFFFF)) return kErrReqProgram;
     BlockRef* selection = ContextSelection(c, true);
     if (action == 4) {
         // Every shape of the sheet the selection services accept; one they refuse is skipped.
@@ -164,12 +185,14 @@ WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WO
             err = SelectIn(selection, id, true);
         }
         ReleaseSheet(&sheet);
-        if (err) return err;
-        if (c->target.shapeIndex == 0xFFFF) c->target.shapeIndex = shapeIndex;
-        return 0;
+        return err;
     }
     if (action == 2 && selection) ClearSelectionLevel(selection);  // that shape alone
-    c->target.shapeIndex = shapeIndex;
+    if (ownSheet) {
+        if (!selection) return kErrReqProgram;
+        if (action == 3 && !SameSheet(c->target, document, kind, index)) return kErrReqSelectionAction;
+        return SelectOwnSheet(selection);
+    }
     return SelectIn(selection, shapeId, false);
 }
 
@@ -216,13 +239,19 @@ WORD ShapeTargetRequest(WORD phase, BYTE* r) {
     if (phase == 7) return ResetShapeContext(r + 6), 0;
     const Context x = FilledContext(c, r + 6);
     WORD shapeIndex = 0xFFFF;
-    if (WORD e = ValidateShape(x.document, x.kind, x.index, RecordWord(r + 16), &shapeIndex)) return e;
+    // Shape 0 is the page's or master's own sheet: no shape of its list.
+    const WORD shapeId = RecordWord(r + 16);
+    if (WORD e = shapeId == kOwnSheet && x.kind != kContainerDocument ? ValidateSheet(x.document, x.kind, x.index)
+                                                                       : ValidateShape(x.document, x.kind, x.index,
+                                                                                       shapeId, &shapeIndex))
+        return e;
     PutRecordWord(r + 14, shapeIndex);
     return ApplyShapeAction(c, x.document, x.kind, x.index, shapeIndex, RecordWord(r + 16), RecordWord(r + 18),
                             RecordWord(r + 20));
 }
 
-// 735: as 734; its read form answers the target's selected shape.
+// 735: as 734; its read form answers the target's selected shape: the
+// first item of its selection (shape 0 the page's or master's own sheet).
 WORD SelectedShapeRequest(WORD phase, BYTE* r) {
     if (phase != 7) return ShapeTargetRequest(phase, r);
     RequestContext* c = SessionOf(r);
@@ -233,17 +262,20 @@ WORD SelectedShapeRequest(WORD phase, BYTE* r) {
     RequestTarget t;
     if (!ContextTarget(c, &t)) return 0;
     InitObjectRef(r, DocumentRefOf(t.document), t.kind, t.index);
-    PutRecordWord(r + 14, t.shapeIndex);
+    PutRecordWord(r + 14, 0xFFFF);
     PutRecordWord(r + 16, 0xFFFF);
-    if (t.shapeIndex != 0xFFFF && t.document) {
-        // The selected shape's id: the shape block at that index of the sheet.
-        BlockRef* sheet = nullptr;
-        if (OpenRefSheet(t.document, t.kind, t.index, &sheet) == 0) {
-            PutRecordWord(r + 16, ShapeIdAtPosition(sheet, t.shapeIndex));
-            ReleaseSheet(&sheet);
-        }
-        ClearErrorTrace();
+    BlockRef* selection = t.object == c->target.object ? ContextSelection(c, false) : nullptr;
+    const std::vector<SelectionTopItem> items = SelectionTopItems(selection, false);
+    if (items.empty() || !t.document) return 0;
+    const WORD id = items.front().sheet;
+    PutRecordWord(r + 16, id);
+    BlockRef* sheet = nullptr;
+    if (id != kOwnSheet && OpenRefSheet(t.document, t.kind, t.index, &sheet) == 0) {
+        const int position = ShapePositionIn(sheet, id);
+        if (position >= 0) PutRecordWord(r + 14, static_cast<WORD>(position));
     }
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/tests/dispatch_call.h"
 #include "app/tests/started_drawing.h"
+#include "addonhost/grouping/grouping_commands.h"
 #include "automation/automation_session.h"
 #include "automation/cell_object.h"
 #include "automation/document_walks.h"
@@ -19,6 +20,12 @@
 #include "automation/request_records.h"
 #include "model/commands/cell_row_commands.h"
 #include "core/text/text_helpers.h"
+#include "document/commands/page_navigation.h"
+#include "document/document_services.h"
+#include "drawwin/select/selection_list.h"
+#include "formula/eval/cell_inheritance.h"
+#include "shell/commands/command_table.h"
+#include "sheet/sheet_cursor.h"
 #include "document/documents/document_block_types.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/oleaut/bstr.h"
@@ -210,6 +217,173 @@ TEST_F(CellObjects, ARenamedUserRowIsFollowedByItsCell) {
     // The row keeps its place among the section's rows, under its new name.
     EXPECT_EQ(result.iVal, before);
     EXPECT_NE(result.iVal, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The page's or master's size cells as the document reads them.
+PageSizeCells SizeOf(DocumentRecord* doc, WORD kind, WORD index) {
+    PageSizeCells cells{};
+    BlockRef* sheet = nullptr;
+    const DocumentSheetServices* d = DocumentSheets();
+    EXPECT_EQ(OpenRefSheet(doc, kind, index, &sheet), 0);
+    EXPECT_TRUE(d && d->ReadPageSize);
+    if (sheet && d && d->ReadPageSize) EXPECT_EQ(d->ReadPageSize(sheet, &cells), 0);
+    ReleaseSheet(&sheet);
+    return cells;
+}
+
+IDispatch* Got(IDispatch* from, const char* member, std::vector<VARIANT> args = {}) {
+    VARIANT r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(from, member, DISPATCH_PROPERTYGET, args, &r, &code), S_OK) << member << " " << code;
+    for (VARIANT& a : args) VariantClear(&a);
+    return r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
+}
+
+double ResultIU(IDispatch* cell) {
+    VARIANT r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(cell, "ResultIU", DISPATCH_PROPERTYGET, {}, &r, &code), S_OK) << code;
+    return r.vt == VT_R8 ? r.dblVal : -1.0;
+}
+
+// The page's own sheet through its Cell objects: reads answer the page's
+// size as the document holds it, writes change that size, whether the sheet
+// came from PageSheet or from Shapes.Item("ThePage").
+TEST_F(CellObjects, ThePagesOwnSheetCellsReadAndChangeThePageSize) {
+    ModelFactories().MakeShape = keptShape_;
+    IDispatch* pageObject = nullptr;
+    ASSERT_EQ(MakeModelDispatch(ModelFactories().MakePage, PartReference(DocumentRefOf(doc), 3, page), &pageObject), 0);
+    Keep(pageObject);
+    IDispatch* sheet = Keep(Got(pageObject, "PageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
+    ASSERT_NE(width, nullptr);
+    const PageSizeCells before = SizeOf(doc, 3, page);
+    ASSERT_GT(before.pageWidth, 0.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), before.pageWidth);
+    VARIANT formula = Text("13 in"), r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
+    VariantClear(&formula);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 3, page).pageWidth, 13.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 13.0);
+    ASSERT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYGET, {}, &r, &code), S_OK);
+    EXPECT_EQ(TextOf(r), "13\"");
+    VariantClear(&r);
+
+    // The same sheet by the page's default name; a value put in internal units.
+    IDispatch* shapes = Keep(Got(pageObject, "Shapes"));
+    ASSERT_NE(shapes, nullptr);
+    IDispatch* own = Keep(Got(shapes, "Item", {Text("ThePage")}));
+    ASSERT_NE(own, nullptr);
+    IDispatch* height = Keep(Got(own, "Cells", {Text("PageHeight")}));
+    ASSERT_NE(height, nullptr);
+    EXPECT_DOUBLE_EQ(ResultIU(height), before.pageHeight);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_R8;
+    value.dblVal = 7.5;
+    EXPECT_EQ(CallMember(height, "ResultIU", DISPATCH_PROPERTYPUT, {value}, &r, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 3, page).pageHeight, 7.5);
+    EXPECT_DOUBLE_EQ(ResultIU(height), 7.5);
+    // A shape's cell made afterwards still acts on its shape alone.
+    IDispatch* shapeWidth = nullptr;
+    ASSERT_EQ(MakeCellDispatch(Ref(shape), 1, kTransformRow, kCellWidth, &shapeWidth), 0);
+    Keep(shapeWidth);
+    EXPECT_NE(ResultIU(shapeWidth), 13.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 13.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheets of the page whose parent is the given sheet.
+std::vector<WORD> MembersOf(DocumentRecord* doc, WORD page, WORD parent) {
+    std::vector<WORD> out;
+    BlockRef* sheet = nullptr;
+    if (OpenRefSheet(doc, 3, page, &sheet) != 0) return out;
+    SheetCursor c{};
+    InitSheetCursor(&c, sheet, 0);
+    for (WORD id = 1; id < 400; ++id)
+        if (SeekSheet(&c, id) == 0 && CursorSheetRecord(&c) && CursorSheetRecord(&c)->parent == parent)
+            out.push_back(id);
+    ReleaseSheetCursor(&c);
+    ReleaseSheet(&sheet);
+    ClearErrorTrace();
+    return out;
+}
+
+// A master's own sheet the same way, on a master that Masters.Add makes in
+// the document's stencil window (Show Masters opens it).
+TEST_F(CellObjects, AMastersOwnSheetCellsReadAndWrite) {
+    ModelFactories().MakeShape = keptShape_;
+    ASSERT_EQ(RunCommand(window, kCmdShowMasters, nullptr), 0);
+    started_drawing::Pump();
+    ClearErrorTrace();
+    IDispatch* masters = nullptr;
+    ASSERT_EQ(MakeModelDispatch(ModelFactories().MakeMasters, PartReference(DocumentRefOf(doc), 0, 0xFFFF), &masters),
+              0);
+    Keep(masters);
+    IDispatch* masterObject = Keep(Got(masters, "Add"));
+    ASSERT_NE(masterObject, nullptr);
+    const WORD master = ItemIdAt(doc, 2, CountContainerItems(doc, 2) - 1);
+    IDispatch* sheet = Keep(Got(masterObject, "PageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    IDispatch* width = Keep(Got(sheet, "Cells", {Text("PageWidth")}));
+    ASSERT_NE(width, nullptr);
+    EXPECT_DOUBLE_EQ(ResultIU(width), SizeOf(doc, 2, master).pageWidth);
+    VARIANT formula = Text("3 in"), r;
+    WORD code = 0;
+    EXPECT_EQ(CallMember(width, "Formula", DISPATCH_PROPERTYPUT, {formula}, &r, &code), S_OK);
+    VariantClear(&formula);
+    EXPECT_EQ(code, 0);
+    EXPECT_DOUBLE_EQ(SizeOf(doc, 2, master).pageWidth, 3.0);
+    EXPECT_DOUBLE_EQ(ResultIU(width), 3.0);
+}
+
+// A group's Shape object draws into the group: the target it aims at is the
+// group new shapes are put into, and the command puts the rectangle there.
+TEST_F(CellObjects, ARectangleDrawnOnAGroupLandsInsideTheGroup) {
+    ModelFactories().MakeShape = keptShape_;
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(SelectShapeInView(view, shape, false), 0);
+    ASSERT_EQ(RunCommand(window, kCmdGroup, nullptr), 0);
+    started_drawing::Pump();
+    ClearErrorTrace();
+    std::vector<WORD> top = MembersOf(doc, page, 0);
+    WORD group = 0xFFFF;
+    for (WORD id : top)
+        if (MembersOf(doc, page, id) == std::vector<WORD>{shape}) group = id;
+    ASSERT_NE(group, 0xFFFF) << "the shape was not grouped";
+    IDispatch* groupShape = nullptr;
+    ASSERT_EQ(MakeModelDispatch(keptShape_, Ref(group), &groupShape), 0);
+    Keep(groupShape);
+    std::vector<VARIANT> box(4);
+    const double corners[] = {1, 2, 2, 1};
+    for (size_t i = 0; i < box.size(); ++i) {
+        VariantInit(&box[i]);
+        box[i].vt = VT_R8;
+        box[i].dblVal = corners[i];
+    }
+    VARIANT r;
+    WORD code = 0;
+    ASSERT_EQ(CallMember(groupShape, "DrawRectangle", DISPATCH_METHOD, box, &r, &code), S_OK) << code;
+    ASSERT_EQ(r.vt, VT_DISPATCH);
+    Keep(r.pdispVal);
+    const std::vector<WORD> members = MembersOf(doc, page, group);
+    ASSERT_EQ(members.size(), 2u) << "the rectangle went elsewhere";
+    EXPECT_EQ(MembersOf(doc, page, 0).size(), top.size()) << "nothing new at the page's top level";
+    // The Shape object answered names the new member, inside the group.
+    IDispatch* parent = Keep(Got(r.pdispVal, "Parent"));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent, groupShape);
 }
 
 }  // namespace

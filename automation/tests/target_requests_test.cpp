@@ -143,22 +143,23 @@ TEST_F(TargetRequests, AShapeSelectedOnAnotherPageMovesTheTargetThereAlone) {
     ASSERT_EQ(SelectShape(a, shapes[a][1], 2), 0);
     EXPECT_EQ(Target().document, doc);
     EXPECT_EQ(Target().index, a);
-    const WORD first = Target().shapeIndex;
-    EXPECT_NE(first, 0xFFFF);
+    EXPECT_EQ(Selected(a), std::vector<WORD>{shapes[a][1]});
+    // The selected shape is the selection's; the target's shape word (the
+    // group new shapes go into) stays at the top level.
+    EXPECT_EQ(Target().shapeIndex, 0xFFFF);
 
     ASSERT_EQ(SelectShape(b, shapes[b][2], 2), 0);
     EXPECT_EQ(Target().index, b);
-    EXPECT_NE(Target().shapeIndex, 0xFFFF);
-    EXPECT_NE(Target().shapeIndex, first);  // only the new shape
+    EXPECT_EQ(Selected(b), std::vector<WORD>{shapes[b][2]});  // only the new shape
 
     // Action 1 removes the shape and keeps the target's sheet; the clear flag empties it.
     ASSERT_EQ(SelectShape(b, shapes[b][2], 1), 0);
-    EXPECT_EQ(Target().shapeIndex, 0xFFFF);
+    EXPECT_TRUE(Selected(b).empty());
     EXPECT_EQ(Target().index, b);
     ASSERT_EQ(SelectShape(b, shapes[b][0], 3), 0);
-    EXPECT_EQ(Target().shapeIndex, 0);
+    EXPECT_EQ(Selected(b), std::vector<WORD>{shapes[b][0]});
     ASSERT_EQ(SelectShape(b, shapes[b][0], 0, 1), 0);
-    EXPECT_EQ(Target().shapeIndex, 0xFFFF);
+    EXPECT_TRUE(Selected(b).empty());
 
     struct Bad {
         WORD page, shape, action, status;
@@ -289,7 +290,7 @@ TEST_F(TargetRequests, ShapesByPositionAndByName) {
     Put16(r, 28, 2);
     ASSERT_EQ(Send(738, kKindRun, r), 0);
     EXPECT_EQ(Get16(r, 24), shapes[page][1]);
-    EXPECT_EQ(Target().shapeIndex, 1);
+    EXPECT_EQ(Selected(page), std::vector<WORD>{shapes[page][1]});
     Put16(r, 6, 3);
     EXPECT_EQ(Send(738, kKindRun, r), kErrReqSheet);
 
@@ -303,7 +304,7 @@ TEST_F(TargetRequests, ShapesByPositionAndByName) {
     Put16(byName, 30, 2);
     ASSERT_EQ(Send(1002, kKindRun, byName), 0);
     EXPECT_EQ(Get16(byName, 26), shapes[page][2]);
-    EXPECT_EQ(Target().shapeIndex, 2);
+    EXPECT_EQ(Selected(page), std::vector<WORD>{shapes[page][2]});
     wanted = "Nothing";
     EXPECT_EQ(Send(1002, kKindRun, byName), 1308);
     // The default name of a page's sheet, in either case, is the page's own sheet.
