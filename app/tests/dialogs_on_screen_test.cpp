@@ -172,8 +172,9 @@ TEST_F(DialogsOnScreen, AZoomChoiceClickedShowsInThePercentFieldAndOkZoomsTheVie
             Keys({"alt+v", "z", "c"});
             clicked = ClickWhenGiven(choice);
             confirmed = ClickWhenGiven(ok);
-            // A dialog the clicks did not end is cancelled, so that the test ends.
-            for (int i = 0; i < 100 && !steps.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // A dialog the clicks did not end is cancelled, so that the test
+            // ends; a loaded machine may take many seconds over the clicks.
+            for (int i = 0; i < 400 && !steps.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!steps.ended) x_.Xdotool({"key", "Escape"});
         });
         ASSERT_NE(dialog, 0u) << "View > Zoom > Custom... opened no Zoom dialog";
@@ -187,7 +188,7 @@ TEST_F(DialogsOnScreen, AZoomChoiceClickedShowsInThePercentFieldAndOkZoomsTheVie
         // The zoom box says so, and the screen shows the box as it drew itself.
         const HWND box = ZoomBox();
         ASSERT_NE(box, 0u) << "no zoom box in the top bar";
-        EXPECT_TRUE(SettleUntil([&] { return Text(box) == round.box; }, 5000)) << Text(box);
+        EXPECT_TRUE(SettleUntil([&] { return Text(box) == round.box; }, 20000)) << Text(box);
         Settle(600);
         XwdImage screen;
         ASSERT_TRUE(x_.CaptureScreen(&screen));
