@@ -203,13 +203,10 @@ IDispatch* AutomationPages::Add() {
     WORD e = SetTarget(t);
     BYTE record[kNewPageSize] = {};
     if (!e) e = SendRequest(kReqNewPage, kKindRead, record, sizeof record);
-    const WORD shownBefore = window->sheet->id;
     PutRecordWord(record + kNewPageAnswer, 0xFFFF);
     if (!e) e = SendRequest(kReqNewPage, kKindRun, record, sizeof record);
-    WORD id = RecordWord(record + kNewPageAnswer);
-    // A command that leaves the answer alone shows the new page in the window.
-    if (!e && id == 0xFFFF && window->sheet && window->sheet->id != shownBefore) id = window->sheet->id;
-    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;
+    const WORD id = RecordWord(record + kNewPageAnswer);
+    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;  // the command made none
     IDispatch* page = nullptr;
     if (!e)
         e = GetPageObject(PartReference(DocumentRef(), kContainerPage, id), IID_IDispatch, nullptr,
