@@ -215,8 +215,8 @@ TEST_F(PartListMembers, PagesAddNeedsADrawingWindowOnAPageOfTheDocument) {
     EXPECT_EQ(made[0].kind, kKindRead);
     EXPECT_EQ(made[1].kind, kKindRun);
     EXPECT_EQ(made[1].record.size(), 258u);
-    EXPECT_EQ(sent.back().code, 750);  // and the collection back on the page list
-    EXPECT_EQ(RecordWord(sent.back().record.data() + 22), 0xFFFF);
+    for (const page_test::Sent& aim : SentWith(750))  // the session stays there, never back on the list
+        EXPECT_NE(RecordWord(aim.record.data() + 22), 0xFFFF);
     IDispatch* same = Make(&GetPageObject, 3, 14);
     EXPECT_EQ(same, added.pdispVal);
     same->Release();
