@@ -121,13 +121,7 @@ const InterfaceTable kPagesTable = {&IID_PlexaPages, "IPlexaPages", kPagesMember
 AutomationPartList::AutomationPartList(IUnknown* outer, DWORD document, WORD partKind, DWORD objectType,
                                        const InterfaceTable* table, const IID* iid)
     : DocumentPartCollection(outer, document, partKind, objectType, table, iid) {
-    if (IsUsable() && (!Document() || AimAtList() != 0)) CloseSession();
-}
-
-WORD AutomationPartList::AimAtList() {
-    TargetRecord t;
-    t.target = PartReference(DocumentRef(), GetPartKind(), 0xFFFF);
-    return SetTarget(t);
+    if (IsUsable() && !Document()) CloseSession();
 }
 
 IDispatch* AutomationPartList::Item(const VARIANT* item) {
@@ -146,7 +140,11 @@ IDispatch* AutomationPartList::Item(const VARIANT* item) {
 }
 
 AutomationMasters::AutomationMasters(IUnknown* outer, DWORD document)
-    : AutomationPartList(outer, document, kContainerMaster, kObjectTypeMasters, &kMastersTable, &IID_PlexaMasters) {}
+    : AutomationPartList(outer, document, kContainerMaster, kObjectTypeMasters, &kMastersTable, &IID_PlexaMasters) {
+    TargetRecord t;
+    t.target = PartReference(DocumentRef(), kContainerMaster, 0xFFFF);
+    if (IsUsable() && SetTarget(t) != 0) CloseSession();
+}
 
 bool AutomationMasters::AcceptsEventCode(WORD code) {
     return ((code & 0xE000) && (code & 0x0628)) || ((code & 0xC000) && (code & 0x0100)) ||
@@ -203,21 +201,14 @@ IDispatch* AutomationPages::Add() {
     WORD e = SetTarget(t);
     BYTE record[kNewPageSize] = {};
     if (!e) e = SendRequest(kReqNewPage, kKindRead, record, sizeof record);
-    const WORD shownBefore = window->sheet->id;
     PutRecordWord(record + kNewPageAnswer, 0xFFFF);
     if (!e) e = SendRequest(kReqNewPage, kKindRun, record, sizeof record);
-    WORD id = RecordWord(record + kNewPageAnswer);
-    // A command that leaves the answer alone shows the new page in the window.
-    if (!e && id == 0xFFFF && window->sheet && window->sheet->id != shownBefore) id = window->sheet->id;
-    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;
+    const WORD id = RecordWord(record + kNewPageAnswer);
+    if (!e && id == 0xFFFF) e = kErrAutoNoObjectReturned;  // the command made none
     IDispatch* page = nullptr;
     if (!e)
         e = GetPageObject(PartReference(DocumentRef(), kContainerPage, id), IID_IDispatch, nullptr,
                           reinterpret_cast<void**>(&page));
-    // Back on the list: a position request with no page of its own would
-    // otherwise take the target's page for it, and Count answer a position.
-    const WORD aimed = AimAtList();
-    if (!e) e = aimed;
     EndMember(e);
     return page;
 }

@@ -13,20 +13,17 @@ extern const InterfaceTable kPagesTable;    // 9 members in slot order
 constexpr IID IID_PlexaMasters = {0x000D0708, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_PlexaPages = {0x000D070A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-// Masters and Pages: their sessions are aimed at the document's part list.
+// Masters and Pages: the items of one of the document's part lists.
 class AutomationPartList : public DocumentPartCollection {
 public:
     AutomationPartList(IUnknown* outer, DWORD document, WORD partKind, DWORD objectType, const InterfaceTable* table,
                        const IID* iid);
     // The Master or Page object of the item; 1207 when nothing was found.
     IDispatch* Item(const VARIANT* item);
-
-protected:
-    // Aims the session at the part list (index 0xFFFF): a position request
-    // without a part of its own then counts the list.
-    WORD AimAtList();
 };
 
+// Its session is aimed at the master list (a document's session is aimed at
+// its first page, which a stencil has none of).
 class AutomationMasters final : public AutomationPartList {
 public:
     AutomationMasters(IUnknown* outer, DWORD document);
@@ -39,7 +36,8 @@ class AutomationPages final : public AutomationPartList {
 public:
     AutomationPages(IUnknown* outer, DWORD document);
     bool AcceptsEventCode(WORD code) override;
-    // A page through a drawing window of the document that shows a page.
+    // A page through a drawing window of the document that shows a page; the
+    // session stays aimed at that window's page.
     IDispatch* Add();
 };
 

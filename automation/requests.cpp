@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "automation/document_walks.h"
 #include "automation/property_requests.h"
 #include "automation/request_context.h"
 #include "automation/request_services.h"
@@ -39,6 +40,18 @@ WORD RecordOf(void* header, const RequestHeader& h, BYTE** record) {
     }
 }
 
+// The sheet new shapes go into, as a drawing window names it in its target
+// record: the target's selected shape (a group) by its id, else 0, the page
+// or master itself.
+WORD ParentSheetOf(const RequestTarget& t) {
+    if (t.shapeIndex == 0xFFFF || t.index == 0xFFFF) return 0;
+    BlockRef* sheet = nullptr;
+    if (OpenRefSheet(t.document, t.kind, t.index, &sheet) != 0) return 0;
+    const WORD id = ShapeIdAtPosition(sheet, t.shapeIndex);
+    ReleaseSheet(&sheet);
+    return id == 0xFFFF ? 0 : id;
+}
+
 // Begins the action of a request with the context's window and target.
 WORD Begin(RequestContext* c, WORD command, CommandProperties* props, ActionContext* action) {
     HWND window = ContextWindow(c);
@@ -48,7 +61,7 @@ WORD Begin(RequestContext* c, WORD command, CommandProperties* props, ActionCont
     ObjectHandle operand = 0;
     if (c && c->target.object) {
         target[0] = c->target.object;
-        target[1] = c->target.shapeIndex;
+        target[1] = ParentSheetOf(c->target);
         targetRecord = target;
         document = c->target.document;
         // The shapes the target's actions chose, over the target's group.

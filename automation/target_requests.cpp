@@ -215,7 +215,11 @@ WORD SheetTargetRequest(WORD phase, BYTE* r) {
 WORD ItemPositionRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
-    const Context x = FilledContext(c, r + 14);
+    // A context that names its container asks about the container: its index
+    // 0xFFFF means "no page or master" (the count), never the target's.
+    const bool ownContainer = RecordWord(r + 18) != 0;
+    Context x = FilledContext(c, r + 14);
+    if (ownContainer && RecordWord(r + 20) == 0xFFFF) x.index = 0xFFFF;
     if (WORD e = ValidateContainer(x.document, x.kind)) return e;
     if (phase == 7) {
         const int position = x.index == 0xFFFF ? CountContainerItems(x.document, x.kind)

@@ -25,6 +25,7 @@
 #include "platform/com/hresult.h"
 #include "platform/kernel/modules.h"
 #include "platform/oleaut/bstr.h"
+#include "platform/oleaut/safearray.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/help/class_object_exports.h"
@@ -57,6 +58,17 @@ std::string TextOf(const VARIANT& v) {
     char text[300] = {};
     if (v.vt == VT_BSTR && v.bstrVal) WideToAnsiBuf(v.bstrVal, text, sizeof text);
     return text;
+}
+
+// The x and y values of the points, as a client hands a point array.
+VARIANT Points(const std::vector<double>& values) {
+    SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+    for (LONG i = 0; a && i < static_cast<LONG>(values.size()); ++i) SafeArrayPutElement(a, &i, &values[i]);
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_ARRAY | VT_R8;
+    x.parray = a;
+    return x;
 }
 
 // The boxes on the first page of the open drawing.
@@ -115,9 +127,23 @@ protected:
         RunDeferredActions();
         return r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
     }
-    SHORT Count() {
+    SHORT Count() { return CountOf(documents); }
+    static SHORT CountOf(IDispatch* collection) {
         VARIANT r;
-        EXPECT_EQ(Call(documents, "Count", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        WORD code = 0;
+        EXPECT_EQ(Call(collection, "Count", DISPATCH_PROPERTYGET, {}, &r, &code), S_OK) << code - 1000;
+        return r.iVal;
+    }
+    static IDispatch* Member(IDispatch* on, const char* name, std::vector<VARIANT> args = {}) {
+        VARIANT r;
+        WORD code = 0;
+        EXPECT_EQ(Call(on, name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, std::move(args), &r, &code), S_OK)
+            << name << " " << code - 1000;
+        return r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
+    }
+    static SHORT IndexOf(IDispatch* page) {
+        VARIANT r;
+        EXPECT_EQ(Call(page, "Index", DISPATCH_PROPERTYGET, {}, &r), S_OK);
         return r.iVal;
     }
     std::string path;
@@ -221,6 +247,72 @@ TEST_F(DocumentsByAutomation, ADrawingOpenedChangedSavedClosedAndOpenedAgainKeep
     VariantClear(&r);
     EXPECT_EQ(Call(again, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
     again->Release();
+}
+
+// Pages are counted whatever the collection's session is aimed at, a page
+// added through Pages.Add is the one the command made, and a polyline drawn
+// on it from a point array is a shape of that page, as are a Bezier curve
+// and a spline drawn on the drawing's first page.
+TEST_F(DocumentsByAutomation, PagesAreCountedAddedAndDrawnOnWithAPolyline) {
+    IDispatch* document = Open();
+    ASSERT_NE(document, nullptr);
+    DocumentRecord* record = FirstDocument();
+    ASSERT_NE(record, nullptr);
+    // The page list's pages; the list holds other children too.
+    auto pageCount = [&] { return static_cast<SHORT>(CountForegroundPages(record) + CountBackgroundPages(record)); };
+    const SHORT before = pageCount();
+    ASSERT_GE(before, 1);
+    IDispatch* pages = Member(document, "Pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(CountOf(pages), before);
+    IDispatch* masters = Member(document, "Masters");
+    ASSERT_NE(masters, nullptr);
+    const SHORT masterCount = CountOf(masters);
+    EXPECT_GE(masterCount, 0);
+
+    IDispatch* added = Member(pages, "Add");
+    ASSERT_NE(added, nullptr);
+    RunDeferredActions();
+    EXPECT_EQ(pageCount(), before + 1);
+    EXPECT_EQ(CountOf(pages), before + 1);  // the session is on the new page now
+    EXPECT_EQ(IndexOf(added), before + 1);
+    IDispatch* last = Member(pages, "Item", {I2(static_cast<SHORT>(before + 1))});
+    EXPECT_EQ(last, added);
+    if (last) last->Release();
+    EXPECT_EQ(CountOf(masters), masterCount);
+
+    IDispatch* shapes = Member(added, "Shapes");
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(CountOf(shapes), 0);
+    IDispatch* line = Member(added, "DrawPolyline", {Points({1, 1, 2, 3, 3, 1, 4, 2}), I2(0)});
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(CountOf(shapes), 1);
+    line->Release();
+    shapes->Release();
+    added->Release();
+    // The drawing's own first page takes the curves too.
+    IDispatch* first = Member(pages, "Item", {I2(1)});
+    ASSERT_NE(first, nullptr);
+    shapes = Member(first, "Shapes");
+    ASSERT_NE(shapes, nullptr);
+    const SHORT onFirst = CountOf(shapes);
+    IDispatch* curve = Member(first, "DrawBezier", {Points({1, 1, 2, 3, 3, 3, 4, 1}), I2(3), I2(0)});
+    EXPECT_NE(curve, nullptr);
+    if (curve) curve->Release();
+    curve = Member(first, "DrawSpline", {Points({1, 4, 2, 5, 3, 4, 4, 5}), R8(0.05), I2(0)});
+    EXPECT_NE(curve, nullptr);
+    if (curve) curve->Release();
+    EXPECT_EQ(CountOf(shapes), onFirst + 2);
+    shapes->Release();
+    first->Release();
+    masters->Release();
+    pages->Release();
+    VARIANT r;
+    WORD wCode = 0;
+    EXPECT_EQ(Call(document, "Saved", DISPATCH_PROPERTYPUT, {I2(-1)}, &r, &wCode), S_OK) << wCode;
+    EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    RunDeferredActions();
+    document->Release();
 }
 
 }  // namespace

@@ -215,26 +215,20 @@ TEST_F(PartListMembers, PagesAddNeedsADrawingWindowOnAPageOfTheDocument) {
     EXPECT_EQ(made[0].kind, kKindRead);
     EXPECT_EQ(made[1].kind, kKindRun);
     EXPECT_EQ(made[1].record.size(), 258u);
-    EXPECT_EQ(sent.back().code, 750);  // and the collection back on the page list
-    EXPECT_EQ(RecordWord(sent.back().record.data() + 22), 0xFFFF);
+    for (const page_test::Sent& aim : SentWith(750))  // the session stays there, never back on the list
+        EXPECT_NE(RecordWord(aim.record.data() + 22), 0xFFFF);
     IDispatch* same = Make(&GetPageObject, 3, 14);
     EXPECT_EQ(same, added.pdispVal);
     same->Release();
     added.pdispVal->Release();
 
-    // A command that answers no id but shows its new page in the window: that page.
+    // The record's answer names the page, never what the window happens to
+    // show: a command that answers no id makes no object, and the error says so.
     BlockRef* newPage = doc_test::NewChild(pageList, kPageType, 15);
     answer = [&](WORD code, WORD kind, BYTE*, WORD) -> WORD {
         if (code == 463 && kind == kKindRun) std::swap(windows.back().sheet, newPage);
         return 0;
     };
-    ASSERT_EQ(Get(pages, "Add", &added), 0);
-    same = Make(&GetPageObject, 3, 15);
-    EXPECT_EQ(same, added.pdispVal);
-    same->Release();
-    added.pdispVal->Release();
-    // Neither: no object, and the error says so.
-    answer = nullptr;
     EXPECT_EQ(Get(pages, "Add", &added), 2202);
     EXPECT_EQ(added.pdispVal, nullptr);
     doc_test::Release(newPage);

@@ -250,6 +250,15 @@ TEST_F(TargetRequests, PagesByPositionAndByNameAndTheirNames) {
     ASSERT_EQ(Send(713, kKindRun, at), 0);
     EXPECT_EQ(Get16(at, 20), pages[1]);
     EXPECT_EQ(Target().index, pages[1]);
+    // Aimed at a page, a count of its container is still the count; a
+    // context that leaves its container empty asks for the target's position.
+    Put16(count, 6, 0);
+    ASSERT_EQ(Send(713, kKindRead, count), 0);
+    EXPECT_EQ(Get16(count, 6), 3);
+    std::vector<BYTE> position(26);
+    Put16(position, 20, 0xFFFF);
+    ASSERT_EQ(Send(713, kKindRead, position), 0);
+    EXPECT_EQ(Get16(position, 6), 2);
     Put16(at, 6, 3);
     EXPECT_EQ(Send(713, kKindRun, at), kErrReqContainerIndex);
 

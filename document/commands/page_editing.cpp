@@ -668,9 +668,12 @@ WORD InsertPageCommand(ActionContext* context, void* parameter) {
         return 0;
     }
     if (w && w->sheet && w->sheet->type == kMasterType) return Fail(kErrShowsMaster, __LINE__);
-    const auto* in = static_cast<const InsertPageParams*>(parameter);
+    auto* in = static_cast<InsertPageParams*>(parameter);
     if (!in || in->properties.size < sizeof in->properties) return Fail(kErrNullPointer, __LINE__);
-    return InsertPage(context, w, in, state);
+    const ErrorCode err = InsertPage(context, w, in, state);
+    // The caller learns which page was made (0xFFFF when none).
+    in->properties.newPage = state->page;
+    return err;
 }
 
 void RegisterPageEditingCommands() {

@@ -52,7 +52,7 @@ struct PagePropertiesRecord {
     DWORD newWindow;
     double shiftX;
     double shiftY;
-    BYTE reserved[2];
+    WORD newPage;  // insert page answers the page it made here; carried through otherwise
     PageCellValue cells[8];
 };
 #pragma pack(pop)
@@ -70,6 +70,7 @@ static_assert(sizeof(PageCellValue) == 11);
 static_assert(sizeof(InsertPageParams) == 258);
 static_assert(sizeof(PagePropertiesRecord) == 154);
 static_assert(offsetof(PagePropertiesRecord, cells) == 66);
+static_assert(offsetof(InsertPageParams, properties.newPage) == 66);
 
 // What these commands ask of the subsystems built later. With a function
 // missing no box is shown, the page cells cannot be written (2100), the

@@ -353,6 +353,8 @@ TEST_F(PageEditingTest, InsertPageFillsItsRecordAddsThePageAndUndoRemovesIt) {
     ASSERT_NE(window.sheet, nullptr);
     const WORD made = window.sheet->id;
     EXPECT_NE(made, 0);
+    EXPECT_EQ(params.properties.newPage, made);  // the caller is told which page
+    EXPECT_EQ(params.properties.newPage, made);  // the caller is told which page
     EXPECT_EQ(g.names[made], "Page-3");
     ASSERT_EQ(g.written.size(), 1u);
     EXPECT_EQ(PageCellNumber(g.written[0].cells[5]), 6.0);
