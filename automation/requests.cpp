@@ -41,16 +41,8 @@ WORD RecordOf(void* header, const RequestHeader& h, BYTE** record) {
 }
 
 // The sheet new shapes go into, as a drawing window names it in its target
-// record: the target's selected shape (a group) by its id, else 0, the page
-// or master itself.
-WORD ParentSheetOf(const RequestTarget& t) {
-    if (t.shapeIndex == 0xFFFF || t.index == 0xFFFF) return 0;
-    BlockRef* sheet = nullptr;
-    if (OpenRefSheet(t.document, t.kind, t.index, &sheet) != 0) return 0;
-    const WORD id = ShapeIdAtPosition(sheet, t.shapeIndex);
-    ReleaseSheet(&sheet);
-    return id == 0xFFFF ? 0 : id;
-}
+// record: the target's group by its id, else 0, the page or master itself.
+WORD ParentSheetOf(const RequestTarget& t) { return t.shapeIndex == 0xFFFF ? 0 : t.shapeIndex; }
 
 // Begins the action of a request with the context's window and target.
 WORD Begin(RequestContext* c, WORD command, CommandProperties* props, ActionContext* action) {
