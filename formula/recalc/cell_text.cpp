@@ -68,6 +68,28 @@ bool ValueFormula(const ValueRecord& v, BYTE* formula, size_t size) {
     return true;
 }
 
+// Reads the value of the cell the cursor stands on; *fromSlot tells whether
+// it came from the slot, *typeWord the cell's type word.
+ErrorCode ReadValueAt(SheetCursor* at, BYTE cell, int source, ValueRecord* out, bool* fromSlot, WORD* typeWord) {
+    WORD offset = 0;
+    ErrorCode e = GetCellDescriptor(at->rowType, cell, &offset, typeWord);
+    if (e) return e;
+    DWORD length = 0;
+    const BYTE* part = CursorCellPart(at, kPartValue, &length);
+    const bool hasPart = part && length;
+    if (hasPart && source != kCellSlotOnly) {
+        TokenToValue(part, out);
+    } else if (source == kCellValuePartOnly) {
+        e = kErrNoElement;
+    } else {
+        // Without a value part the stored value is the slot's, its string resolved.
+        *fromSlot = true;
+        if (hasPart) e = ReadCellSlotValue(at, out, false);
+        else ReadStoredCellValue(at, out);
+    }
+    return e;
+}
+
 // Reads the cell's value from the sheet that supplies its row; *fromSlot
 // tells whether it came from the slot, *typeWord the cell's type word.
 ErrorCode ReadInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, int source, ValueRecord* out,
@@ -76,27 +98,18 @@ ErrorCode ReadInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, 
     *typeWord = 0;
     if (source < kCellValueOrSlot || source > kCellSlotOnly) return kErrNoElement;
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNoCursorTarget, nullptr, kLine + __LINE__);
+    if (!CursorOnSection(cursor) && CursorSheetRecord(cursor)) {
+        // A sheet that holds the row supplies it itself, the first source of
+        // the walk: read there without a second cursor, the cursor put back.
+        KeptCursorPosition keep(cursor);
+        if (SeekSheetCell(cursor, cursor->sheet, section, row, cell) == 0)
+            return ReadValueAt(cursor, cell, source, out, fromSlot, typeWord);
+    }
     SheetCursor second;
     ErrorCode e = SeekRowSupplier(cursor, &second, section, row, cell, cursor->access, nullptr);
     if (e) return e;
     e = SeekSheetCell(&second, second.sheet, section, second.row, cell);
-    WORD offset = 0;
-    if (!e) e = GetCellDescriptor(second.rowType, cell, &offset, typeWord);
-    if (!e) {
-        DWORD length = 0;
-        const BYTE* part = CursorCellPart(&second, kPartValue, &length);
-        const bool hasPart = part && length;
-        if (hasPart && source != kCellSlotOnly) {
-            TokenToValue(part, out);
-        } else if (source == kCellValuePartOnly) {
-            e = kErrNoElement;
-        } else {
-            // Without a value part the stored value is the slot's, its string resolved.
-            *fromSlot = true;
-            if (hasPart) e = ReadCellSlotValue(&second, out, false);
-            else ReadStoredCellValue(&second, out);
-        }
-    }
+    if (!e) e = ReadValueAt(&second, cell, source, out, fromSlot, typeWord);
     ReleaseSheetCursor(&second);
     return e;
 }

@@ -138,6 +138,17 @@ struct SelectedSheet {
     WORD end;
 };
 
+// Whether an entry names a cell of the text sections, where a selected text
+// range chooses the row.
+bool AnyTextEntry(const CellRequest& r) {
+    for (DWORD i = 0; i < r.header->count; ++i) {
+        FormulaRequestEntry entry;  // the first eight bytes are common to both forms
+        std::memcpy(&entry, r.entries + i * r.entrySize, 8);
+        if (IsTextSection(entry.section)) return true;
+    }
+    return false;
+}
+
 // The cell of an entry on the shape: in the Char, Para and Tabs sections of
 // a shape with a selected text range, the row of the run that holds it.
 CellRef EntryCell(BlockRef* store, const SelectedSheet& s, const FormulaRequestEntry& entry) {
@@ -249,9 +260,10 @@ WORD CellCommand(ActionContext* context, void* parameter, bool formulas) {
     const bool reading = phase == kPhaseOperand;
     std::vector<SelectedSheet> sheets;
     for (WORD sheet : SelectedSheets(scope.selection, kCellCommandsSkip)) sheets.push_back({sheet, false, 0, 0});
-    for (const SelectedTextRange& range : SelectionTextRanges(scope.selection, false))
-        for (SelectedSheet& s : sheets)
-            if (s.sheet == range.item.sheet && !s.range) s = {s.sheet, true, range.start, range.end};
+    if (AnyTextEntry(r))
+        for (const SelectedTextRange& range : SelectionTextRanges(scope.selection, false))
+            for (SelectedSheet& s : sheets)
+                if (s.sheet == range.item.sheet && !s.range) s = {s.sheet, true, range.start, range.end};
     for (size_t s = 0; s < sheets.size(); ++s)
         for (DWORD i = 0; i < r.header->count; ++i) {
             ErrorCode e = reading ? ReadCell(&scope.cursor, r, formulas, sheets[s], i, s == 0)

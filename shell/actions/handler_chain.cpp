@@ -43,7 +43,8 @@ bool IsTipWindow(const ShellUiServices* ui, HWND window) {
 // tests) through the table.
 void* GetWindowObject(HWND target) {
     if (target == kApplicationChain) return g_applicationObject;
-    if (GetWindowRecord(target)) return ProgramWindowObject(target);
+    void* object = nullptr;
+    if (RecordedWindowObject(target, &object)) return object;
     const WindowRecordServices* w = WindowRecords();
     return (w && w->GetWindowObject) ? w->GetWindowObject(target) : nullptr;
 }

@@ -259,8 +259,13 @@ WORD CallCommandHandler(ActionContext* context, WORD id, WORD phase, void* param
                 if (r->LiftFocusSuppression) r->LiftFocusSuppression();
             }
         }
+        // A busy cursor stays up over a command that works; the phases that
+        // only describe, enable or read for a program request change nothing
+        // the user sees, so they leave the cursor and the status mode be.
+        const bool quiet = context->phase == kPhaseDescribe || context->phase == kPhaseEnable ||
+                           (context->phase == kPhaseOperand && context->source == kSourceAutomation);
         const ShellUiServices* ui = ShellUi();
-        if (ui && ui->IsWaitCursorUp && ui->ShowWaitCursor && ui->IsWaitCursorUp()) ui->ShowWaitCursor();
+        if (!quiet && ui && ui->IsWaitCursorUp && ui->ShowWaitCursor && ui->IsWaitCursorUp()) ui->ShowWaitCursor();
         err = g_table.handlers[n - kFirstCommandId](context, parameter);
     }
     const SheetServices* s = Sheets();

@@ -686,6 +686,13 @@ void* ProgramWindowObject(HWND window) {
     return Handle32ToAddress(static_cast<DWORD>(GetWindowLongA(window, 4)));
 }
 
+bool RecordedWindowObject(HWND window, void** object) {
+    *object = nullptr;
+    if (window == kApplicationChain || !GetWindowRecord(window)) return false;
+    *object = Handle32ToAddress(static_cast<DWORD>(GetWindowLongA(window, 4)));
+    return true;
+}
+
 ProgramWindowRecord* GetWindowRecord(HWND window) {
     if (window == kApplicationChain) return &g_applicationRecord;
     if (!window || !IsWindow(window) || !IsOurThread(window) || GetWindowKind(window) == kWindowKindNone)

@@ -107,6 +107,9 @@ void UnbindProgramWindow(MessageRecord* record);
 ProgramWindowRecord* GetWindowRecord(HWND window);
 void SetWindowRecord(HWND window, ProgramWindowRecord* record);
 void* ProgramWindowObject(HWND window);  // window long 4
+// The object of a program window that has a record, with the checks of
+// both getters made once: false (and *object null) when it has no record.
+bool RecordedWindowObject(HWND window, void** object);
 void SetWindowObject(HWND window, void* object);
 
 // The control bar windows at the top (kind 2) and bottom (kind 3) of the

@@ -594,7 +594,9 @@ std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
-    std::shared_ptr<ThreadQueue> q = QueueOfWindow(hwnd);
+    // Read in place: a live window's record holds its queue.
+    const WindowRecord* w = Windows().Find(hwnd);
+    const ThreadQueue* q = w ? w->queue.get() : nullptr;
     if (processId) *processId = q ? GetCurrentProcessId() : 0;
     if (!q) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return q ? q->threadId : 0;
