@@ -500,14 +500,6 @@ WORD GlueToPos(CellObject* o, IDispatch* argument, double fx, double fy) {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
@@ -717,14 +709,6 @@ MEMBER(Trigger) {
     return EndWith(Self(object), TriggerCell(Self(object)));
 }
 
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
 
 #undef MEMBER
 
@@ -750,8 +734,8 @@ const MemberParam kUnitsInt[] = {{"UnitsNameOrCode", VT_VARIANT, PARAMFLAG_FIN},
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &GetApplication},
-    {"Stat", 11, kGet, NONE, VT_I2, &GetStat},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
+    {"Stat", 11, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 2, kGet, NONE, VT_I2, &GetObjectType},
     {"Formula", 4, kGet, NONE, VT_BSTR, &GetFormula},
     {"Formula", 4, kPut, ONE(kFormula), VT_VOID, &PutFormula},
@@ -783,8 +767,8 @@ const MemberEntry kMembers[] = {
     {"ResultStr", 26, kGet, ONE(kUnits), VT_BSTR, &GetResultStr},
     {"Trigger", 27, kCall, NONE, VT_VOID, &Trigger},
     {"RowName", 15, kGet, NONE, VT_BSTR, &GetRowNameMember},
-    {"EventList", 28, kGet, NONE, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 29, kGet, NONE, VT_BOOL, &GetPersistsEvents},
+    {"EventList", 28, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 29, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
 };
 static_assert(std::size(kMembers) == 35);
 

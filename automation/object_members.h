@@ -8,11 +8,12 @@
 
 namespace object_members {
 
+inline constexpr auto& GetApplication = MemberApplication;
+inline constexpr auto& GetStat = MemberStat;
+inline constexpr auto& GetEventList = MemberEventList;
+inline constexpr auto& GetPersistsEvents = MemberPersistsEvents;
+
 #define OBJECT_MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT count, VARIANT* result, EXCEPINFO* info)
-OBJECT_MEMBER(GetApplication);
-OBJECT_MEMBER(GetStat);
-OBJECT_MEMBER(GetEventList);
-OBJECT_MEMBER(GetPersistsEvents);
 // Of a DocumentContentObject: its document (1201 once retired).
 OBJECT_MEMBER(GetDocument);
 #undef OBJECT_MEMBER

@@ -85,14 +85,6 @@ WORD OpenedGroup(BlockRef* selection) {
 
 #define MEMBER(name) HRESULT name(void* object, VARIANT* args, UINT, VARIANT* result, EXCEPINFO*)
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
 MEMBER(GetObjectType) {
     (void)args;
     (void)object;
@@ -327,14 +319,6 @@ MEMBER(FitCurve) {
     return EndWith(o, o->SendRequest(kReqFitCurve, kKindRun, record, sizeof record));
 }
 
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
 
 #undef MEMBER
 
@@ -354,8 +338,8 @@ const MemberParam kFit[] = {{"Tolerance", VT_R8, PARAMFLAG_FIN}, {"Flags", VT_I2
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &GetApplication},
-    {"Stat", 2, kGet, NONE, VT_I2, &GetStat},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
+    {"Stat", 2, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 3, kGet, NONE, VT_I2, &GetObjectType},
     {"Item", 0, kGet, ONE(kIndex), VT_DISPATCH, &GetItem},
     {"Count", 4, kGet, NONE, VT_I2, &GetCount},
@@ -399,8 +383,8 @@ const MemberEntry kMembers[] = {
     {"SelectAll", 38, kCall, NONE, VT_VOID, &SelectAll},
     {"DeselectAll", 39, kCall, NONE, VT_VOID, &DeselectAll},
     {"Select", 40, kCall, TWO(kSelect), VT_VOID, &Select},
-    {"EventList", 41, kGet, NONE, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 42, kGet, NONE, VT_BOOL, &GetPersistsEvents},
+    {"EventList", 41, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 42, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"Trim", 43, kCall, NONE, VT_VOID, &Trim},
     {"Join", 44, kCall, NONE, VT_VOID, &Join},
     {"FitCurve", 45, kCall, TWO(kFit), VT_VOID, &FitCurve},

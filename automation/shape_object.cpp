@@ -236,14 +236,6 @@ HRESULT Made(ShapeObject* o, VARIANT* result, WORD e, IDispatch* made) {
     return ResultDispatch(result, e ? nullptr : made);
 }
 
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
 MEMBER(GetObjectType) {
     (void)args;
     return ResultI2(result, kObjectTypeShape);
@@ -749,14 +741,6 @@ MEMBER(GetLayer) {
 
 // ---- Events, curves, OLE ----
 
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
 
 MEMBER(FitCurve) {
     (void)result;
@@ -841,10 +825,10 @@ const MemberParam kClassFlags[] = {{"ClassID", VT_BSTR, PARAMFLAG_FIN}, {"Flags"
 
 // In interface-slot order from slot 7.
 const MemberEntry kMembers[] = {
-    {"Application", 1, kGet, NONE, VT_DISPATCH, &GetApplication},
+    {"Application", 1, kGet, NONE, VT_DISPATCH, &MemberApplication},
     {"Cells", 13, kGet, PARAMS(kCellName), VT_DISPATCH, &GetCells},
     {"CellsSRC", 14, kGet, PARAMS(kSRC), VT_DISPATCH, &GetCellsSRC},
-    {"Stat", 2, kGet, NONE, VT_I2, &GetStat},
+    {"Stat", 2, kGet, NONE, VT_I2, &MemberStat},
     {"ObjectType", 3, kGet, NONE, VT_I2, &GetObjectType},
     {"Data1", 15, kGet, NONE, VT_BSTR, &GetData1},
     {"Data1", 15, kPut, PARAMS(kString), VT_VOID, &PutData1},
@@ -926,8 +910,8 @@ const MemberEntry kMembers[] = {
     {"Layer", 70, kGet, PARAMS(kIndex), VT_DISPATCH, &GetLayer},
     {"AddNamedRow", 71, kCall, PARAMS(kNamedRow), VT_I2, &AddNamedRow},
     {"AddRows", 72, kCall, PARAMS(kAddRows), VT_I2, &AddRows},
-    {"EventList", 73, kGet, NONE, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 74, kGet, NONE, VT_BOOL, &GetPersistsEvents},
+    {"EventList", 73, kGet, NONE, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 74, kGet, NONE, VT_BOOL, &MemberPersistsEvents},
     {"DrawLine", 75, kCall, PARAMS(kBox), VT_DISPATCH, &DrawLine},
     {"DrawRectangle", 76, kCall, PARAMS(kBox), VT_DISPATCH, &DrawRectangle},
     {"DrawOval", 77, kCall, PARAMS(kBox), VT_DISPATCH, &DrawOval},

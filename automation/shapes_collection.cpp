@@ -113,10 +113,6 @@ MEMBER(GetObjectType) {
     (void)object;
     return ResultI2(result, kObjectTypeShapes);
 }
-MEMBER(GetApplication) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetApplicationMember());
-}
 MEMBER(GetDocumentMember) {
     (void)args;
     return ResultDispatch(result, Self(object)->GetDocument(0));
@@ -155,18 +151,6 @@ MEMBER(CenterDrawing) {
     return EndWith(Self(object), 0);
 }
 
-MEMBER(GetStat) {
-    (void)args;
-    return ResultI2(result, Self(object)->GetStateFlags());
-}
-MEMBER(GetEventList) {
-    (void)args;
-    return ResultDispatch(result, Self(object)->GetEventListMember());
-}
-MEMBER(GetPersistsEvents) {
-    (void)args;
-    return ResultBool(result, Self(object)->CanPersistEvents());
-}
 
 #undef MEMBER
 
@@ -179,15 +163,15 @@ const MemberEntry kMembers[] = {
     {"Item", 0, kGet, kItem, 1, VT_DISPATCH, &GetItem},
     {"Count", 1, kGet, nullptr, 0, VT_I2, &GetCount},
     {"ObjectType", 2, kGet, nullptr, 0, VT_I2, &GetObjectType},
-    {"Application", 3, kGet, nullptr, 0, VT_DISPATCH, &GetApplication},
+    {"Application", 3, kGet, nullptr, 0, VT_DISPATCH, &MemberApplication},
     {"Document", 4, kGet, nullptr, 0, VT_DISPATCH, &GetDocumentMember},
     {"ContainingPage", 5, kGet, nullptr, 0, VT_DISPATCH, &GetContainingPage},
     {"ContainingMaster", 6, kGet, nullptr, 0, VT_DISPATCH, &GetContainingMaster},
     {"ContainingShape", 7, kGet, nullptr, 0, VT_DISPATCH, &GetContainingShape},
     {"CenterDrawing", 8, kCall, nullptr, 0, VT_VOID, &CenterDrawing},
-    {"Stat", 9, kGet, nullptr, 0, VT_I2, &GetStat},
-    {"EventList", 10, kGet, nullptr, 0, VT_DISPATCH, &GetEventList},
-    {"PersistsEvents", 11, kGet, nullptr, 0, VT_BOOL, &GetPersistsEvents},
+    {"Stat", 9, kGet, nullptr, 0, VT_I2, &MemberStat},
+    {"EventList", 10, kGet, nullptr, 0, VT_DISPATCH, &MemberEventList},
+    {"PersistsEvents", 11, kGet, nullptr, 0, VT_BOOL, &MemberPersistsEvents},
 };
 static_assert(std::size(kMembers) == 12);
 
