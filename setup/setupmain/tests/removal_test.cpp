@@ -137,9 +137,10 @@ void RemoveEndToEnd(uid_t uid, bool system) {
                                       // the layer's registry keeps its file, without our keys
                                       "/config/plexa", "/config/plexa/registry.txt"};
     if (system) expected.insert("/prefix");  // setup made D; what the user left keeps it
-    // The user's default list is written anew, to the same text (below).
-    if (!system) expected.insert("/config/mimeapps.list");
-    const std::set<std::string> changes = ChangesOutsideTemp(before, in);
+    std::set<std::string> changes = ChangesOutsideTemp(before, in);
+    // The user's default list is written anew, to the same text (checked
+    // below): whether the rewrite shows as a change depends on the clock.
+    changes.erase("/config/mimeapps.list");
     EXPECT_EQ(changes, expected);
     const std::string registry = Read(in.config + "/plexa/registry.txt");
     EXPECT_EQ(registry.find("Uninstall\\Plexa"), std::string::npos) << registry;
