@@ -38,6 +38,7 @@
 #include "formula/values/tokens.h"
 #include "model/glue/shape_ends.h"
 #include "model/shapes/layers.h"
+#include "model/structure/sheet_structure.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
 #include "platform/oleaut/bstr.h"
@@ -89,6 +90,16 @@ HRESULT Get(IDispatch* d, DISPID id, VARIANT* result, VARIANT* arg = nullptr) {
     return hr;
 }
 
+constexpr WORD kPointMapRow = 5;  // the single row glue's point formulas read
+
+// The shape's single row the glue formulas read, made when it has none.
+bool AddPointMapRow(SheetCursor* c, WORD sheet) {
+    WORD position = 0, entry = 0;
+    const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, kPointMapRow, &position, &entry);
+    return SeekSheet(c, sheet) == 0 && InsertRows(c, kSectionSingleRows, type, position, entry, nullptr, nullptr) == 0 &&
+           SeekSheet(c, sheet) == 0;
+}
+
 // The program with the first page holding what the benchmarks read.
 struct MembersSession {
     StartedProgram program;
@@ -137,29 +148,37 @@ struct MembersSession {
             text += field;
         }
         text.push_back('\0');
-        bool ok = SeekSheet(&c, textBox) == 0 &&
-                  ReplaceTextRange(&c, 0, kTextEnd, reinterpret_cast<const BYTE*>(text.data()),
-                                   static_cast<WORD>(text.size()), nullptr) == 0;
+        if (SeekSheet(&c, textBox) ||
+            ReplaceTextRange(&c, 0, kTextEnd, reinterpret_cast<const BYTE*>(text.data()),
+                             static_cast<WORD>(text.size()), nullptr)) {
+            ReleaseSheetCursor(&c);
+            return Fail("the text was not set");
+        }
+        bool ok = true;
         // A box with a connection point, the begins of 100 connectors glued to it.
         glueBox = AddLabelledBox(&c, 0, 6, 6, 1, 1, "", 0.1, 1);
         WORD point = 0;
-        ok = ok && SeekSheet(&c, glueBox) == 0 && AddConnectionPointAt(&c, glueBox, &point, 0.5, 0.5, nullptr) == 0;
+        ok = AddPointMapRow(&c, glueBox) && AddConnectionPointAt(&c, glueBox, &point, 0.5, 0.5, nullptr) == 0;
         StandardFormula par{};
         par.kind = kKindPar;
         par.sheet = kNoSheetId;
         par.ref1 = CellRef{glueBox, point, kSectionConnections, 0};
         par.ref2 = CellRef{glueBox, point, kSectionConnections, 1};
         BYTE formula[kMaxFormulaLength];
-        ok = ok && BuildStandardFormula(formula, sizeof formula, par) == 0;
+        if (!ok) {
+            ReleaseSheetCursor(&c);
+            return Fail("no connection point");
+        }
+        ok = BuildStandardFormula(formula, sizeof formula, par) == 0;
         for (int i = 0; ok && i < kConnectors; ++i) {
             const WORD line = AddLine(&c, 0, 1 + 0.05 * i, 1, 1 + 0.05 * i, 0.5);
-            ok = SeekSheet(&c, line) == 0 &&
+            ok = AddPointMapRow(&c, line) &&
                  SetCellFormula(&c, kSectionSingleRows, kEndpointsRow, kCellBeginX, formula, nullptr) == 0 &&
                  SetCellFormula(&c, kSectionSingleRows, kEndpointsRow, kCellBeginY, formula, nullptr) == 0;
             connectors.push_back(line);
         }
         ReleaseSheetCursor(&c);
-        if (!ok) return Fail("the shapes were not built");
+        if (!ok) return Fail("the connectors were not glued");
         // 100 layers on the page.
         for (int i = 0; i < kLayers; ++i) {
             layerNames.push_back("Layer " + std::to_string(i + 1));
