@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/bench/started_program.h"
+#include "automation/automation_session.h"
 #include "automation/chars_object.h"
 #include "automation/connects_object.h"
 #include "automation/document_walks.h"
@@ -49,6 +50,7 @@
 namespace {
 
 constexpr int kConnectors = 100, kLayers = 100, kDateFields = 10, kTextChars = 1000;
+constexpr int kDateChars = 18;  // as the creation-date field of the sample shows it
 constexpr WORD kKindPar = 46;  // the standard formula PAR(PNT(x, y)) of glue
 
 // The id of the first page block of the document's page list.
@@ -120,6 +122,7 @@ struct MembersSession {
     }
     bool Start(const char* fileName) {
         if (!program.Start(fileName)) return Fail("the sample did not open");
+        if (EnsureAutomationSession(false, kActiveKeep)) return Fail("no Automation session");
         InstallShapeObjectFactories();
         InstallCharsObjectFactories();
         InstallConnectsObjectFactories();
@@ -144,7 +147,7 @@ struct MembersSession {
         const std::string field(sample, 4);
         std::string text;
         for (int f = 0; f < kDateFields; ++f) {
-            text += std::string(kTextChars / kDateFields - 10, static_cast<char>('a' + f));
+            text += std::string(kTextChars / kDateFields - kDateChars, static_cast<char>('a' + f));
             text += field;
         }
         text.push_back('\0');
@@ -187,14 +190,16 @@ struct MembersSession {
         }
         return true;
     }
-    void Stop() { program.Stop(); }
+    void Stop() {
+        DestroyAutomationSession();
+        program.Stop();
+    }
 };
-
-IDispatch* Made(WORD e, IDispatch* d) { return e ? nullptr : d; }
 
 IDispatch* ShapeObject(MembersSession& s, WORD sheet) {
     IDispatch* d = nullptr;
-    return Made(CreateShapeObject(s.Shape(sheet), IID_IDispatch, nullptr, reinterpret_cast<void**>(&d)), d);
+    const WORD e = CreateShapeObject(s.Shape(sheet), IID_IDispatch, nullptr, reinterpret_cast<void**>(&d));
+    return e ? nullptr : d;
 }
 
 IDispatch* CharsOf(MembersSession& s) {
