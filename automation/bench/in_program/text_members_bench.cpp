@@ -196,6 +196,21 @@ struct MembersSession {
     }
 };
 
+// The program is started once for all the benchmarks (and their repeated
+// runs) and stopped after them: a start per run leaves the objects of the
+// runs before it live in the program.
+MembersSession* g_session = nullptr;
+bool g_started = false;
+
+MembersSession* TheSession(benchmark::State& state) {
+    if (!g_session) {
+        g_session = new MembersSession;
+        g_started = g_session->Start("text_members.pxd");
+    }
+    if (!g_started) state.SkipWithError(g_session->failure.c_str());
+    return g_started ? g_session : nullptr;
+}
+
 IDispatch* ShapeObject(MembersSession& s, WORD sheet) {
     IDispatch* d = nullptr;
     const WORD e = CreateShapeObject(s.Shape(sheet), IID_IDispatch, nullptr, reinterpret_cast<void**>(&d));
@@ -216,11 +231,12 @@ void Rate(benchmark::State& state) {
 }
 
 void BM_CharactersTextOfFields(benchmark::State& state) {
-    MembersSession s;
-    IDispatch* chars = s.Start("text_get.pxd") ? CharsOf(s) : nullptr;
+    MembersSession* session = TheSession(state);
+    if (!session) return;
+    MembersSession& s = *session;
+    IDispatch* chars = CharsOf(s);
     if (!chars) {
-        state.SkipWithError(s.failure.empty() ? "no Characters" : s.failure.c_str());
-        s.Stop();
+        state.SkipWithError("no Characters");
         return;
     }
     const DISPID text = IdOf(chars, "Text");
@@ -237,16 +253,16 @@ void BM_CharactersTextOfFields(benchmark::State& state) {
     state.counters["shown_chars"] = static_cast<double>(length);
     Rate(state);
     chars->Release();
-    s.Stop();
 }
 BENCHMARK(BM_CharactersTextOfFields);
 
 void BM_CharPropsStyleOnTenCharacters(benchmark::State& state) {
-    MembersSession s;
-    IDispatch* chars = s.Start("char_props.pxd") ? CharsOf(s) : nullptr;
+    MembersSession* session = TheSession(state);
+    if (!session) return;
+    MembersSession& s = *session;
+    IDispatch* chars = CharsOf(s);
     if (!chars) {
-        state.SkipWithError(s.failure.empty() ? "no Characters" : s.failure.c_str());
-        s.Stop();
+        state.SkipWithError("no Characters");
         return;
     }
     // The range [2, 12).
@@ -275,17 +291,12 @@ void BM_CharPropsStyleOnTenCharacters(benchmark::State& state) {
     if (!right) state.SkipWithError("CharProps put failed");
     Rate(state);
     chars->Release();
-    s.Stop();
 }
-BENCHMARK(BM_CharPropsStyleOnTenCharacters);
 
 void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
-    MembersSession s;
-    if (!s.Start("connects.pxd")) {
-        state.SkipWithError(s.failure.c_str());
-        s.Stop();
-        return;
-    }
+    MembersSession* session = TheSession(state);
+    if (!session) return;
+    MembersSession& s = *session;
     std::vector<IDispatch*> shapes;
     for (WORD c : s.connectors)
         if (IDispatch* d = ShapeObject(s, c)) shapes.push_back(d);
@@ -331,19 +342,18 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
     if (!right) state.SkipWithError("Connects or FromSheet failed");
     state.counters["from_sheet_reads"] = static_cast<double>(perWalk);
     for (IDispatch* d : shapes) d->Release();
-    s.Stop();
 }
 BENCHMARK(BM_ConnectsOfAHundredConnectors)->Unit(benchmark::kMicrosecond);
 
 void BM_LayersItemByName(benchmark::State& state) {
-    MembersSession s;
+    MembersSession* session = TheSession(state);
+    if (!session) return;
+    MembersSession& s = *session;
     IDispatch* layers = nullptr;
-    if (s.Start("layers.pxd"))
-        GetLayersObject(PartReference(DocumentRefOf(s.program.doc), 3, s.page), IID_IDispatch, nullptr,
+    GetLayersObject(PartReference(DocumentRefOf(s.program.doc), 3, s.page), IID_IDispatch, nullptr,
                         reinterpret_cast<void**>(&layers));
     if (!layers) {
-        state.SkipWithError(s.failure.empty() ? "no Layers" : s.failure.c_str());
-        s.Stop();
+        state.SkipWithError("no Layers");
         return;
     }
     const DISPID id = IdOf(layers, "Item");
@@ -365,10 +375,19 @@ void BM_LayersItemByName(benchmark::State& state) {
     Rate(state);
     for (VARIANT& v : names) VariantClear(&v);
     layers->Release();
-    s.Stop();
 }
 BENCHMARK(BM_LayersItemByName);
+// Last: its edits leave the text selection in the session.
+BENCHMARK(BM_CharPropsStyleOnTenCharacters);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_session) g_session->Stop();
+    delete g_session;
+    return 0;
+}
