@@ -39,6 +39,7 @@
 #include "formula/values/tokens.h"
 #include "model/glue/shape_ends.h"
 #include "model/shapes/layers.h"
+#include "model/structure/change_notices.h"
 #include "model/structure/sheet_structure.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -133,6 +134,7 @@ struct MembersSession {
         const bool built = Build(sheet);
         ReleaseSheet(&sheet);
         ClearErrorTrace();
+        FlushAllChanges();
         StartedProgram::Pump();
         return built;
     }
@@ -254,7 +256,6 @@ void BM_CharactersTextOfFields(benchmark::State& state) {
     Rate(state);
     chars->Release();
 }
-BENCHMARK(BM_CharactersTextOfFields);
 
 void BM_CharPropsStyleOnTenCharacters(benchmark::State& state) {
     MembersSession* session = TheSession(state);
@@ -316,31 +317,43 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
         }
         VariantClear(&r);
     }
-    long reads = 0;
+    // A Connects, Item or FromSheet that fails (or answers Nothing) is
+    // counted, and the walk goes on: see failed_calls.
+    long reads = 0, failed = 0;
     auto walk = [&] {
         for (IDispatch* shape : shapes) {
             VARIANT connects, count;
-            right = right && Get(shape, connectsId, &connects) == S_OK && connects.vt == VT_DISPATCH;
-            if (!right) return;
-            right = Get(connects.pdispVal, countId, &count) == S_OK;
+            if (Get(shape, connectsId, &connects) != S_OK || connects.vt != VT_DISPATCH) {
+                ++failed;
+                VariantClear(&connects);
+                continue;
+            }
+            bool ok = Get(connects.pdispVal, countId, &count) == S_OK;
             const SHORT n = count.vt == VT_I2 ? count.iVal : count.vt == VT_I4 ? static_cast<SHORT>(count.lVal) : 0;
-            right = right && n > 0;
-            for (SHORT i = 1; right && i <= n; ++i) {
+            ok = ok && n > 0;
+            for (SHORT i = 1; ok && i <= n; ++i) {
                 VARIANT index = Short(i), item, from;
-                right = Get(connects.pdispVal, itemId, &item, &index) == S_OK && item.vt == VT_DISPATCH &&
-                        Get(item.pdispVal, fromSheetId, &from) == S_OK && from.vt == VT_DISPATCH;
+                ok = Get(connects.pdispVal, itemId, &item, &index) == S_OK && item.vt == VT_DISPATCH &&
+                     Get(item.pdispVal, fromSheetId, &from) == S_OK && from.vt == VT_DISPATCH;
                 ++reads;
-                VariantClear(&from);
+                if (item.vt == VT_DISPATCH) VariantClear(&from);
                 VariantClear(&item);
             }
+            if (!ok) ++failed;
             VariantClear(&connects);
         }
     };
+    if (!right) {
+        state.SkipWithError("no Shape, Connects, Connect or FromSheet to look the ids up on");
+        for (IDispatch* d : shapes) d->Release();
+        return;
+    }
     walk();
     const long perWalk = reads;
+    failed = 0;
     for (auto _ : state) walk();
-    if (!right) state.SkipWithError("Connects or FromSheet failed");
-    state.counters["from_sheet_reads"] = static_cast<double>(perWalk);
+    state.counters["from_sheet_reads_first_walk"] = static_cast<double>(perWalk);
+    state.counters["failed_calls"] = static_cast<double>(failed);
     for (IDispatch* d : shapes) d->Release();
 }
 BENCHMARK(BM_ConnectsOfAHundredConnectors)->Unit(benchmark::kMicrosecond);
@@ -377,6 +390,7 @@ void BM_LayersItemByName(benchmark::State& state) {
     layers->Release();
 }
 BENCHMARK(BM_LayersItemByName);
+BENCHMARK(BM_CharactersTextOfFields);
 // Last: its edits leave the text selection in the session.
 BENCHMARK(BM_CharPropsStyleOnTenCharacters);
 
