@@ -298,32 +298,41 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
     MembersSession* session = TheSession(state);
     if (!session) return;
     MembersSession& s = *session;
-    std::vector<IDispatch*> shapes;
-    for (WORD c : s.connectors)
-        if (IDispatch* d = ShapeObject(s, c)) shapes.push_back(d);
-    bool right = shapes.size() == s.connectors.size();
-    DISPID connectsId = -1, countId = -1, itemId = -1, fromSheetId = -1;
-    if (right) {
-        connectsId = IdOf(shapes[0], "Connects");
-        VARIANT r;
-        right = Get(shapes[0], connectsId, &r) == S_OK && r.vt == VT_DISPATCH;
-        if (right) {
-            countId = IdOf(r.pdispVal, "Count");
-            itemId = IdOf(r.pdispVal, "Item");
-            VARIANT first = Short(1), item;
-            right = Get(r.pdispVal, itemId, &item, &first) == S_OK && item.vt == VT_DISPATCH;
-            if (right) fromSheetId = IdOf(item.pdispVal, "FromSheet");
-            VariantClear(&item);
-        }
+    // Each Connects is made by the factory Shape.Connects calls: a Shape
+    // object of a connector cannot always be made here (its select request
+    // fails for most of them, see the report of this benchmark).
+    auto makeConnects = [&](WORD connector, VARIANT* out) {
+        VariantInit(out);
+        IDispatch* d = nullptr;
+        if (ModelFactories().MakeConnects(s.Shape(connector), IID_IDispatch, nullptr, reinterpret_cast<void**>(&d)) ||
+            !d)
+            return false;
+        out->vt = VT_DISPATCH;
+        out->pdispVal = d;
+        return true;
+    };
+    bool right = !s.connectors.empty();
+    DISPID countId = -1, itemId = -1, fromSheetId = -1;
+    VARIANT r, item;
+    VariantInit(&item);
+    if (right && makeConnects(s.connectors[0], &r)) {
+        countId = IdOf(r.pdispVal, "Count");
+        itemId = IdOf(r.pdispVal, "Item");
+        VARIANT first = Short(1);
+        right = Get(r.pdispVal, itemId, &item, &first) == S_OK && item.vt == VT_DISPATCH;
+        if (right) fromSheetId = IdOf(item.pdispVal, "FromSheet");
+        VariantClear(&item);
         VariantClear(&r);
+    } else {
+        right = false;
     }
     // A Connects, Item or FromSheet that fails (or answers Nothing) is
     // counted, and the walk goes on: see failed_calls.
     long reads = 0, failed = 0;
     auto walk = [&] {
-        for (IDispatch* shape : shapes) {
+        for (WORD connector : s.connectors) {
             VARIANT connects, count;
-            if (Get(shape, connectsId, &connects) != S_OK || connects.vt != VT_DISPATCH) {
+            if (!makeConnects(connector, &connects)) {
                 ++failed;
                 VariantClear(&connects);
                 continue;
@@ -344,8 +353,7 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
         }
     };
     if (!right) {
-        state.SkipWithError("no Shape, Connects, Connect or FromSheet to look the ids up on");
-        for (IDispatch* d : shapes) d->Release();
+        state.SkipWithError("no Connects, Connect or FromSheet to look the ids up on");
         return;
     }
     walk();
@@ -354,7 +362,6 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
     for (auto _ : state) walk();
     state.counters["from_sheet_reads_first_walk"] = static_cast<double>(perWalk);
     state.counters["failed_calls"] = static_cast<double>(failed);
-    for (IDispatch* d : shapes) d->Release();
 }
 BENCHMARK(BM_ConnectsOfAHundredConnectors)->Unit(benchmark::kMicrosecond);
 
