@@ -8,8 +8,8 @@
 //  - `CharProps`(2, 1) put on a 10-character range (style bits, alternating
 //    1 and 0 so every call changes the text and is undoable);
 //  - 100 connectors whose begins are glued to one box: each connector's
-//    `Connects` made and every Connect's `FromSheet` read (one iteration
-//    is the whole page of connectors);
+//    `Connects` made (by the factory Shape.Connects calls) and every
+//    Connect's `FromSheet` read (one iteration is all 100 connectors);
 //  - `Layers.Item` by name on a page of 100 layers, the names in turn.
 //
 // Run: build/bench/bench/automation_bench_text_members_bench
