@@ -2,11 +2,11 @@
 
 #include "addonhost/addon_sessions.h"
 #include "addonhost/automation_entry.h"
-#include "automation/automation_object.h"
-#include "automation/automation_session.h"
-#include "automation/request_context.h"
-#include "automation/request_services.h"
-#include "automation/requests.h"
+#include "automation/base/automation_object.h"
+#include "automation/application/automation_session.h"
+#include "automation/road/request_context.h"
+#include "automation/road/request_services.h"
+#include "automation/road/requests.h"
 #include "core/base/service_tables.h"
 
 namespace {

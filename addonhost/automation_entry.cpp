@@ -5,7 +5,7 @@
 #include "addonhost/addon_protocol.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
-#include "automation/automation_object.h"
+#include "automation/base/automation_object.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/typed_handles.h"

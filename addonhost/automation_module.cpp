@@ -6,7 +6,7 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_protocol.h"
 #include "addonhost/addon_running.h"
-#include "automation/automation_session.h"
+#include "automation/application/automation_session.h"
 #include "core/base/app_control_block.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/handler_chain.h"

@@ -1,7 +1,7 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
 #include "app/startup/library_startup.h"
-#include "automation/object_types.h"
+#include "automation/base/object_types.h"
 #include "app/startup/ole_server_seams.h"
 #include "app/startup/program_start.h"
 #include "core/base/debug_trace.h"

@@ -1,9 +1,9 @@
 #include "app/startup/automation_seams.h"
 
 #include "addonhost/automation_module.h"
-#include "automation/application_object.h"
-#include "automation/automation_session.h"
-#include "automation/model_objects.h"
+#include "automation/application/application_object.h"
+#include "automation/application/automation_session.h"
+#include "automation/base/model_objects.h"
 #include "ole/data_change.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/module_table.h"

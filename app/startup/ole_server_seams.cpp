@@ -1,6 +1,6 @@
 #include "app/startup/ole_server_seams.h"
 
-#include "automation/automation_session.h"
+#include "automation/application/automation_session.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"

@@ -52,7 +52,7 @@
 #include "document/document_services.h"
 #include "document/commands/documents_module.h"
 #include "app/startup/automation_seams.h"
-#include "automation/application_object.h"
+#include "automation/application/application_object.h"
 #include "render/render_module.h"
 #include "ui/focus_and_keys.h"
 #include "ui/tracked_blocks.h"

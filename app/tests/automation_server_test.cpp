@@ -11,7 +11,7 @@
 #include "app/startup/library_startup.h"
 #include "app/tests/dispatch_call.h"
 #include "app/startup/program_start.h"
-#include "automation/application_object.h"
+#include "automation/application/application_object.h"
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
 #include "platform/com/class_objects.h"

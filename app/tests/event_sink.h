@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "automation/automation_object.h"
-#include "automation/events.h"
+#include "automation/base/automation_object.h"
+#include "automation/events/events.h"
 #include "core/text/text_helpers.h"
 #include "platform/com/hresult.h"
 #include "platform/oleaut/bstr.h"

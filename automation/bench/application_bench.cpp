@@ -11,8 +11,8 @@
 #include <new>
 
 #include "addonhost/addon_automation.h"
-#include "automation/application_object.h"
-#include "automation/automation_session.h"
+#include "automation/application/application_object.h"
+#include "automation/application/automation_session.h"
 #include "platform/com/hresult.h"
 #include "shell/tests/shell_fakes.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "automation/event_store.h"
+#include "automation/events/event_store.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/array_block.h"

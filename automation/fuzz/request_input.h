@@ -17,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "automation/request_context.h"
-#include "automation/requests.h"
+#include "automation/road/request_context.h"
+#include "automation/road/requests.h"
 #include "platform/kernel/typed_handles.h"
 
 inline void RunRequestInput(const uint8_t* data, size_t size) {

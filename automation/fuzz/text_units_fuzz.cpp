@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/text_ranges.h"
-#include "automation/text_units.h"
+#include "automation/text/text_ranges.h"
+#include "automation/text/text_units.h"
 #include "find/plain_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // add-on host (built after this library): the list order, names in any
 // case, Enabled as -1, Run with its argument, and Add refused outside the
 // add-on folders with the manager's error and nothing loaded.
-#include "automation/addon_objects.h"
+#include "automation/application/addon_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
+#include "automation/application/automation_session.h"
 #include "automation/tests/fake_object_host.h"
 #include "automation/tests/page_shapes_fixture.h"
 #include "platform/kernel/locale.h"

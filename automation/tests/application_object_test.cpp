@@ -1,6 +1,6 @@
 // The Application object through IDispatch, its requests answered by a fake
 // host: the active page, quitting, the data-change delay and event info.
-#include "automation/application_object.h"
+#include "automation/application/application_object.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/document_object.h"
-#include "automation/model_objects.h"
+#include "automation/application/automation_session.h"
+#include "automation/documents/document_object.h"
+#include "automation/base/model_objects.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"

@@ -1,5 +1,5 @@
 // The objects' failures as clients see them, and unit arguments.
-#include "automation/automation_errors.h"
+#include "automation/base/automation_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The object base on a test type with three members and a fake host whose
 // callback answers the requests the objects send.
-#include "automation/automation_object.h"
-#include "automation/automation_session.h"
+#include "automation/base/automation_object.h"
+#include "automation/application/automation_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "automation/request_records.h"
+#include "automation/road/request_records.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/hresult.h"
 #include "platform/oleaut/bstr.h"

@@ -1,14 +1,14 @@
 // The session, the class object of "/Automation", the Application as the
 // active object and its announcements between copies, and the program's
 // own type library.
-#include "automation/automation_session.h"
+#include "automation/application/automation_session.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "automation/application_object.h"
-#include "automation/object_types.h"
+#include "automation/application/application_object.h"
+#include "automation/base/object_types.h"
 #include "automation/tests/fake_object_host.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_init.h"

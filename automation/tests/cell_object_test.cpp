@@ -2,7 +2,7 @@
 // the formula, result and row-name records (golden bytes, each accepted by
 // the cell commands' own check), the glue records of every box fraction,
 // result rounding and units, the text-row preparation, and the glue errors.
-#include "automation/cell_object.h"
+#include "automation/shapes/cell_object.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/cell_glue.h"
+#include "automation/shapes/cell_glue.h"
 #include "automation/tests/model_object_calls.h"
 #include "core/store/string_block.h"
 #include "drawwin/tools/pointer/move_size_object.h"

@@ -4,7 +4,7 @@
 // each after the select request that makes the range the session's text
 // selection. The fake host stands in for the commands: it splices the
 // store's text as Cut, Paste and Set Text would.
-#include "automation/chars_object.h"
+#include "automation/shapes/chars_object.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // glued to a guide, read through Shape.Connects; the collection a snapshot
 // while it lives; its items reused with their first index; the cells the
 // part codes name, made through the Cell factory.
-#include "automation/connects_object.h"
+#include "automation/shapes/connects_object.h"
 
 #include <vector>
 

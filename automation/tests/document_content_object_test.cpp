@@ -2,7 +2,7 @@
 // its content members send (golden bytes from a fake host), the point-array
 // and path checks, the property-field reads and writes, and retirement when
 // the object's document closes.
-#include "automation/document_content_object.h"
+#include "automation/base/document_content_object.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // inside a document. Calls go through IDispatch as a client makes them.
 #pragma once
 
-#include "automation/document_object.h"
+#include "automation/documents/document_object.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/documents_collection.h"
-#include "automation/member_results.h"
-#include "automation/request_context.h"
+#include "automation/application/automation_session.h"
+#include "automation/documents/documents_collection.h"
+#include "automation/base/member_results.h"
+#include "automation/road/request_context.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/text/text_helpers.h"
 #include "document/document_table.h"

@@ -2,7 +2,7 @@
 // deliveries (at once, or through the deferred queue), add-ons run by name
 // with their info text, sinks called through IDispatch, suspension and the
 // sequence numbers; and the info texts of objects in a small document.
-#include "automation/events.h"
+#include "automation/events/events.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_object.h"
-#include "automation/automation_session.h"
-#include "automation/event_objects.h"
-#include "automation/event_store.h"
+#include "automation/base/automation_object.h"
+#include "automation/application/automation_session.h"
+#include "automation/events/event_objects.h"
+#include "automation/events/event_store.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/pages.h"
 #include "document/tests/document_fixture.h"

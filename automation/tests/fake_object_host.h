@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "automation/automation_object.h"
-#include "automation/request_records.h"
+#include "automation/base/automation_object.h"
+#include "automation/road/request_records.h"
 
 namespace fake_host {
 

@@ -2,7 +2,7 @@
 // from its font table by position, name (case ignored) and id; colours
 // through the palette request (golden bytes from a fake host), one channel
 // changed alone, and no colour made outside the request's record.
-#include "automation/font_color_objects.h"
+#include "automation/documents/font_color_objects.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // ignored) and reused by their exact name, the membership lists that Add
 // and Remove send to the Layer command, and the records of the layer
 // commands (golden bytes from a fake host).
-#include "automation/layer_objects.h"
+#include "automation/shapes/layer_objects.h"
 
 #include <string>
 #include <vector>

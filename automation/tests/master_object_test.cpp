@@ -1,7 +1,7 @@
 // The Master object on a real master list: editing copies opened once and
 // closed back into their master, a failed write-back that keeps the copy,
 // the unique id and Masters.Item by it.
-#include "automation/master_object.h"
+#include "automation/documents/master_object.h"
 
 #include "automation/tests/page_master_fixture.h"
 #include "formula/eval/cell_entries.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/cell_object.h"
-#include "automation/model_objects.h"
+#include "automation/application/automation_session.h"
+#include "automation/shapes/cell_object.h"
+#include "automation/base/model_objects.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/store/string_block.h"
 #include "core/text/text_helpers.h"

@@ -1,11 +1,11 @@
 // The Masters and Pages collections through a fake host: counts and items
 // by position, name and braced text, a new master without its dialog, and
 // a new page only through a drawing window of the document that shows one.
-#include "automation/page_collections.h"
+#include "automation/documents/page_collections.h"
 
 #include <list>
 
-#include "automation/document_object.h"
+#include "automation/documents/document_object.h"
 #include "automation/tests/page_master_fixture.h"
 #include "document/documents/doc_windows.h"
 #include "platform/kernel/typed_handles.h"

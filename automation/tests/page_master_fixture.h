@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/master_object.h"
-#include "automation/page_collections.h"
-#include "automation/page_object.h"
-#include "automation/request_context.h"
+#include "automation/application/automation_session.h"
+#include "automation/documents/master_object.h"
+#include "automation/documents/page_collections.h"
+#include "automation/documents/page_object.h"
+#include "automation/road/request_context.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/text/text_helpers.h"
 #include "document/document_table.h"

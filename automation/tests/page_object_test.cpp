@@ -1,7 +1,7 @@
 // The Page object's records through a fake host: renaming keeps 31
 // characters, the background page by name or removed, guides, the delete
 // pair of requests, and a deleted page's members refused without a request.
-#include "automation/page_object.h"
+#include "automation/documents/page_object.h"
 
 #include "automation/tests/page_master_fixture.h"
 #include "dialogs/print/page_list_dialogs.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/member_results.h"
-#include "automation/request_context.h"
-#include "automation/request_records.h"
-#include "automation/shape_object.h"
+#include "automation/application/automation_session.h"
+#include "automation/base/member_results.h"
+#include "automation/road/request_context.h"
+#include "automation/road/request_records.h"
+#include "automation/shapes/shape_object.h"
 #include "automation/tests/fake_object_host.h"
 #include "automation/tests/kept_block_types.h"
 #include "core/store/array_block.h"

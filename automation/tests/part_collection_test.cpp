@@ -1,7 +1,7 @@
 // The part-collection base on a small document: items by position and by
 // name through requests 713 and 1001, a master's braced unique id tried
 // before its name, counts, and a collection refused once its document closed.
-#include "automation/part_collection.h"
+#include "automation/documents/part_collection.h"
 
 #include "automation/tests/document_object_fixture.h"
 

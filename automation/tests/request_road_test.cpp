@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "automation/fuzz/request_input.h"
-#include "automation/property_requests.h"
-#include "automation/request_context.h"
-#include "automation/requests.h"
+#include "automation/road/property_requests.h"
+#include "automation/road/request_context.h"
+#include "automation/road/requests.h"
 #include "core/base/app_control_block.h"
 #include "document/document_services.h"
 #include "platform/kernel/handles.h"

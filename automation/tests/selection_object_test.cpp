@@ -3,7 +3,7 @@
 // of opened groups and items inside groups not counted), what Select sends,
 // the commands that are silent while disabled and empty the snapshot when
 // they ran, and the style records.
-#include "automation/selection_object.h"
+#include "automation/shapes/selection_object.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "automation/request_context.h"
-#include "automation/requests.h"
+#include "automation/road/request_context.h"
+#include "automation/road/requests.h"
 #include "automation/tests/model_object_calls.h"
 #include "document/document_table.h"
 #include "document/documents/pages.h"

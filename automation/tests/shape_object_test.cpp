@@ -3,7 +3,7 @@
 // they have one), the factory's reuse of a live object, and the sheet
 // members' reads of a real cell store (user rows of a shape and of its
 // master, cell counts, unique ids).
-#include "automation/shape_object.h"
+#include "automation/shapes/shape_object.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "automation/automation_session.h"
-#include "automation/request_context.h"
-#include "automation/member_results.h"
+#include "automation/application/automation_session.h"
+#include "automation/road/request_context.h"
+#include "automation/base/member_results.h"
 #include "automation/tests/fake_object_host.h"
 #include "automation/tests/kept_block_types.h"
 #include "core/store/block_types.h"

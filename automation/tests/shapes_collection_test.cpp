@@ -1,7 +1,7 @@
 // The Shapes collection through IDispatch on a fake host: items by position,
 // by name and by unique id, the count, the container members, and the one
 // live object per container.
-#include "automation/shapes_collection.h"
+#include "automation/shapes/shapes_collection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their members send (golden bytes from a fake host that answers as the
 // command and the lookups would), bases found by name, and the style's
 // position among the document's styles.
-#include "automation/style_objects.h"
+#include "automation/documents/style_objects.h"
 
 #include <cstring>
 #include <string>

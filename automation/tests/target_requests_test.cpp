@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "automation/request_context.h"
-#include "automation/property_requests.h"
-#include "automation/requests.h"
+#include "automation/road/request_context.h"
+#include "automation/road/property_requests.h"
+#include "automation/road/requests.h"
 #include "core/files/control_text_fields.h"
 #include "core/names/name_tables.h"
 #include "core/settings/settings.h"

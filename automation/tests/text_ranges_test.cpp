@@ -1,7 +1,7 @@
 // Shown and stored positions of texts with fields: the walk, ranges widened
 // to whole fields, the visible text, conversions, the field a range is, moves
 // by units and the bounds of format runs.
-#include "automation/text_ranges.h"
+#include "automation/text/text_ranges.h"
 
 #include <gtest/gtest.h>
 

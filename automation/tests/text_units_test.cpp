@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/text_units.h"
+#include "automation/text/text_units.h"
 
 namespace {
 

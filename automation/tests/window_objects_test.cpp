@@ -2,13 +2,13 @@
 // documents: the order across documents, positions both ways, the factory's
 // reuse, the requests of zoom and close (golden bytes from a fake host),
 // the handle's low half, and a Window whose window was destroyed.
-#include "automation/window_objects.h"
+#include "automation/application/window_objects.h"
 
 #include <cstring>
 
 #include "automation/tests/page_shapes_fixture.h"
-#include "automation/events.h"
-#include "automation/model_objects.h"
+#include "automation/events/events.h"
+#include "automation/base/model_objects.h"
 #include "document/documents/doc_windows.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"

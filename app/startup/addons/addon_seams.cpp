@@ -15,7 +15,7 @@
 #include "addonhost/grouping/grouping_commands.h"
 #include "model/commands/object_menu.h"
 #include "exchange/exchange_module.h"
-#include "automation/addon_objects.h"
+#include "automation/application/addon_objects.h"
 #include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"

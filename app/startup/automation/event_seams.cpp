@@ -1,9 +1,9 @@
 #include "app/startup/automation/event_seams.h"
 
-#include "automation/event_objects.h"
-#include "automation/event_store.h"
-#include "automation/events.h"
-#include "automation/model_objects.h"
+#include "automation/events/event_objects.h"
+#include "automation/events/event_store.h"
+#include "automation/events/events.h"
+#include "automation/base/model_objects.h"
 #include "core/store/block_ref.h"
 #include "document/documents/document_record.h"
 #include "document/document_links.h"

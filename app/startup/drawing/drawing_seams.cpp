@@ -6,7 +6,7 @@
 // model's entries with master links, names and fonts, and the masters'
 // extents of render/shape_extents); the text engine's tables and the
 // documents' colours.
-#include "automation/application_object.h"
+#include "automation/application/application_object.h"
 #include "app/startup/drawing/drawing_seams.h"
 
 #include "app/startup/windows/control_bar_seams.h"

@@ -2,7 +2,7 @@
 // shapes through Automation's text services.
 #include "app/startup/text/find_seams.h"
 
-#include "automation/shape_text_services.h"
+#include "automation/text/shape_text_services.h"
 #include "find/find_hosts.h"
 #include "find/shape_text_ranges.h"
 

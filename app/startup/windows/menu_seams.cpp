@@ -1,4 +1,4 @@
-#include "automation/application_object.h"
+#include "automation/application/application_object.h"
 #include "app/startup/windows/menu_seams.h"
 
 #include "app/startup/drawing/drawing_window_seams.h"

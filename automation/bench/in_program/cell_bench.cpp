@@ -15,10 +15,10 @@
 #include <string>
 
 #include "app/bench/started_program.h"
-#include "automation/cell_object.h"
-#include "automation/document_walks.h"
-#include "automation/model_objects.h"
-#include "automation/request_context.h"
+#include "automation/shapes/cell_object.h"
+#include "automation/road/document_walks.h"
+#include "automation/base/model_objects.h"
+#include "automation/road/request_context.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"

@@ -1,0 +1,93 @@
+// What the members of the model's objects put into their results and take
+// from their text arguments: numbers, booleans, objects and texts as
+// VARIANTs, and a BSTR converted into a fixed ANSI field of a request
+// record, refused when it does not fit.
+#pragma once
+
+#include <cstring>
+
+#include "automation/base/automation_errors.h"
+#include "automation/base/automation_object.h"
+#include "core/text/text_helpers.h"
+#include "platform/com/hresult.h"
+#include "platform/kernel/codepage.h"
+#include "platform/oleaut/bstr.h"
+#include "platform/oleaut/variant.h"
+
+constexpr WORD kErrAutoTextTooLong = 1214;
+
+inline HRESULT ResultI2(VARIANT* r, LONG v) {
+    r->vt = VT_I2;
+    r->iVal = static_cast<SHORT>(v);
+    return S_OK;
+}
+inline HRESULT ResultI4(VARIANT* r, LONG v) {
+    r->vt = VT_I4;
+    r->lVal = v;
+    return S_OK;
+}
+inline HRESULT ResultR8(VARIANT* r, double v) {
+    r->vt = VT_R8;
+    r->dblVal = v;
+    return S_OK;
+}
+inline HRESULT ResultBool(VARIANT* r, bool v) {
+    r->vt = VT_BOOL;
+    r->boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+// The member's own TRUE (-1) and FALSE (0) as a 16-bit number.
+inline HRESULT ResultTrueFalse(VARIANT* r, bool v) { return ResultI2(r, v ? -1 : 0); }
+inline HRESULT ResultDispatch(VARIANT* r, IDispatch* d) {
+    r->vt = VT_DISPATCH;
+    r->pdispVal = d;
+    return S_OK;
+}
+// A text as a new BSTR (a null text: a null BSTR, "" a zero-length one);
+// 1213 raised when it cannot be made.
+inline HRESULT ResultText(AutomationObject* o, VARIANT* r, const char* text) {
+    r->vt = VT_BSTR;
+    r->bstrVal = nullptr;
+    if (!text) return S_OK;
+    r->bstrVal = AnsiToBstrCopy(text);
+    if (!r->bstrVal) o->RaiseError(kErrAutoNoMemory);
+    return S_OK;
+}
+// The text of a fixed field (not necessarily terminated) as a new BSTR.
+inline HRESULT ResultField(AutomationObject* o, VARIANT* r, const BYTE* field, size_t size) {
+    char text[1025] = {};
+    const size_t n = size < sizeof text - 1 ? size : sizeof text - 1;
+    std::memcpy(text, field, n);
+    return ResultText(o, r, text);
+}
+
+// The BSTR's ANSI text in a field of size bytes with its terminator: false
+// when it does not fit (the field then holds nothing). A null BSTR is "".
+inline bool AnsiFieldFits(BSTR text, char* field, int size) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    if (!text || !text[0]) return true;
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0 || needed > size) return false;
+    WideToAnsiBuf(text, field, size);
+    return true;
+}
+// The same cut to fit with its terminator, for the fields whose members
+// keep what fits.
+inline void AnsiFieldCut(BSTR text, char* field, int size) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    if (text) WideToAnsiBuf(text, field, size);
+}
+
+// The members every object of the model has, for the member tables.
+inline HRESULT MemberApplication(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultDispatch(result, static_cast<AutomationObject*>(object)->GetApplicationMember());
+}
+inline HRESULT MemberStat(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultI2(result, static_cast<AutomationObject*>(object)->GetStateFlags());
+}
+inline HRESULT MemberEventList(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultDispatch(result, static_cast<AutomationObject*>(object)->GetEventListMember());
+}
+inline HRESULT MemberPersistsEvents(void* object, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    return ResultBool(result, static_cast<AutomationObject*>(object)->CanPersistEvents());
+}
