@@ -10,6 +10,7 @@
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_errors.h"
+#include "sheet/sheet_write_serial.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ bool HasRowAndCell(const SheetCursor* c) {
     return c && IsBoundRef(c->rowRef) && c->rowRef->address && c->row != kNoRow && c->cell != kNoCell;
 }
 
-void MarkRowChanged(BlockRef* row) { row->access |= kAccessChanged; }
+void MarkRowChanged(BlockRef* row) {
+    row->access |= kAccessChanged;
+    CountSheetWrite();
+}
 
 // After the part area of a row was resized or compacted.
 void NotePartsMoved(SheetCursor* c) {

@@ -17,6 +17,7 @@
 #include "model/shapes/layers.h"
 #include "platform/oleaut/variant.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_write_serial.h"
 #include "shell/actions/action_queue.h"
 
 namespace {
@@ -25,14 +26,18 @@ constexpr WORD kNone = 0xFFFF;
 constexpr size_t kNameField = 32;  // 31 characters and the NUL
 
 // ASCII letters alone compared without case.
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool SameName(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        const char x = Folded(*a), y = Folded(*b);
         if (x != y) return false;
         if (!x) return true;
     }
+}
+std::string FoldedName(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) c = Folded(c);
+    return out;
 }
 
 // Walks the rows of the page's Layers section in order until the visitor
@@ -94,12 +99,12 @@ ObjectReference LayerPageOf(const ObjectReference& reference) {
 
 // ---- The objects ----
 
-LayerObject::LayerObject(const ObjectReference& page, const char* name, IUnknown* outer)
+LayerObject::LayerObject(const ObjectReference& page, const char* name, IUnknown* outer, bool found)
     : DocumentContentObject(outer, &kLayerTable, &IID_PlexaLayer, kObjectTypeLayer), page_(LayerPageOf(page)) {
     if (GetSessionId() == kNoSession) return;
     WORD row = 0, position = 0;
     name_ = name ? name : "";
-    if (name_.empty() || !FindRow(&row, &position)) CloseSession();
+    if (name_.empty() || (!found && !FindRow(&row, &position))) CloseSession();
 }
 
 bool LayerObject::IsSameLayer(const ObjectReference& page, const char* name) const {
@@ -125,6 +130,26 @@ LayersObject::LayersObject(const ObjectReference& page, IUnknown* outer)
 
 bool LayersObject::IsSamePage(const ObjectReference& page) const { return SameReference(page_, LayerPageOf(page)); }
 
+void LayersObject::DocumentClosing(DWORD document) {
+    DocumentContentObject::DocumentClosing(document);
+    namesSerial_ = 0;
+    rowOfName_.clear();
+}
+
+bool LayersObject::HasLayer(const std::string& name) {
+    const DWORD serial = SheetWriteSerial(), parts = RowPartsGeneration();
+    if (namesSerial_ != serial || namesParts_ != parts) {
+        rowOfName_.clear();
+        WalkLayerRows(page_, [&](WORD row, const char* rowName, bool inUse) {
+            if (inUse) rowOfName_.try_emplace(FoldedName(rowName), row);
+            return false;
+        });
+        namesSerial_ = serial;
+        namesParts_ = parts;
+    }
+    return rowOfName_.count(FoldedName(name)) != 0;
+}
+
 namespace {
 
 struct LayerKey {
@@ -141,12 +166,20 @@ bool SameLayers(AutomationObject* object, const void* key) {
 
 }  // namespace
 
-WORD GetLayerObject(const ObjectReference& page, const char* name, REFIID iid, IUnknown* outer, void** out) {
+namespace {
+// found: the caller has just found the name among the layers in use.
+WORD MakeLayerObject(const ObjectReference& page, const char* name, REFIID iid, IUnknown* outer, void** out,
+                     bool found) {
     *out = nullptr;
     WORD e = 0;
     const LayerKey key{&page, name};
     if (ReuseLiveObject(kObjectTypeLayer, outer, &SameLayer, &key, iid, out, &e)) return e;
-    return PublishNewObject(new (std::nothrow) LayerObject(page, name, outer), iid, out);
+    return PublishNewObject(new (std::nothrow) LayerObject(page, name, outer, found), iid, out);
+}
+}  // namespace
+
+WORD GetLayerObject(const ObjectReference& page, const char* name, REFIID iid, IUnknown* outer, void** out) {
+    return MakeLayerObject(page, name, iid, outer, out, false);
 }
 
 WORD GetLayersObject(const ObjectReference& page, REFIID iid, IUnknown* outer, void** out) {
@@ -195,9 +228,10 @@ MEMBER(GetPart) {
     return ResultDispatch(result, made);
 }
 
-HRESULT LayerResult(DocumentContentObject* o, const ObjectReference& page, const std::string& name, VARIANT* result) {
+HRESULT LayerResult(DocumentContentObject* o, const ObjectReference& page, const std::string& name, VARIANT* result,
+                    bool found = false) {
     IDispatch* made = nullptr;
-    const WORD e = GetLayerObject(page, name.c_str(), IID_IDispatch, nullptr, reinterpret_cast<void**>(&made));
+    const WORD e = MakeLayerObject(page, name.c_str(), IID_IDispatch, nullptr, reinterpret_cast<void**>(&made), found);
     o->EndMember(e);
     return ResultDispatch(result, e ? nullptr : made);
 }
@@ -361,7 +395,8 @@ MEMBER(GetItem) {
             o->EndMember(kErrAutoBadParameter);
             return ResultDispatch(result, nullptr);
         }
-        return LayerResult(o, o->Page(), name, result);
+        // An absent name fails as the Layer's making does.
+        return LayerResult(o, o->Page(), name, result, o->HasLayer(name));
     }
     VARIANT index;
     VariantInit(&index);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
@@ -25,8 +26,8 @@ extern const InterfaceTable kLayersTable;  // 11 members
 class LayerObject final : public DocumentContentObject {
 public:
     // A name that matches no row of the page's layers closes the session
-    // (the factory then answers 1212).
-    LayerObject(const ObjectReference& page, const char* name, IUnknown* outer);
+    // (the factory then answers 1212); found: the caller has just found it.
+    LayerObject(const ObjectReference& page, const char* name, IUnknown* outer, bool found = false);
     bool IsSameLayer(const ObjectReference& page, const char* name) const;
     const ObjectReference& Page() const { return page_; }
     const std::string& Name() const { return name_; }
@@ -47,9 +48,16 @@ public:
     bool IsSamePage(const ObjectReference& page) const;
     const ObjectReference& Page() const { return page_; }
     bool AcceptsEventCode(WORD) override { return false; }
+    void DocumentClosing(DWORD document) override;
+    // Whether a layer in use has the name (case ignored). The names are
+    // read again from the rows once any sheet was written since the last read.
+    bool HasLayer(const std::string& name);
 
 private:
     ObjectReference page_;
+    // The sheet-write count and row-parts generation the names were read at.
+    DWORD namesSerial_ = 0, namesParts_ = 0;
+    std::unordered_map<std::string, WORD> rowOfName_;  // folded name: the first row in use
 };
 
 // The page's or master's reference alone (document, kind, index).

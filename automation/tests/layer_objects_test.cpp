@@ -129,6 +129,34 @@ TEST_F(LayersTest, RowsInUseAreCountedPastADeletedOne) {
     layers->Release();
 }
 
+// Names by Item are read again from the rows after every change: a layer
+// renamed, added or deleted after a read is found (or not) as it now stands.
+TEST_F(LayersTest, ItemByNameSeesEveryEditAfterARead) {
+    IDispatch* layers = Collection();
+    auto found = [&](const char* name) {
+        WORD e = 0;
+        IDispatch* d = ItemOf(layers, Str(name), &e);
+        if (d) d->Release();
+        return d != nullptr && e == 0;
+    };
+    EXPECT_TRUE(found("B"));
+    EXPECT_FALSE(found("X"));  // deleted
+    SheetCursor c;
+    InitSheetCursor(&c, page_, 0);
+    ASSERT_EQ(SeekSheet(&c, 0), 0);
+    ASSERT_EQ(SetLayerName(&c, 2, "Z", nullptr), 0);
+    EXPECT_FALSE(found("B"));
+    EXPECT_TRUE(found("z"));
+    ASSERT_EQ(DeleteLayer(&c, 0, kLayerRemovedByAutomation, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    EXPECT_FALSE(found("A"));
+    WORD row = 0;
+    ASSERT_EQ(AddLayerToPage(page_, "New", &row, nullptr), 0);
+    EXPECT_TRUE(found("NEW"));
+    EXPECT_EQ(GetLong(layers, "Count"), 2);
+    layers->Release();
+}
+
 TEST_F(LayersTest, AddAndRemoveEditTheShapesMembershipList) {
     IDispatch* layers = Collection();
     IDispatch* a = ItemOf(layers, Str("A"));

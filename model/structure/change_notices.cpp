@@ -9,6 +9,7 @@
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "model/services/model_services.h"
+#include "sheet/sheet_write_serial.h"
 #include "model/structure/sheet_tree_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -336,6 +337,7 @@ ErrorCode NotifyChangeAt(WORD code, BlockRef* store, WORD sheetType, WORD sheetI
             (address->cell == 2 || address->cell == 3))
             n.flags |= kChangeForeignSize;
     }
+    CountSheetWrite();
     FireChangeEvents(code, store, sheetId, address);
     ForEachTargetList(store, [&](BlockRef* list) { QueueInList(list, n); });
     g_changesPending = true;
