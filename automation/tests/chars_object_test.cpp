@@ -146,6 +146,22 @@ TEST_F(CharsTest, TheTextOfARangeAndOfAnEmptyRange) {
     c->Release();
 }
 
+// The walk of a text is kept between calls only until a sheet is written:
+// an edit of the same length after a read, or one that moves the range's
+// edges, reads as the text now stands.
+TEST_F(CharsTest, AnEditAfterAReadIsReadAsTheTextNowStands) {
+    IDispatch* c = MakeChars();
+    Put(c, "End", {I4(6)});
+    Put(c, "Begin", {I4(2)});
+    EXPECT_EQ(GetText(c), "2345");
+    SetText("abcdefghij");
+    EXPECT_EQ(GetText(c), "cdef");
+    SetText("xyz");
+    EXPECT_EQ(GetText(c), "z");  // the range pulled into the shorter text
+    EXPECT_EQ(GetLong(c, "End"), 3);
+    c->Release();
+}
+
 TEST_F(CharsTest, CutSelectsTheRangeFirstAndLeavesItEmptyThenPasteCoversThePastedText) {
     IDispatch* c = MakeChars();
     Put(c, "End", {I4(5)});

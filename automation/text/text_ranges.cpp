@@ -7,6 +7,8 @@
 #include "core/store/object_store.h"
 #include "document/document_links.h"
 #include "document/documents/document_record.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_write_serial.h"
 #include "shell/actions/formula_actions.h"
 #include "textlayout/text_layout.h"
 #include "textlayout/shape_text_services.h"
@@ -30,6 +32,8 @@ WORD ShownText::Walk(std::string_view bytes, const FieldTextFn& fieldText) {
     shownAt_.assign(1, 0);
     fieldTexts_.assign(static_cast<size_t>(n), std::string());
     runs_.assign(1, TextBoundaryRecord{kRunStart, 0, 0, 0});
+    fieldsAt_.clear();
+    singleBytes_ = true;
     DWORD shown = 0;
     bool plainOpen = false;
     for (LONG i = 0; i < n; ++i) {
@@ -42,11 +46,13 @@ WORD ShownText::Walk(std::string_view bytes, const FieldTextFn& fieldText) {
             if (text.size() > 127) text.resize(127);
             shown += static_cast<DWORD>(text.size());
             fieldTexts_[static_cast<size_t>(i)] = std::move(text);
+            fieldsAt_.push_back(i);
             runs_.push_back(TextBoundaryRecord{kRunField, static_cast<WORD>(at + kTextFieldBytes),
                                           static_cast<DWORD>(i + 1), shown});
         } else {
             ++shown;
             plainOpen = true;
+            if ((i + 1 < n ? chars_.ByteOf(i + 1) : bytes_.size()) != static_cast<size_t>(at) + 1) singleBytes_ = false;
         }
         shownAt_.push_back(shown);
     }
@@ -69,6 +75,13 @@ void ShownText::MapShown(LONG* first, LONG* last, LONG* storedFirst, LONG* store
     if (IsField(i) && shownAt_[static_cast<size_t>(i)] < static_cast<DWORD>(*first)) *first = static_cast<LONG>(shownAt_[static_cast<size_t>(i)]);
     *storedFirst = i;
     LONG j = *storedFirst;
+    // Items that end before the last edge are all taken: start past them.
+    {
+        const auto below = std::lower_bound(shownAt_.begin(), shownAt_.end(), static_cast<DWORD>(*last));
+        const auto upTo = std::upper_bound(shownAt_.begin(), shownAt_.end(), static_cast<DWORD>(*last));
+        const LONG m = static_cast<LONG>(below - shownAt_.begin()), k = static_cast<LONG>(upTo - shownAt_.begin()) - 1;
+        j = std::max(j, std::min({m, k, StoredCount()}));
+    }
     while (j < StoredCount() && shownAt_[static_cast<size_t>(j + 1)] <= static_cast<DWORD>(*last) &&
            !(shownAt_[static_cast<size_t>(j)] == static_cast<DWORD>(*last) && shownAt_[static_cast<size_t>(j + 1)] == shownAt_[static_cast<size_t>(j)] && !IsField(j - 1)))
         ++j;
@@ -91,11 +104,20 @@ void ShownText::MapStored(LONG* first, LONG* last, LONG* shownFirst, LONG* shown
 
 std::string ShownText::VisibleText(LONG storedFirst, LONG storedLast) const {
     std::string out;
-    for (LONG i = std::max<LONG>(storedFirst, 0); i < std::min(storedLast, StoredCount()); ++i) {
-        if (IsField(i))
-            out += fieldTexts_[static_cast<size_t>(i)];
-        else
-            out += bytes_[chars_.ByteOf(i)];
+    const LONG from = std::max<LONG>(storedFirst, 0), to = std::min(storedLast, StoredCount());
+    if (to <= from) return out;
+    out.reserve(shownAt_[static_cast<size_t>(to)] - shownAt_[static_cast<size_t>(from)]);
+    // Fields in turn, the plain characters between them a byte each.
+    auto field = std::lower_bound(fieldsAt_.begin(), fieldsAt_.end(), from);
+    for (LONG i = from; i < to;) {
+        const LONG next = field != fieldsAt_.end() ? std::min(*field, to) : to;
+        if (singleBytes_) {
+            out.append(bytes_, chars_.ByteOf(i), static_cast<size_t>(next - i));
+        } else {
+            for (LONG c = i; c < next; ++c) out += bytes_[chars_.ByteOf(c)];
+        }
+        if (next < to) out += fieldTexts_[static_cast<size_t>(next)], ++field;
+        i = next < to ? next + 1 : to;
     }
     return out;
 }
@@ -241,9 +263,47 @@ WORD Walked(const OpenedText& t, ShownText* shown) {
     });
 }
 
-WORD OpenAndWalk(const ObjectRef* shape, OpenedText* t, ShownText* shown) {
-    if (WORD e = OpenText(shape, t)) return e;
-    return Walked(*t, shown);
+// The last shape text walked, kept while no sheet was written since (the
+// sheet-write count and the row-parts generation stand): a client reading a
+// range's text, count and fields call after call walks the text once. The
+// source keeps the text and its rows, not the store it was read from.
+struct HeldWalk {
+    bool held = false;
+    DWORD serial = 0, parts = 0;
+    ObjectRef shape{};
+    DocumentRecord* document = nullptr;
+    TextSource source;
+    ShownText shown;
+};
+
+bool SameShape(const ObjectRef& a, const ObjectRef& b) {
+    return a.document == b.document && a.kind == b.kind && a.index == b.index && a.shapeId == b.shapeId;
+}
+
+// The shape's text and rows and its walk; null with the error when the
+// text cannot be read.
+const HeldWalk* WalkOf(const ObjectRef* shape, WORD* error) {
+    static HeldWalk held;
+    *error = 0;
+    DocumentRecord* document = shape ? DocumentOfHandle(shape->document) : nullptr;
+    const DWORD serial = SheetWriteSerial(), parts = RowPartsGeneration();
+    if (held.held && document && held.document == document && held.serial == serial && held.parts == parts &&
+        SameShape(held.shape, *shape))
+        return &held;
+    held.held = false;
+    OpenedText t;
+    if ((*error = OpenText(shape, &t)) != 0) return nullptr;
+    if ((*error = Walked(t, &held.shown)) != 0) return nullptr;
+    held.source = std::move(t.source);
+    held.source.store = nullptr;
+    held.shape = *shape;
+    held.document = document;
+    // What the walk read (field texts included) may have written nothing,
+    // yet take the counts as they stand after it.
+    held.serial = SheetWriteSerial();
+    held.parts = RowPartsGeneration();
+    held.held = held.serial == serial && held.parts == parts;
+    return &held;
 }
 
 WORD ToGlobal(const void* data, size_t size, bool closeWithNul, HGLOBAL* out) {
@@ -294,9 +354,10 @@ LONG TextLength(const TextSource& s) {
 
 WORD MoveBy(const ObjectRef* shape, LONG position, WORD unit, bool forward, LONG* out) {
     *out = position;
-    OpenedText t;
-    ShownText shown;
-    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
+    WORD e = 0;
+    const HeldWalk* w = WalkOf(shape, &e);
+    if (!w) return e;
+    const ShownText& shown = w->shown;
     if (shown.StoredCount() == 0) {
         *out = 0;
         return unit == kUnitCharRun || unit == kUnitParaRun || unit == kUnitTabRun || unit == kUnitField ||
@@ -307,7 +368,7 @@ WORD MoveBy(const ObjectRef* shape, LONG position, WORD unit, bool forward, LONG
     if (unit >= kUnitCharRun && unit <= kUnitTabRun) {
         WORD offset = 0;
         if (WORD e = shown.TextOffsetOf(std::clamp<LONG>(position, 0, shown.ShownCount()), &offset)) return e;
-        const LONG to = MoveByRuns(RunCounts(t.source, static_cast<WORD>(unit + 2)), TextLength(t.source), offset, forward);
+        const LONG to = MoveByRuns(RunCounts(w->source, static_cast<WORD>(unit + 2)), TextLength(w->source), offset, forward);
         // Back from the text position to a shown one.
         for (LONG s = 0; s <= shown.ShownCount(); ++s) {
             WORD at = 0;
@@ -329,9 +390,10 @@ WORD MapTextRange(const ObjectRef* shape, LONG* first, LONG* last, LONG* storedF
     if (text) *text = 0;
     if (runs) *runs = 0;
     *storedFirst = *storedLast = 0;
-    OpenedText t;
-    ShownText shown;
-    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
+    WORD e = 0;
+    const HeldWalk* w = WalkOf(shape, &e);
+    if (!w) return e;
+    const ShownText& shown = w->shown;
     shown.MapShown(first, last, storedFirst, storedLast);
     return Outputs(shown, *storedFirst, *storedLast, text, runs);
 }
@@ -341,9 +403,10 @@ WORD GetShapeText(const ObjectRef* shape, LONG* first, LONG* last, LONG* shownFi
     if (text) *text = 0;
     if (runs) *runs = 0;
     *shownFirst = *shownCount = 0;
-    OpenedText t;
-    ShownText shown;
-    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
+    WORD e = 0;
+    const HeldWalk* w = WalkOf(shape, &e);
+    if (!w) return e;
+    const ShownText& shown = w->shown;
     LONG shownLast = 0;
     shown.MapStored(first, last, shownFirst, &shownLast);
     *shownCount = shownLast - *shownFirst;
@@ -352,9 +415,10 @@ WORD GetShapeText(const ObjectRef* shape, LONG* first, LONG* last, LONG* shownFi
 
 WORD TextByteRange(const ObjectRef* shape, LONG* first, LONG* last, WORD* firstOffset, WORD* lastOffset) {
     *firstOffset = *lastOffset = 0;
-    OpenedText t;
-    ShownText shown;
-    if (WORD e = OpenAndWalk(shape, &t, &shown)) return e;
+    WORD e = 0;
+    const HeldWalk* w = WalkOf(shape, &e);
+    if (!w) return e;
+    const ShownText& shown = w->shown;
     LONG storedFirst = 0, storedLast = 0;
     shown.MapShown(first, last, &storedFirst, &storedLast);
     if (WORD e = shown.TextOffsetOf(*first, firstOffset)) return e;
@@ -368,15 +432,20 @@ LONG ShapeCharCount(const ObjectRef* shape) {
 
 bool FieldInfoOfRange(const ObjectRef* shape, LONG first, LONG last, bool* formula, BYTE* category, BYTE* code,
                       BYTE* format) {
-    OpenedText t;
-    ShownText shown;
-    if (OpenAndWalk(shape, &t, &shown)) return false;
+    WORD e = 0;
+    const HeldWalk* w = WalkOf(shape, &e);
+    if (!w) return false;
+    const ShownText& shown = w->shown;
     return shown.FieldInfo(first, last, formula, category, code, format);
 }
 
 WORD RunBounds(const ObjectRef* shape, WORD section, WORD row, LONG* first, LONG* last) {
+    WORD e = 0;
+    if (const HeldWalk* w = WalkOf(shape, &e))
+        return RunBoundsOf(RunCounts(w->source, section), row, TextLength(w->source), first, last);
+    // A text whose walk fails still has its rows.
     OpenedText t;
-    if (WORD e = OpenText(shape, &t)) return e;
+    if ((e = OpenText(shape, &t)) != 0) return e;
     return RunBoundsOf(RunCounts(t.source, section), row, TextLength(t.source), first, last);
 }
 

@@ -75,6 +75,8 @@ private:
     TextChars chars_;
     std::vector<DWORD> shownAt_{0};  // per stored position, then the end
     std::vector<std::string> fieldTexts_;  // per stored position, empty for plain characters
+    std::vector<LONG> fieldsAt_;           // the stored positions of the fields, in order
+    bool singleBytes_ = true;              // every plain character is one byte
     std::vector<TextBoundaryRecord> runs_;
 };
 

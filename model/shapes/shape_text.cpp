@@ -9,6 +9,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "model/structure/model_undo.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_write_serial.h"
 #include "shell/actions/undo.h"
 
 namespace {
@@ -160,6 +161,7 @@ void ReleaseSheetText(SheetText* text) {
 }
 
 ErrorCode DeleteOwnText(SheetCursor* cursor) {
+    CountSheetWrite();
     BlockRef* text = nullptr;
     ErrorCode e = OpenOwnText(cursor, &text, 0);
     if (e == kErrNoElement) return 0;
@@ -169,6 +171,7 @@ ErrorCode DeleteOwnText(SheetCursor* cursor) {
 }
 
 ErrorCode SpliceTextBytes(BlockRef* text, WORD position, WORD deleteCount, const BYTE* bytes, WORD insertCount) {
+    CountSheetWrite();
     ErrorCode e = deleteCount ? DeleteElements(text, position, deleteCount) : 0;
     if (!e && insertCount) e = InsertElements(text, bytes, position, insertCount);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;

@@ -264,6 +264,16 @@ struct Sink {
         }
         ++count;
     }
+    // A run of ASCII bytes, each its own character.
+    void PutAscii(const BYTE* s, size_t n) {
+        if (cap > 0) {
+            const size_t room = count < cap ? static_cast<size_t>(cap - count) : 0;
+            const size_t k = n < room ? n : room;
+            for (size_t i = 0; i < k; ++i) out[count + static_cast<int>(i)] = static_cast<T>(s[i]);
+            if (k < n) overflow = true;
+        }
+        count += static_cast<int>(n);
+    }
 };
 
 // Returns the result of a conversion through its sink, Windows style.
@@ -342,6 +352,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
     Sink<WCHAR> sink{wide, wideSize};
     size_t i = 0;
     while (i < n) {
+        if (s[i] < 0x80) {  // ASCII is itself in every page
+            size_t j = i;
+            while (j < n && s[j] < 0x80) ++j;
+            sink.PutAscii(s + i, j - i);
+            i = j;
+            continue;
+        }
         size_t used;
         bool ok;
         if (page == CP_UTF8) {
