@@ -133,9 +133,11 @@ void CharsObject::AdjustAfterEdit(LONG countBefore) {
 
 WORD CharsObject::EditRequest(WORD code, void* record, WORD size) {
     if (WORD e = SelectRange()) return e;
-    const LONG before = ShapeCount();
+    // A format leaves the characters as they are, and the range with them.
+    const bool format = code == kReqCharFormat || code == kReqParaFormat;
+    const LONG before = format ? 0 : ShapeCount();
     if (WORD e = SendRequest(code, kKindRun, record, size)) return e;
-    AdjustAfterEdit(before);
+    if (!format) AdjustAfterEdit(before);
     return 0;
 }
 
