@@ -403,4 +403,26 @@ TEST_F(AutomationClient, WindowsShowTheDrawingAndAddonsComeFromTheAddOnFolders) 
     rsvd_appcb.AddonsPath = saved;
 }
 
+// A drawing window goes to a page by name; a name no page has fails.
+TEST_F(AutomationClient, AWindowGoesToAPageByName) {
+    ASSERT_TRUE(MakeApplication());
+    VARIANT win, page, name, r;
+    ASSERT_EQ(CallMember(app, "ActiveWindow", DISPATCH_PROPERTYGET, {}, &win), S_OK);
+    ASSERT_EQ(win.vt, VT_DISPATCH);
+    ASSERT_EQ(CallMember(win.pdispVal, "Page", DISPATCH_PROPERTYGET, {}, &page), S_OK);
+    ASSERT_EQ(page.vt, VT_DISPATCH);
+    ASSERT_EQ(CallMember(page.pdispVal, "Name", DISPATCH_PROPERTYGET, {}, &name), S_OK);
+    const std::string shown = TextOfResult(name);
+    VariantClear(&name);
+    VARIANT own = Bstr(shown.c_str()), none = Bstr("No Such Page");
+    EXPECT_EQ(CallMember(win.pdispVal, "Page", DISPATCH_PROPERTYPUT, {own}, &r), S_OK);
+    WORD wCode = 0;
+    EXPECT_EQ(CallMember(win.pdispVal, "Page", DISPATCH_PROPERTYPUT, {none}, &r, &wCode), DISP_E_EXCEPTION);
+    EXPECT_NE(wCode, 0);
+    VariantClear(&own);
+    VariantClear(&none);
+    VariantClear(&page);
+    VariantClear(&win);
+}
+
 }  // namespace

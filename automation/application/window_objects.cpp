@@ -203,10 +203,12 @@ MEMBER(PutPage) {
         AnsiFieldCut(args[0].bstrVal, name, sizeof name);
         BYTE find[28] = {};
         const DWORD handle = AddressToTypedHandle32(name, AddressKind::CallerText);
+        // The name's handle, then the container as a reference (document,
+        // kind, index) from 16; the page found comes back in its index.
         PutRecordDword(find + 6, handle);
-        PutRecordDword(find + 10, DocumentRefOf(info.document));
-        PutRecordWord(find + 14, kContainerPage);
-        PutRecordWord(find + 16, 0xFFFF);
+        PutRecordDword(find + 16, DocumentRefOf(info.document));
+        PutRecordWord(find + 20, kContainerPage);
+        PutRecordWord(find + 22, 0xFFFF);
         e = handle ? o->SendRequest(kReqItemByName, kKindRun, find, sizeof find) : WORD{kErrAutoNoMemory};
         if (handle) ReleaseHandle32(handle);
         if (!e) {

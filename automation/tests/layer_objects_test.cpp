@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/shapes/cell_object.h"
 #include "automation/tests/page_shapes_fixture.h"
 #include "core/store/string_block.h"
 #include "dialogs/layers/layer_commands.h"
@@ -154,6 +155,32 @@ TEST_F(LayersTest, ItemByNameSeesEveryEditAfterARead) {
     ASSERT_EQ(AddLayerToPage(page_, "New", &row, nullptr), 0);
     EXPECT_TRUE(found("NEW"));
     EXPECT_EQ(GetLong(layers, "Count"), 2);
+    layers->Release();
+}
+
+// CellsC is the cell of the layer's own row (deleted rows counted) in the
+// page's Layers section; a layer renamed away has none.
+TEST_F(LayersTest, CellsCIsACellOfTheLayersRow) {
+    InstallCellObjectFactories();
+    IDispatch* layers = Collection();
+    IDispatch* b = ItemOf(layers, Str("B"));
+    ASSERT_NE(b, nullptr);
+    VARIANT cell;
+    ASSERT_EQ(Call(b, "CellsC", DISPATCH_PROPERTYGET, {I2(3)}, &cell), 0);
+    ASSERT_EQ(cell.vt, VT_DISPATCH);
+    EXPECT_EQ(GetLong(cell.pdispVal, "Section"), kSectionLayers);
+    EXPECT_EQ(GetLong(cell.pdispVal, "Row"), 2);
+    EXPECT_EQ(GetLong(cell.pdispVal, "Column"), 3);
+    VariantClear(&cell);
+    SheetCursor c;
+    InitSheetCursor(&c, page_, 0);
+    ASSERT_EQ(SeekSheet(&c, 0), 0);
+    ASSERT_EQ(SetLayerName(&c, 2, "Z", nullptr), 0);
+    ReleaseSheetCursor(&c);
+    EXPECT_EQ(Call(b, "CellsC", DISPATCH_PROPERTYGET, {I2(3)}, &cell), kErrAutoException);
+    EXPECT_TRUE(cell.vt != VT_DISPATCH || cell.pdispVal == nullptr);  // Nothing
+    VariantClear(&cell);
+    b->Release();
     layers->Release();
 }
 
