@@ -425,4 +425,40 @@ TEST_F(AutomationClient, AWindowGoesToAPageByName) {
     VariantClear(&win);
 }
 
+// A custom field inserted by a shape's Characters is a field of its own:
+// its range reads back the formula it was made with.
+TEST_F(AutomationClient, ACustomFieldReadsBackItsFormula) {
+    ASSERT_TRUE(MakeApplication());
+    VARIANT page, shape, chars, r, formula;
+    ASSERT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page), S_OK);
+    ASSERT_EQ(page.vt, VT_DISPATCH);
+    auto r8 = [](double v) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_R8;
+        x.dblVal = v;
+        return x;
+    };
+    ASSERT_EQ(CallMember(page.pdispVal, "DrawRectangle", DISPATCH_METHOD, {r8(1), r8(1), r8(3), r8(2)}, &shape), S_OK);
+    ASSERT_EQ(shape.vt, VT_DISPATCH);
+    ASSERT_EQ(CallMember(shape.pdispVal, "Characters", DISPATCH_PROPERTYGET, {}, &chars), S_OK);
+    ASSERT_EQ(chars.vt, VT_DISPATCH);
+    VARIANT text = Bstr("=Width*2");
+    WORD wCode = 0;
+    EXPECT_EQ(CallMember(chars.pdispVal, "AddCustomField", DISPATCH_METHOD, {text, I2(0)}, &r, &wCode), S_OK) << wCode;
+    VariantClear(&text);
+    VARIANT isField;
+    ASSERT_EQ(CallMember(chars.pdispVal, "IsField", DISPATCH_PROPERTYGET, {}, &isField), S_OK);
+    EXPECT_EQ(isField.iVal, -1);
+    ASSERT_EQ(CallMember(chars.pdispVal, "FieldFormula", DISPATCH_PROPERTYGET, {}, &formula, &wCode), S_OK) << wCode;
+    EXPECT_EQ(TextOfResult(formula), "=Width*2");
+    VariantClear(&formula);
+    VARIANT bad = Bstr("=1+");
+    EXPECT_EQ(CallMember(chars.pdispVal, "AddCustomField", DISPATCH_METHOD, {bad, I2(0)}, &r, &wCode), DISP_E_EXCEPTION);
+    VariantClear(&bad);
+    VariantClear(&chars);
+    VariantClear(&shape);
+    VariantClear(&page);
+}
+
 }  // namespace

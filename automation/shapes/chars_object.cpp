@@ -7,10 +7,12 @@
 
 #include "automation/base/member_results.h"
 #include "automation/base/object_members.h"
+#include "automation/base/reference_store.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "automation/shapes/shape_object.h"
 #include "automation/text/text_ranges.h"
+#include "core/store/object_store.h"
 #include "document/document_links.h"
 #include "formula/compile/compiler.h"
 #include "formula/compile/formula_text.h"
@@ -446,8 +448,9 @@ MEMBER(GetFieldFormula) {
     if (!f.isField || !f.formula) {
         return EndWith(o, kErrAutoBadTarget);
     }
-    BlockRef* store = o->GetTargetStore(0);
-    if (!store) {
+    // The shape's own store: the session is aimed at it only by an edit.
+    BlockRef* store = nullptr;
+    if (OpenReferenceStore(o->Reference(), &store)) {
         return EndWith(o, kErrAutoBadTarget);
     }
     BYTE formula[kFieldFormulaBytes + 64] = {};
@@ -461,6 +464,7 @@ MEMBER(GetFieldFormula) {
     if (!e) e = GetCellFormulaInherited(&c, kSectionFields, f.code, 0, formula, sizeof formula, 0, &sources, &rowType);
     if (!e) e = FormulaToText(formula, text + 1, kFormulaTextRoom, 0, 0, 0, store, sheet);
     ReleaseSheetCursor(&c);
+    ReleaseBlock(&store, nullptr, 0);
     ClearErrorTrace();
     if (e) {
         return EndWith(o, kErrAutoBadTarget);
@@ -495,13 +499,15 @@ MEMBER(AddField) {
 MEMBER(AddCustomField) {
     (void)result;
     CharsObject* o = Self(object);
-    BlockRef* store = o->GetTargetStore(0);
-    if (!store) {
-        return EndWith(o, kErrAutoException);
-    }
     char text[kFieldFormulaBytes + 1] = {};
     if (!AnsiFieldFits(args[0].bstrVal, text, sizeof text)) {
         return EndWith(o, kErrAutoNoMemory);
+    }
+    // Compiled on the shape's own store: the session is aimed at it only by
+    // the insert's select.
+    BlockRef* store = nullptr;
+    if (OpenReferenceStore(o->Reference(), &store)) {
+        return EndWith(o, kErrAutoException);
     }
     const WORD sheet = DenormalizeObjectIndex(o->Reference().kind, o->Reference().shapeId);
     BYTE formula[kFieldFormulaBytes] = {};
@@ -509,6 +515,7 @@ MEMBER(AddCustomField) {
     WORD e = CompileFormula(text, formula, sizeof formula, store, sheet, &at, &at2);
     BYTE tag = 0;
     if (!e) e = EvaluateFormulaStatus(formula, kEvaluateOnce, store, sheet, &tag);
+    ReleaseBlock(&store, nullptr, 0);
     ClearErrorTrace();
     if (!e) e = InsertField(o, 0, kCustomFieldCode, static_cast<WORD>(args[1].iVal), formula, sizeof formula);
     return EndWith(o, e);
