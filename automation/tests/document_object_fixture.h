@@ -18,6 +18,7 @@
 #include "automation/documents/documents_collection.h"
 #include "automation/base/member_results.h"
 #include "automation/road/request_context.h"
+#include "automation/tests/dispatch_calls.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/text/text_helpers.h"
 #include "document/document_table.h"
@@ -38,27 +39,10 @@
 
 namespace doc_objects {
 
-inline VARIANT I2(SHORT v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I2;
-    x.iVal = v;
-    return x;
-}
-inline VARIANT I4(LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-inline VARIANT R8(double v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_R8;
-    x.dblVal = v;
-    return x;
-}
+using dispatch_calls::I2;
+using dispatch_calls::I4;
+using dispatch_calls::R8;
+
 inline VARIANT Str(const char* text) {
     VARIANT x;
     VariantInit(&x);
@@ -99,11 +83,7 @@ inline DocumentSheetServices MakeSheets() {
 }
 inline const DocumentSheetServices kSheets = MakeSheets();
 
-struct Sent {
-    WORD code;
-    WORD kind;
-    std::vector<BYTE> record;
-};
+using Sent = dispatch_calls::SentRequest;
 
 class DocumentObjects : public doc_test::DocumentTest {
 protected:
@@ -158,21 +138,7 @@ protected:
     }
     HRESULT Call(IDispatch* on, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
                  WORD* wCode = nullptr) {
-        std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-        LPOLESTR names[] = {wide.data()};
-        DISPID id = -1;
-        EXPECT_EQ(on->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
-        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPID put = DISPID_PROPERTYPUT;
-        const bool isPut = flags == DISPATCH_PROPERTYPUT;
-        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
-                          static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-        EXCEPINFO e{};
-        VariantInit(result);
-        const HRESULT hr = on->Invoke(id, GUID_NULL, 0, flags, &params, result, &e, nullptr);
-        if (wCode) *wCode = e.wCode;
-        SysFreeString(e.bstrSource);
-        SysFreeString(e.bstrDescription);
+        const HRESULT hr = dispatch_calls::InvokeByName(on, name, flags, args, result, wCode);
         for (VARIANT& v : args) VariantClear(&v);
         return hr;
     }

@@ -12,6 +12,7 @@
 #include "automation/application/automation_session.h"
 #include "automation/shapes/cell_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/tests/dispatch_calls.h"
 #include "automation/tests/fake_object_host.h"
 #include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
@@ -24,11 +25,7 @@
 
 namespace model_calls {
 
-struct Sent {
-    WORD code;
-    WORD kind;
-    std::vector<BYTE> record;
-};
+using Sent = dispatch_calls::SentRequest;
 
 // The member's exception code less 1000 (the program's error), 0 for none.
 struct Call {
@@ -46,54 +43,20 @@ struct Call {
     }
 };
 
-inline DISPID IdOf(IDispatch* d, const char* name) {
-    std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-    LPOLESTR names[] = {wide.data()};
-    DISPID id = -1;
-    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
-    return id;
-}
+using dispatch_calls::IdOf;
 
 // args in declared order (the put's value last).
 inline void Invoke(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args, Call* call) {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    const bool isPut = flags == DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-    EXCEPINFO e{};
     VariantClear(&call->result);
-    call->hr = d->Invoke(IdOf(d, name), GUID_NULL, 0, flags, &params, &call->result, &e, nullptr);
-    call->error = e.wCode ? static_cast<WORD>(e.wCode - 1000) : 0;
-    SysFreeString(e.bstrSource);
-    SysFreeString(e.bstrDescription);
+    WORD wCode = 0;
+    call->hr = dispatch_calls::InvokeByName(d, name, flags, args, &call->result, &wCode);
+    call->error = wCode ? static_cast<WORD>(wCode - 1000) : 0;
 }
 
-inline VARIANT I2(SHORT v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I2;
-    x.iVal = v;
-    return x;
-}
-inline VARIANT I4(LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-inline VARIANT R8(double v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_R8;
-    x.dblVal = v;
-    return x;
-}
-inline VARIANT Empty() {
-    VARIANT x;
-    VariantInit(&x);
-    return x;
-}
+using dispatch_calls::Empty;
+using dispatch_calls::I2;
+using dispatch_calls::I4;
+using dispatch_calls::R8;
 // A BSTR argument; the holder frees them.
 struct Texts {
     std::vector<BSTR> made;

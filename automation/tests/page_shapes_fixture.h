@@ -17,6 +17,7 @@
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "automation/shapes/shape_object.h"
+#include "automation/tests/dispatch_calls.h"
 #include "automation/tests/fake_object_host.h"
 #include "automation/tests/kept_block_types.h"
 #include "core/store/array_block.h"
@@ -27,20 +28,9 @@
 
 namespace page_objects {
 
-inline VARIANT I2(SHORT s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = s;
-    return v;
-}
-inline VARIANT I4(LONG l) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = l;
-    return v;
-}
+using dispatch_calls::I2;
+using dispatch_calls::I4;
+
 inline VARIANT Str(const std::string& s) {
     VARIANT v;
     VariantInit(&v);
@@ -59,22 +49,10 @@ inline VARIANT Object(IDispatch* d) {
 
 // Invokes a member by name; the error it raised (0 none).
 inline WORD Call(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
-    std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
-    LPOLESTR names[] = {wide.data()};
-    DISPID id = -1;
-    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << name;
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    const bool isPut = flags == DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
-                      static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-    EXCEPINFO e{};
-    VariantInit(result);
-    d->Invoke(id, GUID_NULL, 0, flags, &params, result, &e, nullptr);
+    WORD wCode = 0;
+    dispatch_calls::InvokeByName(d, name, flags, args, result, &wCode);
     for (VARIANT& v : args) VariantClear(&v);
-    SysFreeString(e.bstrSource);
-    SysFreeString(e.bstrDescription);
-    return e.wCode ? static_cast<WORD>(e.wCode - 1000) : 0;
+    return wCode ? static_cast<WORD>(wCode - 1000) : 0;
 }
 inline LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = {}, WORD* error = nullptr) {
     VARIANT r;
@@ -163,13 +141,10 @@ protected:
     std::vector<const std::vector<BYTE>*> SentOf(WORD code) const {
         std::vector<const std::vector<BYTE>*> out;
         for (const auto& s : sent_)
-            if (s.code == code) out.push_back(&s.bytes);
+            if (s.code == code) out.push_back(&s.record);
         return out;
     }
-    struct Sent {
-        WORD code, kind;
-        std::vector<BYTE> bytes;
-    };
+    using Sent = dispatch_calls::SentRequest;
     static constexpr WORD kPageId = 5;
     KeptBlockTypes types_;
     BlockRef* page_ = nullptr;
