@@ -283,8 +283,8 @@ HRESULT GetApplicationProxy(LONG active, TypedProxyInterface** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     IUnknown* application = nullptr;
-    HRESULT hr = active ? GetActiveObject(CLSID_PlexaApplication, nullptr, &application)
-                        : CoCreateInstance(CLSID_PlexaApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+    HRESULT hr = active ? GetActiveObject(CLSID_ProgramApplication, nullptr, &application)
+                        : CoCreateInstance(CLSID_ProgramApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
                                            reinterpret_cast<void**>(&application));
     if (FAILED(hr)) return hr;
     IDispatch* dispatch = nullptr;

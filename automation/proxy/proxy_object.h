@@ -9,7 +9,7 @@
 // The class the proxy module serves and that the program's registration names.
 constexpr CLSID CLSID_ProxyObject = PlexaIid(0x00021A03);
 // The program's Application class, and its drawing and document classes.
-constexpr CLSID CLSID_PlexaApplication = PlexaIid(0x00021A20);
+constexpr CLSID CLSID_ProgramApplication = PlexaIid(0x00021A20);
 constexpr CLSID CLSID_PlexaDrawing = PlexaIid(0x00021A00);
 constexpr CLSID CLSID_PlexaDrawingObject = PlexaIid(0x00021A01);
 constexpr CLSID CLSID_PlexaDocumentObject = PlexaIid(0x00021A11);
