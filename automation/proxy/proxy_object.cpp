@@ -1,5 +1,7 @@
 #include "automation/proxy/proxy_object.h"
 
+#include "automation/proxy/proxy_calls.h"
+
 #include <cstring>
 #include <new>
 
@@ -114,13 +116,6 @@ private:
     UnwrapPart* unwrap_ = nullptr;
 };
 
-void FreeExcepInfo(EXCEPINFO* e) {
-    SysFreeString(e->bstrSource);
-    SysFreeString(e->bstrDescription);
-    SysFreeString(e->bstrHelpFile);
-    e->bstrSource = e->bstrDescription = e->bstrHelpFile = nullptr;
-}
-
 // The object a DISPATCH parameter passes: the program object behind a
 // proxy, else the argument's own IDispatch (held in *held until the call ends).
 IDispatch* DispatchArgument(IUnknown* argument, IDispatch** held) {
@@ -148,29 +143,89 @@ HRESULT WrapReturnedObject(const ProxyTypeRecord* type, const METHODDATA* member
 
 // The member's result from the result VARIANT into the caller's pointer.
 HRESULT StoreResult(const ProxyTypeRecord* type, const METHODDATA* member, HRESULT hr, VARIANT* value, void* result) {
-    switch (member->vtReturn) {
-        case VT_I2: *static_cast<SHORT*>(result) = value->iVal; return hr;
-        case VT_I4: *static_cast<LONG*>(result) = value->lVal; return hr;
-        case VT_R8: *static_cast<double*>(result) = value->dblVal; return hr;
-        case VT_BSTR: *static_cast<BSTR*>(result) = value->bstrVal; return hr;
-        case VT_BOOL: *static_cast<LONG*>(result) = value->boolVal; return hr;
-        case VT_VARIANT: *static_cast<VARIANT*>(result) = *value; return hr;
-        case VT_UNKNOWN: *static_cast<IUnknown**>(result) = value->punkVal; return hr;
-        case VT_DISPATCH:
-            if (SUCCEEDED(hr)) return WrapReturnedObject(type, member, value->pdispVal, result);
-            if (value->vt == VT_DISPATCH && value->pdispVal) value->pdispVal->Release();
-            *static_cast<IDispatch**>(result) = nullptr;
-            return hr;
-        default:
-            if (SUCCEEDED(hr)) {
-                VariantClear(value);
-                return E_UNEXPECTED;
-            }
-            return hr;
+    if (StoreValue(member->vtReturn, *value, result)) return hr;
+    if (member->vtReturn == VT_DISPATCH) {
+        if (SUCCEEDED(hr)) return WrapReturnedObject(type, member, value->pdispVal, result);
+        if (value->vt == VT_DISPATCH && value->pdispVal) value->pdispVal->Release();
+        *static_cast<IDispatch**>(result) = nullptr;
+        return hr;
     }
+    if (FAILED(hr)) return hr;
+    VariantClear(value);
+    return E_UNEXPECTED;
 }
 
 }  // namespace
+
+void FreeExcepInfo(EXCEPINFO* e) {
+    SysFreeString(e->bstrSource);
+    SysFreeString(e->bstrDescription);
+    SysFreeString(e->bstrHelpFile);
+    e->bstrSource = e->bstrDescription = e->bstrHelpFile = nullptr;
+}
+
+bool BuildArguments(const METHODDATA* m, const ProxyArg* args, bool arrays, ObjectArgument object, VARIANT* argv,
+                    IDispatch** held) {
+    for (UINT i = 0; i < m->cArgs; ++i) {
+        VARIANT& v = argv[m->cArgs - 1 - i];
+        std::memset(&v, 0, sizeof v);
+        held[i] = nullptr;
+        const VARTYPE vt = m->ppdata[i].vt & 0x7FFF;
+        v.vt = vt;
+        if ((vt & VT_ARRAY) && (vt & VT_BYREF)) {
+            if (!arrays) return false;
+            v.pparray = args[i].array;
+            continue;
+        }
+        switch (vt) {
+            case VT_I2: v.iVal = args[i].i2; break;
+            case VT_I4: v.lVal = args[i].i4; break;
+            case VT_R8: v.dblVal = args[i].r8; break;
+            case VT_BSTR: v.bstrVal = args[i].bstr; break;
+            case VT_DISPATCH: v.pdispVal = object(args[i].object, &held[i]); break;
+            case VT_BOOL: v.boolVal = args[i].boolean; break;
+            case VT_VARIANT: v = *args[i].value; break;  // the caller's, type and all
+            default: return false;  // no member of the tables takes another type
+        }
+    }
+    return true;
+}
+
+HRESULT InvokeMember(IDispatch* object, DISPID id, const METHODDATA* m, DISPPARAMS* params, VARIANT* value,
+                     HRESULT mismatch, bool codeAlways) {
+    EXCEPINFO e = {};
+    UINT argErr = 0;
+    HRESULT hr = object->Invoke(id, GUID_NULL, kProxyLocale, m->wFlags, params, m->vtReturn ? value : nullptr, &e,
+                                &argErr);
+    if (FAILED(hr)) {
+        if (e.wCode || codeAlways) hr = static_cast<HRESULT>(0x80040000u | e.wCode);
+        VariantClear(value);
+    } else if (m->vtReturn && m->vtReturn != VT_VARIANT && value->vt != m->vtReturn) {
+        // A VARIANT result takes whatever the member gives.
+        VariantClear(value);
+        hr = mismatch;
+    }
+    FreeExcepInfo(&e);
+    return hr;
+}
+
+void ReleaseHeld(IDispatch** held, UINT count) {
+    for (UINT i = 0; i < count; ++i)
+        if (held[i]) held[i]->Release();
+}
+
+bool StoreValue(VARTYPE vt, const VARIANT& value, void* result) {
+    switch (vt) {
+        case VT_I2: *static_cast<SHORT*>(result) = value.iVal; return true;
+        case VT_I4: *static_cast<LONG*>(result) = value.lVal; return true;
+        case VT_R8: *static_cast<double*>(result) = value.dblVal; return true;
+        case VT_BSTR: *static_cast<BSTR*>(result) = value.bstrVal; return true;
+        case VT_BOOL: *static_cast<LONG*>(result) = value.boolVal; return true;
+        case VT_VARIANT: *static_cast<VARIANT*>(result) = value; return true;
+        case VT_UNKNOWN: *static_cast<IUnknown**>(result) = value.punkVal; return true;
+        default: return false;
+    }
+}
 
 LONG ProxyObjectCount() { return g_count; }
 void AddProxyObjectCount() { ++g_count; }
@@ -207,27 +262,7 @@ HRESULT ForwardMemberCall(const TypedPart& part, UINT slot, const ProxyArg* args
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params = {argv, nullptr, m->cArgs, 0};
     if (m->wFlags & DISPATCH_PROPERTYPUT) params.rgdispidNamedArgs = &named, params.cNamedArgs = 1;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < m->cArgs && SUCCEEDED(hr); ++i) {
-        VARIANT& v = argv[m->cArgs - 1 - i];
-        std::memset(&v, 0, sizeof v);
-        const VARTYPE vt = m->ppdata[i].vt;
-        v.vt = vt;
-        if ((vt & VT_ARRAY) && (vt & VT_BYREF)) {
-            v.pparray = args[i].array;
-            continue;
-        }
-        switch (vt) {
-            case VT_I2: v.iVal = args[i].i2; break;
-            case VT_I4: v.lVal = args[i].i4; break;
-            case VT_R8: v.dblVal = args[i].r8; break;
-            case VT_BSTR: v.bstrVal = args[i].bstr; break;
-            case VT_DISPATCH: v.pdispVal = DispatchArgument(args[i].object, &held[i]); break;
-            case VT_BOOL: v.boolVal = args[i].boolean; break;
-            case VT_VARIANT: v = *args[i].value; break;  // the caller's, type and all
-            default: hr = E_UNEXPECTED;  // no member of the tables takes another type
-        }
-    }
+    HRESULT hr = BuildArguments(m, args, true, &DispatchArgument, argv, held) ? S_OK : E_UNEXPECTED;
 
     VARIANT value;
     std::memset(&value, 0, sizeof value);
@@ -242,25 +277,10 @@ HRESULT ForwardMemberCall(const TypedPart& part, UINT slot, const ProxyArg* args
             LPOLESTR name = const_cast<LPOLESTR>(m->szName);
             hr = object->GetIDsOfNames(GUID_NULL, &name, 1, kProxyLocale, &id);
         }
-        if (SUCCEEDED(hr)) {
-            EXCEPINFO e = {};
-            UINT argErr = 0;
-            hr = object->Invoke(id, GUID_NULL, kProxyLocale, m->wFlags, &params, m->vtReturn ? &value : nullptr, &e,
-                                &argErr);
-            if (FAILED(hr)) {
-                if (e.wCode) hr = static_cast<HRESULT>(0x80040000u | e.wCode);
-                VariantClear(&value);
-            } else if (m->vtReturn && m->vtReturn != VT_VARIANT && value.vt != m->vtReturn) {
-                // A VARIANT result takes whatever the member gives.
-                VariantClear(&value);
-                hr = E_UNEXPECTED;
-            }
-            FreeExcepInfo(&e);
-        }
+        if (SUCCEEDED(hr)) hr = InvokeMember(object, id, m, &params, &value, E_UNEXPECTED, false);
         unwrap->Release();
     }
-    for (IDispatch* d : held)
-        if (d) d->Release();
+    ReleaseHeld(held, m->cArgs);
 
     if (!m->vtReturn || !result) {
         if (m->vtReturn) VariantClear(&value);  // nowhere to store it
