@@ -110,6 +110,42 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     FreeLibrary(lib);
 }
 
+// The proxy module inside the library: its class object from the export,
+// proxies naming the library's file, and the library kept while one lives.
+TEST(MainLibrary, ServesTheProxyModuleAndStaysWhileAProxyLives) {
+    PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
+    HMODULE lib = LoadLibraryA("PLXLIB32.DLL");
+    ASSERT_NE(lib, 0u) << GetLastError();
+    auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllGetClassObject")));
+    auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllCanUnloadNow")));
+    ASSERT_TRUE(get && canUnload);
+    const CLSID proxies = {0x00021A03, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    const IID unwrapId = {0x00021A92, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get(proxies, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(canUnload(), S_FALSE);
+    // The unwrap part's slots: the inner object, then the library's path.
+    struct Unwrap : IUnknown {
+        virtual void* STDMETHODCALLTYPE GetInnerDispatch() = 0;
+        virtual BSTR STDMETHODCALLTYPE GetServerLibraryPath() = 0;
+    };
+    Unwrap* unwrap = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, unwrapId, reinterpret_cast<void**>(&unwrap)), S_OK);
+    factory->Release();
+    EXPECT_EQ(unwrap->GetInnerDispatch(), nullptr);
+    BSTR path = unwrap->GetServerLibraryPath();
+    ASSERT_NE(path, nullptr);
+    char text[300] = {};
+    ASSERT_GT(GetModuleFileNameA(lib, text, sizeof text), 0u);
+    std::string named;
+    for (const OLECHAR* c = path; *c; ++c) named += static_cast<char>(*c);
+    EXPECT_EQ(named, text);
+    SysFreeString(path);
+    EXPECT_EQ(canUnload(), S_FALSE);
+    unwrap->Release();
+    FreeLibrary(lib);
+}
+
 // The library's path names its type libraries: the Automation model's
 // first, the user-interface objects' second.
 TEST(MainLibrary, ItsPathLoadsTheModelsAndTheUserInterfacesTypeLibraries) {
