@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/proxy/proxy_object.h"
 #include "ole/shell_icon_handler.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_base.h"
@@ -119,18 +120,11 @@ TEST(MainLibrary, ServesTheProxyModuleAndStaysWhileAProxyLives) {
     auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllGetClassObject")));
     auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllCanUnloadNow")));
     ASSERT_TRUE(get && canUnload);
-    const CLSID proxies = {0x00021A03, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-    const IID unwrapId = {0x00021A92, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     IClassFactory* factory = nullptr;
-    ASSERT_EQ(get(proxies, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(get(CLSID_ProxyObject, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     EXPECT_EQ(canUnload(), S_FALSE);
-    // The unwrap part's slots: the inner object, then the library's path.
-    struct Unwrap : IUnknown {
-        virtual void* STDMETHODCALLTYPE GetInnerDispatch() = 0;
-        virtual BSTR STDMETHODCALLTYPE GetServerLibraryPath() = 0;
-    };
-    Unwrap* unwrap = nullptr;
-    ASSERT_EQ(factory->CreateInstance(nullptr, unwrapId, reinterpret_cast<void**>(&unwrap)), S_OK);
+    ProxyUnwrapInterface* unwrap = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ProxyUnwrapInterface, reinterpret_cast<void**>(&unwrap)), S_OK);
     factory->Release();
     EXPECT_EQ(unwrap->GetInnerDispatch(), nullptr);
     BSTR path = unwrap->GetServerLibraryPath();
