@@ -24,14 +24,18 @@ struct EventSinkDispatch : IDispatch {
 
 class EventSinkObject;
 
+// An object argument, or null for an event without one (the program
+// passes VT_EMPTY then, which no conversion to VT_UNKNOWN takes).
+IUnknown* ObjectOf(const VARIANT& v) { return v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH ? v.punkVal : nullptr; }
+
 HRESULT CallPlxEventProc(void* object, VARIANT* args, UINT, VARIANT*, EXCEPINFO*) {
-    static_cast<EventSinkDispatch*>(object)->PlxEventProc(args[0].iVal, args[1].punkVal, args[2].lVal, args[3].lVal,
-                                                          args[4].punkVal, args[5]);
+    static_cast<EventSinkDispatch*>(object)->PlxEventProc(args[0].iVal, ObjectOf(args[1]), args[2].lVal, args[3].lVal,
+                                                          ObjectOf(args[4]), args[5]);
     return S_OK;
 }
-const MemberParam kProcParams[] = {{"Event", VT_I2, PARAMFLAG_FIN},   {"Source", VT_UNKNOWN, PARAMFLAG_FIN},
+const MemberParam kProcParams[] = {{"Event", VT_I2, PARAMFLAG_FIN},   {"Source", VT_VARIANT, PARAMFLAG_FIN},
                                    {"ID", VT_I4, PARAMFLAG_FIN},      {"Seq", VT_I4, PARAMFLAG_FIN},
-                                   {"Subject", VT_UNKNOWN, PARAMFLAG_FIN}, {"Extra", VT_VARIANT, PARAMFLAG_FIN}};
+                                   {"Subject", VT_VARIANT, PARAMFLAG_FIN}, {"Extra", VT_VARIANT, PARAMFLAG_FIN}};
 const MemberEntry kProcMembers[] = {{"PlxEventProc", 1, INVOKE_FUNC, kProcParams, 6, VT_VOID, &CallPlxEventProc}};
 const InterfaceTable kProcTable = {&IID_EventSinkDispatch, "EventSinkDispatch", kProcMembers, 1, 1, 0};
 
