@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include <libwmf/api.h>
 #include <libwmf/svg.h>
 
 #include "addonhost/bench/busy_metafile.h"
+#include "addonhost/bench/libwmf_peer.h"
 #include "addonhost/metafile/metafile_conversion.h"
 #include "addonhost/pictures/picture_placement.h"
 #include "app/bench/scripted_session.h"
@@ -111,31 +111,18 @@ BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(6000)->Arg(5000)->Arg(4000)->Arg(3
 
 // The reference: libwmf's scan and its play into the SVG device.
 void BM_LibwmfScanAndPlaySvg(benchmark::State& state) {
-    std::vector<BYTE> file = Picture(static_cast<int>(state.range(0)));
+    const std::vector<BYTE>& file = Picture(static_cast<int>(state.range(0)));
     FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        wmfAPI* api = nullptr;
-        wmfAPI_Options options;
-        std::memset(&options, 0, sizeof options);
-        options.function = wmf_svg_function;
-        if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) != wmf_E_None) {
-            if (api) wmf_api_destroy(api);
-            return state.SkipWithError("libwmf did not start");
-        }
-        wmfD_Rect bbox;
-        wmf_error_t e = wmf_mem_open(api, file.data(), static_cast<long>(file.size()));
-        if (e == wmf_E_None) e = wmf_scan(api, 0, &bbox);
-        if (e == wmf_E_None) {
-            wmf_svg_t* svg = WMF_SVG_GetData(api);
-            svg->out = wmf_stream_create(api, sink);
-            svg->width = 1024;
-            svg->height = 768;
-            svg->bbox = bbox;
-            e = wmf_play(api, 0, &bbox);
-        }
-        wmf_mem_close(api);
-        wmf_api_destroy(api);
-        if (e != wmf_E_None) return state.SkipWithError("libwmf did not play the picture");
+        const bool played = picture_bench::PlayThroughLibwmf(
+            file, wmf_svg_function, [sink](wmfAPI* api, const wmfD_Rect& bbox) {
+                wmf_svg_t* svg = WMF_SVG_GetData(api);
+                svg->out = wmf_stream_create(api, sink);
+                svg->width = 1024;
+                svg->height = 768;
+                svg->bbox = bbox;
+            });
+        if (!played) return state.SkipWithError("libwmf did not play the picture");
     }
     std::fclose(sink);
 }

@@ -55,9 +55,7 @@ ULONGLONG LaterClock() {
            g_clickLater;
 }
 
-struct PagePlace {
-    double x, y, width, height, angle;
-};
+using sheet_places::PagePlace;
 
 class GroupingScenario : public started_drawing::StartedDrawing {
 protected:
@@ -82,21 +80,7 @@ protected:
         ClearErrorTrace();
         return there;
     }
-    // The shape's pin, size and angle on the page, through every group above it.
-    PagePlace OnPage(WORD sheet) {
-        TransformRow t = Transform(sheet);
-        PagePlace p{t.PinX.value, t.PinY.value, t.Width.value, t.Height.value, t.Angle.value};
-        for (WORD parent = Record(sheet).parent; parent != 0 && parent != 0xFFFF; parent = Record(parent).parent) {
-            const TransformRow g = Transform(parent);
-            double q[2];
-            LocalToParent(g, p.x, p.y, q);
-            p.x = q[0];
-            p.y = q[1];
-            const double sense = (g.FlipX != 0) != (g.FlipY != 0) ? -1 : 1;
-            p.angle = g.Angle.value + sense * p.angle;
-        }
-        return p;
-    }
+    PagePlace OnPage(WORD sheet) { return sheet_places::OnPage(view, sheet); }
     void ExpectSamePlace(const PagePlace& a, const PagePlace& b, const char* what) {
         EXPECT_NEAR(a.x, b.x, 1e-6) << what;
         EXPECT_NEAR(a.y, b.y, 1e-6) << what;
