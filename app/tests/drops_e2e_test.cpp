@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/tests/printed_drawing.h"
+#include "app/tests/later_clock.h"
 #include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
@@ -69,16 +70,6 @@ using started_drawing::Pump;
 
 constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectionPointTool = 1226, kCmdConnectShapes = 1050,
                kCmdStampTool = 1424;
-
-// The clock as the program reads it, moved on by the tests that click twice
-// at one place.
-ULONGLONG g_later = 0;
-ULONGLONG LaterClock() {
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count()) +
-           g_later;
-}
 
 // What the program's message boxes asked, and the button that answers them.
 std::string g_asked;
@@ -545,11 +536,11 @@ TEST_F(Drops, UngroupOfAMasterInstanceAsksBeforeSeveringItsLink) {
     ASSERT_EQ(boxes.size(), 2u);
     const sheet_places::PagePlace first = sheet_places::OnPage(view, boxes[0]);
 
-    SetTickCountSource(&LaterClock);
+    SetTickCountSource(&later_clock::Now);
     // Shape > Grouping > Ungroup on the clicked instance, the question's
     // box answered with the button given (headless boxes ask the hook).
     auto ungroup = [&](int answer) {
-        g_later += 1000;  // a click of its own, not the second of a double-click
+        later_clock::later += 1000;  // a click of its own, not the second of a double-click
         ClickAt(Screen(PagePoint{first.x, first.y}));
         EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->primary, group);
         g_asked.clear();

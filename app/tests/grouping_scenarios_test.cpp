@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/startup/message_loop.h"
+#include "app/tests/later_clock.h"
 #include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
@@ -45,16 +46,6 @@ namespace {
 
 using user_input::Idle;
 
-// The clock as the program reads it, a second later at each click: two
-// clicks in a row are two clicks, not a double-click.
-ULONGLONG g_clickLater = 0;
-ULONGLONG LaterClock() {
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count()) +
-           g_clickLater;
-}
-
 using sheet_places::PagePlace;
 
 class GroupingScenario : public started_drawing::StartedDrawing {
@@ -63,7 +54,7 @@ protected:
         StartedDrawing::SetUp();
         view->snapFlags = 0;
         view->glueFlags = 0;
-        SetTickCountSource(&LaterClock);
+        SetTickCountSource(&later_clock::Now);
         Idle();
     }
     void TearDown() override {
@@ -90,7 +81,7 @@ protected:
     }
     void Click(WORD shape, bool shift = false) {
         const PagePlace p = OnPage(shape);
-        g_clickLater += 1000;
+        later_clock::later += 1000;
         if (shift) user_input::KeyDown(VK_SHIFT);
         user_input::ClickAt(Screen(PagePoint{p.x, p.y}));
         Idle();

@@ -17,6 +17,7 @@
 #include "addonhost/grouping/grouping_commands.h"
 #include "addonhost/pictures/picture_placement.h"
 #include "addonhost/pictures/tests/picture_bytes.h"
+#include "app/tests/later_clock.h"
 #include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
@@ -27,6 +28,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/editing/action_links.h"
 #include "drawwin/select/selection_list.h"
+#include "model/shapes/group_refit.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -50,14 +52,6 @@ namespace {
 namespace fs = std::filesystem;
 using picture_test::MetaBytes;
 using user_input::Idle;
-
-ULONGLONG g_later = 0;
-ULONGLONG LaterClock() {
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count()) +
-           g_later;
-}
 
 std::vector<BYTE> Placeable(const std::vector<BYTE>& bits) {
     const PlaceableMetafileHeader h = MakePlaceableHeader(0, 0, 1440, 1440, 1440);
@@ -87,7 +81,7 @@ protected:
         StartedDrawing::SetUp();
         view->snapFlags = 0;
         view->glueFlags = 0;
-        SetTickCountSource(&LaterClock);
+        SetTickCountSource(&later_clock::Now);
         context.document = doc;
         context.commandWindow = window;
         ASSERT_EQ(SendObjectMessage(window, kMsgGetTargetRecord, context.targetRecord), 0);
@@ -113,11 +107,23 @@ protected:
         *at = PagePoint{t.PinX.value, t.PinY.value};
         return shape;
     }
+    // The picture of the metafile placed, clicked and converted from the
+    // menu; the sheet in its slot of the page (*before: the page's members
+    // before, *at: the picture's pin).
+    WORD Converted(const MetaBytes& m, std::vector<WORD>* before, PagePoint* at) {
+        const WORD picture = Picture(m, at);
+        *before = Members(0);
+        const size_t slot = std::find(before->begin(), before->end(), picture) - before->begin();
+        Click(*at);
+        Grouping('C');
+        const std::vector<WORD> after = Members(0);
+        return slot < after.size() ? after[slot] : 0;
+    }
     TransformRow Transform(WORD sheet) { return sheet_places::TransformOf(view, sheet); }
     WORD TypeOf(WORD sheet) { return sheet_places::TypeOf(view, sheet); }
     std::vector<WORD> Members(WORD sheet) { return sheet_places::MembersOf(view, sheet); }
     void Click(PagePoint p) {
-        g_later += 1000;
+        later_clock::later += 1000;
         user_input::ClickAt(Screen(p));
         Idle();
     }
@@ -203,12 +209,8 @@ TEST_F(MetafileConversion, OnlyIgnoredRecordsGiveTheFrameAlone) {
     MetaBytes m;
     m.Add(META_SETROP2, {13}).Add(META_SETPOLYFILLMODE, {1}).Add(META_SAVEDC, {}).Add(META_RESTOREDC, {-1});
     PagePoint at{};
-    const WORD picture = Picture(m, &at);
-    const std::vector<WORD> before = Members(0);
-    const size_t slot = std::find(before.begin(), before.end(), picture) - before.begin();
-    Click(at);
-    Grouping('C');
-    const WORD group = Members(0)[slot];
+    std::vector<WORD> before;
+    const WORD group = Converted(m, &before, &at);
     ASSERT_EQ(TypeOf(group), kSheetGroup);
     EXPECT_EQ(Members(group).size(), 1u);
 }
@@ -286,12 +288,8 @@ TEST_F(MetafileConversion, AGroupOfThreeThousandShapesIsSavedReopenedAndUngroupe
         m.Add(META_RECTANGLE, {top + 20, left + 10, top, left});
     }
     PagePoint at{};
-    const WORD picture = Picture(m, &at);
-    const std::vector<WORD> before = Members(0);
-    const size_t slot = std::find(before.begin(), before.end(), picture) - before.begin();
-    Click(at);
-    Grouping('C');
-    const WORD group = Members(0)[slot];
+    std::vector<WORD> before;
+    const WORD group = Converted(m, &before, &at);
     ASSERT_EQ(TypeOf(group), kSheetGroup);
     // The group's shapes in stacking order, through its nested lists.
     auto shapesOf = [&](WORD g, size_t* lists) {
@@ -321,6 +319,14 @@ TEST_F(MetafileConversion, AGroupOfThreeThousandShapesIsSavedReopenedAndUngroupe
         EXPECT_NEAR(p.x, expected(i).x, 1e-6) << "rectangle " << i;
         EXPECT_NEAR(p.y, expected(i).y, 1e-6) << "rectangle " << i;
         EXPECT_NEAR(p.width, 10 / 1440.0, 1e-6) << "rectangle " << i;
+    }
+    // Refitted (as a move of a member refits it), the group and its lists keep every shape in place.
+    ASSERT_EQ(UpdateGroupShape(view->shownSheetRef, group, nullptr), 0);
+    Idle();
+    for (int i : {0, kShapes - 1}) {
+        const sheet_places::PagePlace p = sheet_places::OnPage(view, shapes[1 + i]);
+        EXPECT_NEAR(p.x, expected(i).x, 1e-6) << "rectangle " << i << " refitted";
+        EXPECT_NEAR(p.y, expected(i).y, 1e-6) << "rectangle " << i << " refitted";
     }
     // Twice as wide, the group stretches the last rectangle with it.
     SheetCursor c{};

@@ -102,10 +102,52 @@ ErrorCode BoxFromTransform(BlockRef* store, WORD member, double* left, double* b
     return 0;
 }
 
-ErrorCode MemberExtents(BlockRef* store, WORD group, WORD member, double* l, double* b, double* r, double* t) {
+constexpr int kMaxListDepth = 8;  // lists nest one deep; a looped tree stops here
+
+ErrorCode ListExtents(BlockRef* store, WORD list, double* l, double* b, double* r, double* t, int depth);
+
+ErrorCode MemberExtents(BlockRef* store, WORD group, WORD member, double* l, double* b, double* r, double* t,
+                        int depth = 0) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    const WORD type = SeekSheet(&c, member) == 0 ? c.sheetType : 0;
+    ReleaseSheetCursor(&c);
+    if (type == kSheetPage) return ListExtents(store, member, l, b, r, t, depth + 1);
     if (const DrawnExtentServices* s = DrawnExtents(); s && s->GetShapeExtents)
         return s->GetShapeExtents(store, group, member, l, b, r, t);
     return BoxFromTransform(store, member, l, b, r, t);
+}
+
+// A nested member list of a group: its members' extents (guides aside)
+// carried through the list's frame into the group's.
+ErrorCode ListExtents(BlockRef* store, WORD list, double* l, double* b, double* r, double* t, int depth) {
+    if (depth > kMaxListDepth) return kErrBrokenGroup;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    std::vector<WORD> members;
+    TransformRow frame{};
+    ErrorCode e = ReadMembers(&c, list, &members);
+    if (!e) e = SeekSheet(&c, list);
+    if (!e) e = ReadRow(&c, kTransformRow, &frame);
+    *l = *b = DBL_MAX;
+    *r = *t = -DBL_MAX;
+    for (size_t i = 0; i < members.size() && !e; ++i) {
+        if ((e = SeekSheet(&c, members[i])) != 0 || c.sheetType == kSheetGuide) continue;
+        double box[4];
+        if ((e = MemberExtents(store, list, members[i], &box[0], &box[1], &box[2], &box[3], depth)) != 0) break;
+        for (double x : {box[0], box[2]}) {
+            for (double y : {box[1], box[3]}) {
+                double q[2];
+                LocalToParent(frame, x, y, q);
+                *l = std::fmin(*l, q[0]);
+                *r = std::fmax(*r, q[0]);
+                *b = std::fmin(*b, q[1]);
+                *t = std::fmax(*t, q[1]);
+            }
+        }
+    }
+    ReleaseSheetCursor(&c);
+    return e;
 }
 
 // The group's new box: its ends for a one-dimensional group, else pin and size.
