@@ -320,23 +320,34 @@ TEST_F(MetafileConversion, AGroupOfThreeThousandShapesIsSavedReopenedAndUngroupe
         EXPECT_NEAR(p.y, expected(i).y, 1e-6) << "rectangle " << i;
         EXPECT_NEAR(p.width, 10 / 1440.0, 1e-6) << "rectangle " << i;
     }
-    // Refitted (as a move of a member refits it), the group and its lists keep every shape in place.
-    ASSERT_EQ(UpdateGroupShape(view->shownSheetRef, group, nullptr), 0);
-    Idle();
-    for (int i : {0, kShapes - 1}) {
-        const sheet_places::PagePlace p = sheet_places::OnPage(view, shapes[1 + i]);
-        EXPECT_NEAR(p.x, expected(i).x, 1e-6) << "rectangle " << i << " refitted";
-        EXPECT_NEAR(p.y, expected(i).y, 1e-6) << "rectangle " << i << " refitted";
-    }
-    // Twice as wide, the group stretches the last rectangle with it.
+    // The last rectangle moved an inch right, past the group's frame: the
+    // refit grows the group, and every shape stays where it stands.
     SheetCursor c{};
     InitSheetCursor(&c, view->shownSheetRef, 0);
+    const double movedX = Transform(shapes.back()).PinX.value + 1;
+    ASSERT_EQ(SeekSheet(&c, shapes.back()), 0);
+    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 0, movedX, kUnitInches, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    const PagePoint last{expected(kShapes - 1).x + 1, expected(kShapes - 1).y};
+    ASSERT_EQ(UpdateGroupShape(view->shownSheetRef, group, nullptr), 0);
+    Idle();
+    const double grown = Transform(group).Width.value;
+    EXPECT_GT(grown, 1.5);
+    for (int i : {0, 2500, kShapes - 1}) {
+        const sheet_places::PagePlace p = sheet_places::OnPage(view, shapes[1 + i]);
+        const PagePoint want = i == kShapes - 1 ? last : expected(i);
+        EXPECT_NEAR(p.x, want.x, 1e-6) << "rectangle " << i << " refitted";
+        EXPECT_NEAR(p.y, want.y, 1e-6) << "rectangle " << i << " refitted";
+    }
+    // Twice as wide, the group stretches the last rectangle with it.
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    const double width = Transform(group).Width.value;
     ASSERT_EQ(SeekSheet(&c, group), 0);
-    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 2, 2.0, kUnitInches, nullptr), 0);
+    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 2, 2 * width, kUnitInches, nullptr), 0);
     Idle();
     EXPECT_NEAR(sheet_places::OnPage(view, shapes.back()).width, 20 / 1440.0, 1e-6);
     ASSERT_EQ(SeekSheet(&c, group), 0);
-    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 2, 1.0, kUnitInches, nullptr), 0);
+    ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 1, 2, width, kUnitInches, nullptr), 0);
     ReleaseSheetCursor(&c);
     Idle();
 
@@ -356,8 +367,7 @@ TEST_F(MetafileConversion, AGroupOfThreeThousandShapesIsSavedReopenedAndUngroupe
     ASSERT_NE(view, nullptr);
     Idle();
     ASSERT_EQ(shapesOf(group, &lists), shapes) << "read back as saved";
-    const sheet_places::PagePlace last = sheet_places::OnPage(view, shapes.back());
-    EXPECT_NEAR(last.x, expected(kShapes - 1).x, 1e-6);
+    EXPECT_NEAR(sheet_places::OnPage(view, shapes.back()).x, last.x, 1e-6);
 
     // Ungroup: every shape on the page in its place, no list left.
     Click(at);
@@ -369,8 +379,8 @@ TEST_F(MetafileConversion, AGroupOfThreeThousandShapesIsSavedReopenedAndUngroupe
     for (WORD member : after) EXPECT_NE(TypeOf(member), kSheetPage);
     const sheet_places::PagePlace moved = sheet_places::OnPage(view, shapes.back());
     EXPECT_EQ(sheet_places::RecordOf(view, shapes.back()).parent, 0);
-    EXPECT_NEAR(moved.x, expected(kShapes - 1).x, 1e-6);
-    EXPECT_NEAR(moved.y, expected(kShapes - 1).y, 1e-6);
+    EXPECT_NEAR(moved.x, last.x, 1e-6);
+    EXPECT_NEAR(moved.y, last.y, 1e-6);
 }
 
 }  // namespace
