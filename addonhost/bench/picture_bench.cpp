@@ -8,16 +8,18 @@
 #include <cstring>
 #include <vector>
 
-#include <libwmf/api.h>
 #include <libwmf/gd.h>
 
 #include "addonhost/bench/busy_metafile.h"
+#include "addonhost/bench/libwmf_peer.h"
 #include "addonhost/pictures/metafile_player.h"
 #include "addonhost/pictures/picture_data.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
 
 namespace {
+
+using picture_bench::PlayThroughLibwmf;
 
 constexpr int kWidth = 1024, kHeight = 768;
 
@@ -65,21 +67,10 @@ BENCHMARK(BM_PlayPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the same bytes through libwmf's gd device.
 void BM_PlayPictureLibwmf(benchmark::State& state) {
-    std::vector<BYTE> file = Picture();
+    const std::vector<BYTE>& file = Picture();
     FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        wmfAPI* api = nullptr;
-        wmfAPI_Options options;
-        std::memset(&options, 0, sizeof options);
-        options.function = wmf_gd_function;
-        if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) != wmf_E_None) {
-            if (api) wmf_api_destroy(api);
-            return state.SkipWithError("libwmf did not start");
-        }
-        wmfD_Rect bbox;
-        wmf_error_t e = wmf_mem_open(api, file.data(), static_cast<long>(file.size()));
-        if (e == wmf_E_None) e = wmf_scan(api, 0, &bbox);
-        if (e == wmf_E_None) {
+        const bool played = PlayThroughLibwmf(file, wmf_gd_function, [sink](wmfAPI* api, const wmfD_Rect& bbox) {
             wmf_gd_t* gd = WMF_GD_GetData(api);
             gd->type = wmf_gd_png;
             gd->flags |= WMF_GD_OUTPUT_FILE;
@@ -87,11 +78,8 @@ void BM_PlayPictureLibwmf(benchmark::State& state) {
             gd->width = kWidth;
             gd->height = kHeight;
             gd->bbox = bbox;
-            e = wmf_play(api, 0, &bbox);
-        }
-        wmf_mem_close(api);
-        wmf_api_destroy(api);
-        if (e != wmf_E_None) return state.SkipWithError("libwmf did not play the picture");
+        });
+        if (!played) return state.SkipWithError("libwmf did not play the picture");
     }
     std::fclose(sink);
 }

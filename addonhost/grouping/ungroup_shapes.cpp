@@ -136,7 +136,19 @@ ErrorCode UngroupOneGroup(ActionContext* context, SheetCursor* c, WORD group, WO
         std::vector<MemberRow> rows;
         if ((e = ReadMemberRows(c, group, &rows)) != 0) return Fail(e, __LINE__);
         if (rows.empty()) break;
-        const MemberRow m = rows.front();
+        MemberRow m = rows.front();
+        if (m.type == kSheetPage) {
+            // A nested member list in the group's own frame: its members
+            // leave as the group's, then the empty list goes.
+            std::vector<MemberRow> inner;
+            if ((e = ReadMemberRows(c, m.sheet, &inner)) != 0) return Fail(e, __LINE__);
+            if (inner.empty()) {
+                if ((e = SeekSheet(c, parent)) != 0 || (e = DeleteShape(store, m.sheet, log)) != 0)
+                    return Fail(e, __LINE__);
+                continue;
+            }
+            m = inner.front();
+        }
         if (m.type == kSheetGuide && turned) {
             CloseWindowsOn(store, m.sheet);
             if ((e = SeekSheet(c, parent)) != 0 || (e = DeleteShape(store, m.sheet, log)) != 0) return Fail(e, __LINE__);

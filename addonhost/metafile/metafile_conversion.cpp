@@ -9,6 +9,7 @@
 #include "addonhost/pictures/bitmap_helpers.h"
 #include "addonhost/pictures/picture_data.h"
 #include "addonhost/pictures/picture_placement.h"
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "document/documents/document_record.h"
@@ -20,8 +21,10 @@
 #include "model/services/shape_services.h"
 #include "model/shapes/geometry_row_record.h"
 #include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_cells.h"
 #include "model/shapes/shape_creation.h"
 #include "model/shapes/shape_text.h"
+#include "model/structure/group_members.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
 #include "platform/gdi/dc.h"
@@ -38,6 +41,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "textlayout/sheet_run_rows.h"
 #include "textlayout/text_drawing.h"
 
 namespace {
@@ -48,7 +52,7 @@ ErrorCode Fail(ErrorCode e, int line) {
 }
 
 constexpr BYTE kS1 = kSectionSingleRows;
-constexpr WORD kLineRow = 2, kFillRow = 3, kTextBlockRow = 11;
+constexpr WORD kLineRow = 2, kFillRow = 3, kTextBlockRow = 11, kTransformRowType = 155;
 constexpr BYTE kCharFont = 0, kCharColour = 1, kCharStyle = 2, kCharCase = 3, kCharPosition = 4, kCharSize = 7;
 constexpr BYTE kUnitDft = 48, kUnitDfp = 63, kUnitDfl = 64;
 constexpr WORD kNumber = 1, kWidthTimes = 5, kHeightTimes = 6, kAspectTimes = 7;
@@ -130,6 +134,15 @@ ErrorCode WriteGeometryShape(SheetCursor* c, WORD group, const ConversionShape& 
     return e;
 }
 
+// The character row covers the record's characters and the closing zero.
+ErrorCode SetCharRunLength(BlockRef* store, WORD sheet, WORD length) {
+    SheetRunRows runs;
+    ErrorCode e = BindSheetRunRows(&runs, store, sheet, kRunSectionChar, nullptr);
+    if (!e) e = runs.rows.SetCount(runs.rows.context, 0, length, false);
+    ReleaseSheetRunRows(&runs);
+    return e;
+}
+
 ErrorCode WriteTextShape(SheetCursor* c, WORD group, const ConversionShape& s, UndoLog* log) {
     ErrorCode e = NewConversionShape(c, group, log);
     if (e) return e;
@@ -151,6 +164,8 @@ ErrorCode WriteTextShape(SheetCursor* c, WORD group, const ConversionShape& s, U
     if (!e) e = SetCellInteger(c, kSectionChar, 0, kCharCase, ch.caseCode, nullptr);
     if (!e) e = SetCellInteger(c, kSectionChar, 0, kCharPosition, ch.position, nullptr);
     if (!e) e = SetCellNumber(c, kSectionChar, 0, kCharSize, ch.size, kUnitDft, nullptr);
+    if (!e) e = SetCharRunLength(c->store, sheet, ch.runLength);
+    if (!e) e = SeekSheet(c, sheet);
     for (BYTE margin = 0; margin < 4 && !e; ++margin) e = SetCellNumber(c, kS1, kTextBlockRow, margin, 0, kUnitDfp, nullptr);
     if (!e) e = SetCellInteger(c, kS1, kTextBlockRow, 4, 1, nullptr);
     double w = 0, h = 0;
@@ -196,6 +211,29 @@ ErrorCode WritePictureShape(SheetCursor* c, WORD group, const ConversionShape& s
     ErrorCode e = CreatePictureShape(target, &r);
     if (r.picture) GlobalFree(r.picture);
     return e;
+}
+
+// Each member keeps its size and place as formulas of its group's Width and
+// Height, whose cells list their dependents within the 64 KB of their row:
+// a group holds about 2,700 members that way. Past kDirectMembers the shapes
+// go into nested member lists of the group (70), kListMembers to a list;
+// each list's frame is the group's own (its cells follow the group's, its
+// members' follow its), so a list moves nothing and resizes with the group.
+constexpr size_t kDirectMembers = 1000, kListMembers = 1000;
+
+ErrorCode NewMemberList(SheetCursor* c, WORD group, UndoLog* log, WORD* list) {
+    TransformRow g;
+    ErrorCode e = ReadTransform(c, group, &g);
+    if (!e) e = CreateSheet(c, kSheetPage, log);
+    if (e) return e;
+    const WORD id = c->sheet;
+    e = AddSheetToGroup(c->store, group, id, kAtEnd, log);
+    if (!e) e = SeekSheet(c, id);
+    if (!e) e = EnsureSingleRow(c, kTransformRow, kTransformRowType, log);
+    if (!e) e = SetXFormCells(c, id, g.Width.value / 2, g.Height.value / 2, g.Width.value, g.Height.value, 0.5, 0.5, 0);
+    if (e) return e;
+    *list = id;
+    return 0;
 }
 
 // The frame: a filled rectangle of the group's size in the group's line and fill.
@@ -389,12 +427,24 @@ ErrorCode PlayMetafileBits(const BYTE* bits, size_t size, MetafileConverter* con
 }
 
 ErrorCode WriteConvertedShapes(SheetCursor* c, WORD group, const MetafileConverter& converter, UndoLog* log) {
+    size_t direct = 0, inList = 0;
+    if (SeekSheetCell(c, group, kSectionMembers, kNoRow, kNoCell) == 0) direct = CountRows(c);
+    ClearErrorTrace();
+    WORD parent = group;
     for (const ConversionShape& s : converter.shapes) {
         ErrorCode e = 0;
+        if (direct < kDirectMembers) {
+            ++direct;
+        } else if (parent == group || inList == kListMembers) {
+            if ((e = NewMemberList(c, group, log, &parent)) != 0) return e;
+            inList = 1;
+        } else {
+            ++inList;
+        }
         switch (s.kind) {
-        case ConversionShape::kGeometry: e = WriteGeometryShape(c, group, s, log); break;
-        case ConversionShape::kText: e = WriteTextShape(c, group, s, log); break;
-        case ConversionShape::kPicture: e = WritePictureShape(c, group, s); break;
+        case ConversionShape::kGeometry: e = WriteGeometryShape(c, parent, s, log); break;
+        case ConversionShape::kText: e = WriteTextShape(c, parent, s, log); break;
+        case ConversionShape::kPicture: e = WritePictureShape(c, parent, s); break;
         }
         if (e) return e;
     }

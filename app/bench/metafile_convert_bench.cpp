@@ -4,10 +4,9 @@
 // of shapes, in the started program (headless, its progress dialog too):
 // each run is one conversion, the group deleted again outside the timing.
 // In the same run, as reference, libwmf scans the same bytes and plays them
-// into its SVG device (written to /dev/null). Also at 6,000 to 3,000
-// records: a group holds as many members as the store's packed list of its
-// rows takes (65,532 bytes), and a conversion past that fails (103) and is
-// taken back. PLEXA_BENCH_TRACE set: a failure shows the error trace.
+// into its SVG device (written to /dev/null). Also at 3,000 records; the
+// shapes counted are the group's, through its nested member lists.
+// PLEXA_BENCH_TRACE set: a failure shows the error trace.
 //
 // Run: build/bench/bench/app_bench_metafile_convert_bench
 #include <benchmark/benchmark.h>
@@ -20,10 +19,11 @@
 #include <string>
 #include <vector>
 
-#include <libwmf/api.h>
 #include <libwmf/svg.h>
 
 #include "addonhost/bench/busy_metafile.h"
+#include "addonhost/bench/libwmf_peer.h"
+#include "addonhost/grouping/group_placement.h"
 #include "addonhost/metafile/metafile_conversion.h"
 #include "addonhost/pictures/picture_placement.h"
 #include "app/bench/scripted_session.h"
@@ -33,6 +33,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "sheet/section_map.h"
+#include "sheet/sheet_record.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -50,9 +51,10 @@ const std::vector<BYTE>& Picture(int records = 10000) {
 size_t MemberCount(BlockRef* store, WORD sheet) {
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
+    std::vector<MemberRow> rows;
     size_t n = 0;
-    if (SeekSheetCell(&c, sheet, kSectionMembers, kNoRow, kNoCell) == 0)
-        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) ++n;
+    if (ReadMemberRows(&c, sheet, &rows) == 0)
+        for (const MemberRow& m : rows) n += m.type == kSheetPage ? MemberCount(store, m.sheet) : 1;
     ReleaseSheetCursor(&c);
     ClearErrorTrace();
     return n;
@@ -107,39 +109,26 @@ void BM_ConvertToGroup(benchmark::State& state) {
     state.counters["shapes"] = static_cast<double>(shapes);
     program.Stop();
 }
-BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(6000)->Arg(5000)->Arg(4000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertToGroup)->Arg(10000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The reference: libwmf's scan and its play into the SVG device.
 void BM_LibwmfScanAndPlaySvg(benchmark::State& state) {
-    std::vector<BYTE> file = Picture(static_cast<int>(state.range(0)));
+    const std::vector<BYTE>& file = Picture(static_cast<int>(state.range(0)));
     FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        wmfAPI* api = nullptr;
-        wmfAPI_Options options;
-        std::memset(&options, 0, sizeof options);
-        options.function = wmf_svg_function;
-        if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) != wmf_E_None) {
-            if (api) wmf_api_destroy(api);
-            return state.SkipWithError("libwmf did not start");
-        }
-        wmfD_Rect bbox;
-        wmf_error_t e = wmf_mem_open(api, file.data(), static_cast<long>(file.size()));
-        if (e == wmf_E_None) e = wmf_scan(api, 0, &bbox);
-        if (e == wmf_E_None) {
-            wmf_svg_t* svg = WMF_SVG_GetData(api);
-            svg->out = wmf_stream_create(api, sink);
-            svg->width = 1024;
-            svg->height = 768;
-            svg->bbox = bbox;
-            e = wmf_play(api, 0, &bbox);
-        }
-        wmf_mem_close(api);
-        wmf_api_destroy(api);
-        if (e != wmf_E_None) return state.SkipWithError("libwmf did not play the picture");
+        const bool played = picture_bench::PlayThroughLibwmf(
+            file, wmf_svg_function, [sink](wmfAPI* api, const wmfD_Rect& bbox) {
+                wmf_svg_t* svg = WMF_SVG_GetData(api);
+                svg->out = wmf_stream_create(api, sink);
+                svg->width = 1024;
+                svg->height = 768;
+                svg->bbox = bbox;
+            });
+        if (!played) return state.SkipWithError("libwmf did not play the picture");
     }
     std::fclose(sink);
 }
-BENCHMARK(BM_LibwmfScanAndPlaySvg)->Arg(10000)->Arg(6000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibwmfScanAndPlaySvg)->Arg(10000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

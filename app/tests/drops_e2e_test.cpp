@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "app/tests/printed_drawing.h"
+#include "app/tests/later_clock.h"
+#include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
@@ -34,9 +37,12 @@
 #include "drawwin/glue/snap_search.h"
 #include "model/commands/distribute_shapes.h"
 #include "model/glue/shape_ends.h"
+#include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
+#include "platform/kernel/system.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
@@ -45,6 +51,7 @@
 #include "platform/user/windows/window_pos.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 #include "shell/actions/action_error.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -63,6 +70,10 @@ using started_drawing::Pump;
 
 constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectionPointTool = 1226, kCmdConnectShapes = 1050,
                kCmdStampTool = 1424;
+
+// What the program's message boxes asked, and the button that answers them.
+std::string g_asked;
+int g_answer = 0;
 
 class Drops : public started_drawing::StartedDrawing {
 protected:
@@ -505,6 +516,66 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
     const printed_drawing::PrintedPage printed = SavedAndPrinted();
     ExpectLinePrinted(printed, made[0]);
     ExpectBoxPrinted(printed, boxes[0]);
+}
+
+// Ungroup of an instance of the two-box master, from the Shape menu, asks
+// whether to sever the instance's link to its master: Cancel leaves the
+// instance as it was; OK makes it the drawing's own and dissolves it, each
+// box on the page where it stood; Undo brings the instance back.
+TEST_F(Drops, UngroupOfAMasterInstanceAsksBeforeSeveringItsLink) {
+    const std::vector<WORD> was = sheet_places::MembersOf(view, 0);
+    QueuedDrag(IconOnScreen(pair), InDrawing(0.5, 0.5));
+    const std::vector<WORD> fresh = NewOf(was, sheet_places::MembersOf(view, 0));
+    ASSERT_EQ(fresh.size(), 1u) << "one group for the two boxes";
+    const WORD group = fresh[0];
+    ASSERT_EQ(sheet_places::TypeOf(view, group), kSheetGroup);
+    const SheetRecord instance = sheet_places::RecordOf(view, group);
+    ASSERT_EQ(instance.refHolder, group) << "the group is the instance's root";
+    ASSERT_NE(instance.masterId, 0xFFFF);
+    const std::vector<WORD> boxes = sheet_places::MembersOf(view, group);
+    ASSERT_EQ(boxes.size(), 2u);
+    const sheet_places::PagePlace first = sheet_places::OnPage(view, boxes[0]);
+
+    SetTickCountSource(&later_clock::Now);
+    // Shape > Grouping > Ungroup on the clicked instance, the question's
+    // box answered with the button given (headless boxes ask the hook).
+    auto ungroup = [&](int answer) {
+        later_clock::later += 1000;  // a click of its own, not the second of a double-click
+        ClickAt(Screen(PagePoint{first.x, first.y}));
+        EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->primary, group);
+        g_asked.clear();
+        g_answer = answer;
+        SetHeadlessMessageBoxAnswerForTest([](const char* text, UINT) {
+            g_asked += text;
+            return g_answer;
+        });
+        user_input::Menu('S', 'U');
+        user_input::Press('U');
+        user_input::Idle();
+        SetHeadlessMessageBoxAnswerForTest(nullptr);
+        EXPECT_WHOLE_REPAINT("Shape > Grouping > Ungroup");
+        return g_asked;
+    };
+    const std::string sever = "This action will sever the object's link to its master.";
+    ClickAt(InDrawing(0.1, 0.9));  // the drawing active again after the drag
+    EXPECT_EQ(ungroup(IDCANCEL), sever);
+    EXPECT_EQ(sheet_places::RecordOf(view, group).refHolder, group) << "Cancel: still the instance";
+    EXPECT_EQ(sheet_places::MembersOf(view, group), boxes);
+
+    EXPECT_EQ(ungroup(IDOK), sever);
+    EXPECT_EQ(sheet_places::TypeOf(view, group), 0) << "OK: the group dissolved";
+    for (WORD box : boxes) {
+        const SheetRecord r = sheet_places::RecordOf(view, box);
+        EXPECT_EQ(r.parent, 0);
+        EXPECT_EQ(r.masterId, 0xFFFF) << "box " << box << " is the drawing's own";
+    }
+    const sheet_places::PagePlace now = sheet_places::OnPage(view, boxes[0]);
+    EXPECT_NEAR(now.x, first.x, 1e-6);
+    EXPECT_NEAR(now.y, first.y, 1e-6);
+    user_input::Ctrl('Z');
+    user_input::Idle();
+    EXPECT_EQ(sheet_places::RecordOf(view, group).refHolder, group) << "Undo: the instance again";
+    SetTickCountSource(nullptr);
 }
 
 // The stamp with a master chosen in the stencil: a click drops an instance

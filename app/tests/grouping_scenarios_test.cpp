@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/startup/message_loop.h"
+#include "app/tests/later_clock.h"
 #include "app/tests/sheet_places.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
@@ -45,19 +46,7 @@ namespace {
 
 using user_input::Idle;
 
-// The clock as the program reads it, a second later at each click: two
-// clicks in a row are two clicks, not a double-click.
-ULONGLONG g_clickLater = 0;
-ULONGLONG LaterClock() {
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count()) +
-           g_clickLater;
-}
-
-struct PagePlace {
-    double x, y, width, height, angle;
-};
+using sheet_places::PagePlace;
 
 class GroupingScenario : public started_drawing::StartedDrawing {
 protected:
@@ -65,7 +54,7 @@ protected:
         StartedDrawing::SetUp();
         view->snapFlags = 0;
         view->glueFlags = 0;
-        SetTickCountSource(&LaterClock);
+        SetTickCountSource(&later_clock::Now);
         Idle();
     }
     void TearDown() override {
@@ -82,21 +71,7 @@ protected:
         ClearErrorTrace();
         return there;
     }
-    // The shape's pin, size and angle on the page, through every group above it.
-    PagePlace OnPage(WORD sheet) {
-        TransformRow t = Transform(sheet);
-        PagePlace p{t.PinX.value, t.PinY.value, t.Width.value, t.Height.value, t.Angle.value};
-        for (WORD parent = Record(sheet).parent; parent != 0 && parent != 0xFFFF; parent = Record(parent).parent) {
-            const TransformRow g = Transform(parent);
-            double q[2];
-            LocalToParent(g, p.x, p.y, q);
-            p.x = q[0];
-            p.y = q[1];
-            const double sense = (g.FlipX != 0) != (g.FlipY != 0) ? -1 : 1;
-            p.angle = g.Angle.value + sense * p.angle;
-        }
-        return p;
-    }
+    PagePlace OnPage(WORD sheet) { return sheet_places::OnPage(view, sheet); }
     void ExpectSamePlace(const PagePlace& a, const PagePlace& b, const char* what) {
         EXPECT_NEAR(a.x, b.x, 1e-6) << what;
         EXPECT_NEAR(a.y, b.y, 1e-6) << what;
@@ -106,7 +81,7 @@ protected:
     }
     void Click(WORD shape, bool shift = false) {
         const PagePlace p = OnPage(shape);
-        g_clickLater += 1000;
+        later_clock::later += 1000;
         if (shift) user_input::KeyDown(VK_SHIFT);
         user_input::ClickAt(Screen(PagePoint{p.x, p.y}));
         Idle();

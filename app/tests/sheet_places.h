@@ -64,4 +64,24 @@ inline std::vector<WORD> MembersOf(DrawingViewRecord* view, WORD sheet) {
     return out;
 }
 
+// A shape's pin, size and angle on the page, through every sheet above it.
+struct PagePlace {
+    double x, y, width, height, angle;
+};
+inline PagePlace OnPage(DrawingViewRecord* view, WORD sheet) {
+    TransformRow t = TransformOf(view, sheet);
+    PagePlace p{t.PinX.value, t.PinY.value, t.Width.value, t.Height.value, t.Angle.value};
+    for (WORD parent = RecordOf(view, sheet).parent; parent != 0 && parent != 0xFFFF;
+         parent = RecordOf(view, parent).parent) {
+        const TransformRow g = TransformOf(view, parent);
+        double q[2];
+        LocalToParent(g, p.x, p.y, q);
+        p.x = q[0];
+        p.y = q[1];
+        const double sense = (g.FlipX != 0) != (g.FlipY != 0) ? -1 : 1;
+        p.angle = g.Angle.value + sense * p.angle;
+    }
+    return p;
+}
+
 }  // namespace sheet_places

@@ -145,10 +145,33 @@ ErrorCode WriteGroupBox(SheetCursor* c, const TransformRow& g, double left, doub
     return SetShapePlacement(c, pin[0], pin[1], w, h, locPinX, locPinY, angle, &glue, log);
 }
 
+// The members of the group's nested member lists (70) stand for the lists:
+// a list's frame is always the group's, so they are placed as the group's
+// own; *parents gets each member's list or the group.
+ErrorCode ReadPlacedMembers(SheetCursor* c, WORD group, std::vector<WORD>* members, std::vector<WORD>* parents,
+                            std::vector<WORD>* lists) {
+    std::vector<WORD> rows;
+    ErrorCode e = ReadMembers(c, group, &rows);
+    for (size_t i = 0; i < rows.size() && !e; ++i) {
+        if ((e = SeekSheet(c, rows[i])) != 0) break;
+        if (c->sheetType != kSheetPage) {
+            members->push_back(rows[i]);
+            parents->push_back(group);
+            continue;
+        }
+        std::vector<WORD> inner;
+        if ((e = ReadMembers(c, rows[i], &inner)) != 0) break;
+        lists->push_back(rows[i]);
+        members->insert(members->end(), inner.begin(), inner.end());
+        parents->insert(parents->end(), inner.size(), rows[i]);
+    }
+    return e;
+}
+
 ErrorCode Refit(SheetCursor* c, WORD group, UndoLog* log) {
     RecalcForcedOn recalc;
-    std::vector<WORD> members;
-    ErrorCode e = ReadMembers(c, group, &members);
+    std::vector<WORD> members, parents, lists;
+    ErrorCode e = ReadPlacedMembers(c, group, &members, &parents, &lists);
     if (!e) e = SeekSheet(c, group);
     if (e) return Fail(e, __LINE__);
     if (members.empty() || (GetShapeLockBits(c) & (kLockCalcWH | kLockGroup))) return 0;
@@ -161,7 +184,7 @@ ErrorCode Refit(SheetCursor* c, WORD group, UndoLog* log) {
         if ((e = SeekSheet(c, members[i])) != 0 || (e = SavePlacement(c, &saved[i])) != 0) return Fail(e, __LINE__);
         if (saved[i].kind == MemberKind::kGuide) continue;
         double l, b, r, t;
-        if ((e = MemberExtents(c->store, group, members[i], &l, &b, &r, &t)) != 0) return Fail(e, __LINE__);
+        if ((e = MemberExtents(c->store, parents[i], members[i], &l, &b, &r, &t)) != 0) return Fail(e, __LINE__);
         left = std::fmin(left, l);
         bottom = std::fmin(bottom, b);
         right = std::fmax(right, r);
@@ -177,6 +200,14 @@ ErrorCode Refit(SheetCursor* c, WORD group, UndoLog* log) {
 
     if ((e = SeekSheet(c, group)) != 0 || (e = WriteGroupBox(c, g, left, bottom, right, top, log)) != 0)
         return Fail(e, __LINE__);
+    TransformRow fitted{};
+    if (!lists.empty() && ((e = SeekSheet(c, group)) != 0 || (e = ReadRow(c, kTransformRow, &fitted)) != 0))
+        return Fail(e, __LINE__);
+    const double W = fitted.Width.value, H = fitted.Height.value;
+    for (WORD list : lists)
+        if ((e = SeekSheet(c, list)) != 0 ||
+            (e = SetShapePlacementRelative(c, W / 2, H / 2, W, H, W / 2, H / 2, 0, log)) != 0)
+            return Fail(e, __LINE__);
     for (const SavedPlacement& s : saved)
         if ((e = SeekSheet(c, s.member)) != 0 || (e = PlaceMemberInGroup(c, left, bottom, s, log)) != 0)
             return Fail(e, __LINE__);
