@@ -357,6 +357,55 @@ TEST_F(EditCommandsE2E, ACopyLinksUntilItsDrawingClosesAndACutNever) {
     RegisterItemMonikerServices(nullptr);
 }
 
+// Two copied boxes asked for as masters: a stencil of one master holding
+// both boxes, its transfer header naming the page they came from and the
+// master; the copy itself stays shapes.
+TEST_F(EditCommandsE2E, CopiedBoxesAskedForAsMastersAreOneMasterOfBoth) {
+    Type({kEscape});
+    Click(Pin(boxes[0]));
+    const POINT s = Screen(Pin(boxes[1]));
+    InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+    InjectMouseMove(s.x, s.y);
+    InjectMouseButton(MouseButton::Left, true, s.x, s.y);
+    InjectMouseButton(MouseButton::Left, false, s.x, s.y);
+    InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+    Pump();
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    for (int round = 0; round < 2; ++round) {  // made once, then kept
+        DataObjectContent content;
+        DocumentRecord* stencil = nullptr;
+        ASSERT_EQ(LoadNativeDataObject(copied, kSlotMasters, &content, &stencil), 0);
+        ASSERT_NE(stencil, nullptr);
+        EXPECT_EQ(content.kind, kContentPage);
+        ASSERT_NE(stencil->masterList, nullptr);
+        std::vector<WORD> masters;
+        BlockRef* m = nullptr;
+        for (WORD e = OpenBlockStep(stencil->masterList, &m, 0, kStepFirst); e == 0; e = StepBlockRef(m, kStepNext))
+            if (m->type == kMasterType) masters.push_back(m->id);
+        if (m) ReleaseBlock(&m, nullptr, 0);
+        ClearErrorTrace();
+        ASSERT_EQ(masters.size(), 1u);
+        EXPECT_EQ(content.furtherIndex, masters[0]) << "the header names the master";
+        BlockRef* master = nullptr;
+        ASSERT_EQ(OpenBlockById(stencil->masterList, &master, masters[0], 0), 0);
+        int shapes = 0;
+        BlockRef* c = nullptr;
+        for (WORD e = OpenBlockStep(master, &c, 0, kStepFirst); e == 0; e = StepBlockRef(c, kStepNext))
+            shapes += c->type == kSheetShape;
+        if (c) ReleaseBlock(&c, nullptr, 0);
+        ClearErrorTrace();
+        ReleaseBlock(&master, nullptr, 0);
+        EXPECT_EQ(shapes, 2) << "both boxes in the master";
+        stencil->LastWindowClosed();
+        stencil->Release();
+    }
+    FORMATETC f{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(copied->QueryGetData(&f), S_OK) << "still the copy of shapes";
+    copied->Release();
+}
+
 // Quitting with the program's copy on the clipboard: one copied box stays
 // for other programs without a word; Copy Drawing (nothing selected: the
 // whole page) makes the program ask whether to keep it.

@@ -65,6 +65,10 @@
 #include "shell/actions/action.h"
 #include "stencil/master_drag.h"
 #include "stencil/master_drag_drop.h"
+#include "document/file_header.h"
+#include "document/memory_image.h"
+#include "platform/kernel/memory.h"
+#include "shell/documents/transfer_formats.h"
 
 namespace {
 
@@ -660,6 +664,33 @@ TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfThePrograms
     EXPECT_EQ(record->size, kStencilDragRecordBytes);
     EXPECT_EQ(record->pressed, ids[2]);
     EXPECT_EQ(record->count, 1);
+    // The one master's icon, as a block image of the version-2 format.
+    FORMATETC f{GetTransferFormats()->slots[kSlotIcon], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    ASSERT_EQ(static_cast<IDataObject*>(data)->GetData(&f, &m), S_OK);
+    DWORD version = 0;
+    std::memcpy(&version, static_cast<const BYTE*>(GlobalLock(m.hGlobal)) + offsetof(FileHeader, version), 4);
+    GlobalUnlock(m.hGlobal);
+    EXPECT_EQ(version, kFileVersion2);
+    BlockRef* master = nullptr;
+    ASSERT_EQ(OpenBlockById(doc->masterList, &master, ids[2], 0), 0);
+    std::vector<BYTE> icon;
+    ASSERT_EQ(SaveMasterIconBytes(master, &icon), 0);
+    ReleaseBlock(&master, nullptr, 0);
+    BlockRef* read = nullptr;
+    ASSERT_EQ(OpenMemoryAsStore(doc->root, &read, m.hGlobal, kNoId, kNoIndex), 0);
+    EXPECT_EQ(std::vector<BYTE>(read->address, read->address + read->size), icon);
+    ReleaseBlock(&read, nullptr, 0);
+    ReleaseStgMedium(&m);
+    EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
+    // Two masters have no one icon.
+    SelectOnlyMaster(stencil, ids[1], true);
+    SelectMaster(stencil, ids[2]);
+    object = nullptr;
+    ASSERT_EQ(source->GetMasterDataObject(&object), 0);
+    ASSERT_EQ(object->QueryInterface(IID_IDataObject, &data), S_OK);
+    EXPECT_EQ(static_cast<IDataObject*>(data)->GetData(&f, &m), DV_E_FORMATETC);
+    static_cast<IDataObject*>(data)->Release();
     EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
     // A second window, not the current one, has none to give.
     HWND second = 0;
