@@ -176,6 +176,17 @@ protected:
     // The shape's own text as stored.
     std::string Text(WORD shape) { return started_drawing::ShapeTextIn(view, shape); }
     PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
+    // The first box clicked, the second added with Shift.
+    void SelectFirstTwoBoxes() {
+        Click(Pin(boxes[0]));
+        const POINT s = Screen(Pin(boxes[1]));
+        InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+        InjectMouseMove(s.x, s.y);
+        InjectMouseButton(MouseButton::Left, true, s.x, s.y);
+        InjectMouseButton(MouseButton::Left, false, s.x, s.y);
+        InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+        Pump();
+    }
     // The frame menu's popup whose title starts with the text, looked at
     // after it was opened (its items as the program set them then).
     HMENU Popup(const char* title) {
@@ -276,14 +287,7 @@ TEST_F(EditCommandsE2E, CopyThenPasteAddsACopyThatUndoRemoves) {
 // text holds both labels, a line each; Ctrl+V pastes both boxes.
 TEST_F(EditCommandsE2E, CopiedBoxesGiveTheirTextToTheClipboard) {
     const size_t n = boxes.size();
-    Click(Pin(boxes[0]));
-    const POINT s = Screen(Pin(boxes[1]));
-    InjectKey(VK_SHIFT, 0x2A, true, false, 0);
-    InjectMouseMove(s.x, s.y);
-    InjectMouseButton(MouseButton::Left, true, s.x, s.y);
-    InjectMouseButton(MouseButton::Left, false, s.x, s.y);
-    InjectKey(VK_SHIFT, 0x2A, false, false, 0);
-    Pump();
+    SelectFirstTwoBoxes();
     EXPECT_EQ(Told({Ctrl('C')}), "");
     const std::string first = Text(boxes[0]), second = Text(boxes[1]);
     ASSERT_FALSE(first.empty());
@@ -357,19 +361,28 @@ TEST_F(EditCommandsE2E, ACopyLinksUntilItsDrawingClosesAndACutNever) {
     RegisterItemMonikerServices(nullptr);
 }
 
+// Copy is there for a selected box, and grayed for a selection whose items
+// are none of the kinds a copy takes (here the box's item counted as none).
+TEST_F(EditCommandsE2E, CopyIsGrayedForASelectionOfNothingCopyable) {
+    Click(Pin(boxes[0]));
+    Type({Alt('E'), kEscape, kEscape});
+    EXPECT_EQ(GetMenuState(Popup("&Edit"), kCmdEditCopy, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    auto* h = const_cast<SelectionHeader*>(SelectionHeaderOf(view->selectionRef));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->topItems, 1);
+    const WORD shapes = h->topShapes;
+    h->topShapes = 0;
+    Type({Alt('E'), kEscape, kEscape});
+    EXPECT_EQ(GetMenuState(Popup("&Edit"), kCmdEditCopy, MF_BYCOMMAND) & MF_GRAYED, 0u + MF_GRAYED);
+    h->topShapes = shapes;
+}
+
 // Two copied boxes asked for as masters: a stencil of one master holding
 // both boxes, its transfer header naming the page they came from and the
 // master; the copy itself stays shapes.
 TEST_F(EditCommandsE2E, CopiedBoxesAskedForAsMastersAreOneMasterOfBoth) {
     Type({kEscape});
-    Click(Pin(boxes[0]));
-    const POINT s = Screen(Pin(boxes[1]));
-    InjectKey(VK_SHIFT, 0x2A, true, false, 0);
-    InjectMouseMove(s.x, s.y);
-    InjectMouseButton(MouseButton::Left, true, s.x, s.y);
-    InjectMouseButton(MouseButton::Left, false, s.x, s.y);
-    InjectKey(VK_SHIFT, 0x2A, false, false, 0);
-    Pump();
+    SelectFirstTwoBoxes();
     EXPECT_EQ(Told({Ctrl('C')}), "");
     IDataObject* copied = OwnClipboardObject();
     ASSERT_NE(copied, nullptr);
