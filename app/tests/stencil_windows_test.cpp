@@ -59,6 +59,7 @@
 #include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/message_filter.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/messages.h"
@@ -635,6 +636,44 @@ TEST_F(MasterDrags, TheCurrentMasterIsDraggedOutAsACopy) {
     g_ran.clear();
     EXPECT_EQ(DragCurrentMaster(window), 0) << "no current master: nothing to drag";
     EXPECT_TRUE(g_ran.empty());
+}
+
+// While a drag runs, the message filter asks no busy question: a call the
+// callee keeps rejecting as busy is given up, though the user would answer
+// Retry. Once the drag is over the question is asked again.
+DWORD g_busyAnswer = 0;
+WORD RecordBusyAnswer(ActionContext* context, void* parameter) {
+    auto* filter = static_cast<IMessageFilter*>(rsvd_appcb.MessageFilter);
+    g_busyAnswer = filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER);
+    return Record<1246, 158>(context, parameter);
+}
+
+TEST_F(MasterDrags, TheDragAsksNoBusyQuestion) {
+    IMessageFilter* filter = CreateStandardMessageFilter(App().frameWindow, "Plexa", nullptr);
+    ASSERT_NE(filter, nullptr);
+    void* installed = rsvd_appcb.MessageFilter;
+    rsvd_appcb.MessageFilter = filter;
+    SetCommandHandler(1246, &RecordBusyAnswer);
+    SelectOnlyMaster(stencil, ids[1], true);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &from);
+    ClientToScreen(window, &to);
+    InjectMouseMove(from.x, from.y);
+    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+    Pump();
+    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
+    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    g_busyAnswer = 0;
+    SetAlertResponse(IDRETRY);
+    EXPECT_EQ(DragCurrentMaster(window), 0);
+    EXPECT_EQ(g_ran.size(), 1u) << "dropped";
+    EXPECT_EQ(g_busyAnswer, 0xFFFFFFFFu) << "given up without a question";
+    EXPECT_EQ(filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER), 0u) << "asked, and retried at once";
+    SetAlertResponse(0);
+    rsvd_appcb.MessageFilter = installed;
+    filter->Release();
 }
 
 }  // namespace master_drags
