@@ -182,8 +182,8 @@ bool IsMastersSlot(int slot) { return slot == kSlotMasters || slot == kSlotStenc
 // The document a native format is saved from: for the masters formats of a
 // copy of shapes, those shapes made one master.
 DocumentRecord* NativeDocument(DataObjectState* s, int slot) {
-    if (!IsMastersSlot(slot) || !s->sourceIsTransferCopy || s->transferKind == kContentStencil)
-        return RenderedDocument(s);
+    const bool shapes = s->transferKind == kContentPage || s->transferKind == kContentMaster;
+    if (!IsMastersSlot(slot) || !s->sourceIsTransferCopy || !shapes) return RenderedDocument(s);
     if (!s->renderedMasters && RenderShapesAsMaster(s) != 0) ClearErrorTrace();
     return s->renderedMasters;
 }
