@@ -491,6 +491,21 @@ protected:
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
         Pump();
     }
+    // The stamp's gesture on the drawing window: the press read (the button
+    // is down as the drag begins), the moves and the release queued for the
+    // drag loop.
+    void PressAndQueueStampDrag() {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
+        ClientToScreen(window, &from);
+        ClientToScreen(window, &to);
+        InjectMouseMove(from.x, from.y);
+        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
+        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    }
     HWND stencil = 0;
     StencilWindowRecord* w = nullptr;
     std::vector<CommandHandler> saved;
@@ -614,16 +629,7 @@ TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
 TEST_F(MasterDrags, TheCurrentMasterIsDraggedOutAsACopy) {
     SelectOnlyMaster(stencil, ids[1], true);
     ASSERT_EQ(CurrentMasterWindow(nullptr), stencil);
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
-    ClientToScreen(window, &from);
-    ClientToScreen(window, &to);
-    InjectMouseMove(from.x, from.y);
-    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
-    Pump();  // the button is down as the drag begins
-    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
-    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    PressAndQueueStampDrag();
     g_ran.clear();
     EXPECT_EQ(DragCurrentMaster(window), 0);
     ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone";
@@ -655,16 +661,7 @@ TEST_F(MasterDrags, TheDragAsksNoBusyQuestion) {
     rsvd_appcb.MessageFilter = filter;
     SetCommandHandler(1246, &RecordBusyAnswer);
     SelectOnlyMaster(stencil, ids[1], true);
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
-    ClientToScreen(window, &from);
-    ClientToScreen(window, &to);
-    InjectMouseMove(from.x, from.y);
-    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
-    Pump();
-    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
-    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    PressAndQueueStampDrag();
     g_busyAnswer = 0;
     SetAlertResponse(IDRETRY);
     EXPECT_EQ(DragCurrentMaster(window), 0);
