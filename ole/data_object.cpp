@@ -338,11 +338,12 @@ void FreeDataObjectState(DataObjectState* s) {
     if (s->dragImage) DeleteObject(s->dragImage);
     if (s->dragMask) DeleteObject(s->dragMask);
     s->dragImage = s->dragMask = 0;
-    if (s->rendered) {
-        s->rendered->LastWindowClosed();
-        s->rendered->Release();
-        s->rendered = nullptr;
-    }
+    for (DocumentRecord** d : {&s->rendered, &s->renderedMasters})
+        if (*d) {
+            (*d)->LastWindowClosed();
+            (*d)->Release();
+            *d = nullptr;
+        }
 }
 
 SIZEL GetContentExtent(DataObjectState* s) {

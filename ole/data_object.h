@@ -88,6 +88,9 @@ struct DataObjectState {
     bool fitted = false;
     IMoniker* linkMoniker = nullptr;
     DocumentRecord* rendered = nullptr;
+    // A transfer copy's shapes made into one master, for the masters formats.
+    DocumentRecord* renderedMasters = nullptr;
+    WORD singleMaster = 0xFFFF;  // the one master of a master content, else 0xFFFF
     HGLOBAL descriptorCache = 0, linkDescriptorCache = 0;
     HGLOBAL pictureCache = 0;  // METAFILEPICT
     HGLOBAL dragRecord = 0;

@@ -9,11 +9,17 @@
 #include "document/memory_image.h"
 #include "document/documents/document_block_types.h"
 #include "document/merge/duplicate_command.h"
+#include "document/file_header.h"
 #include "document/merge/merge_fragment.h"
+#include "document/open/document_roots.h"
+#include "shell/actions/undo.h"
+#include "stencil/master_from_shapes.h"
+#include "stencil/master_icons.h"
 #include "document/transfer_blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/memory.h"
 #include "render/pictures.h"
+#include "render/printer_device.h"
 #include "render/shape_extents.h"
 #include "textlayout/shape_text_services.h"
 #include "core/store/string_block.h"
@@ -24,6 +30,12 @@
 #include "platform/com/stream_persistence.h"
 
 namespace {
+
+// The old formats of masters: a version 2 stencil and version 3 masters.
+constexpr int kSlotStencil2 = 6, kSlotMasters3 = 8;
+constexpr int kStencilFileKind = 2;
+// A master's icon is handed over as a block image of the version-2 format.
+constexpr DWORD kIconImageVersion = kFileVersion2;
 
 const NotesTransferServices* g_notes = nullptr;
 PLEXA_SERVICE_TABLE(NotesTransferServices, g_notes);
@@ -100,11 +112,15 @@ HRESULT RenderContentText(DataObjectState* s, HGLOBAL* out) {
 }
 
 // The reference device of a request: an information context of its
-// target device, else the screen (0). A target device that is not sound
-// refuses the request.
-HRESULT ReferenceDevice(const FORMATETC* format, HDC* out) {
+// target device, else for a copy on the clipboard the default printer's,
+// else the screen (0). A target device that is not sound refuses the
+// request.
+HRESULT ReferenceDevice(const DataObjectState* s, const FORMATETC* format, HDC* out) {
     *out = 0;
-    if (!format || !format->ptd) return S_OK;
+    if (!format || !format->ptd) {
+        if (s->sourceIsTransferCopy) *out = CreateDefaultPrinterIC();
+        return S_OK;
+    }
     DVTARGETDEVICE* ansi = nullptr;
     const HRESULT hr = TargetDeviceToAnsi(format->ptd, &ansi);
     if (FAILED(hr)) return hr;
@@ -122,7 +138,7 @@ HRESULT ReferenceDevice(const FORMATETC* format, HDC* out) {
 HRESULT RenderContentPicture(DataObjectState* s, FORMATETC* format, HGLOBAL* out) {
     *out = 0;
     HDC device = 0;
-    if (const HRESULT hr = ReferenceDevice(format, &device); FAILED(hr)) return hr;
+    if (const HRESULT hr = ReferenceDevice(s, format, &device); FAILED(hr)) return hr;
     BlockRef* page = OpenContentPage(s);
     if (!page) {
         if (device) DeleteDC(device);
@@ -161,9 +177,20 @@ bool ComputeContentAlignBox(DataObjectState* s, AlignBox* box) {
     return true;
 }
 
-HRESULT RenderNative(DataObjectState* s, int, DWORD version, HGLOBAL* out) {
+bool IsMastersSlot(int slot) { return slot == kSlotMasters || slot == kSlotStencil2 || slot == kSlotMasters3; }
+
+// The document a native format is saved from: for the masters formats of a
+// copy of shapes, those shapes made one master.
+DocumentRecord* NativeDocument(DataObjectState* s, int slot) {
+    const bool shapes = s->transferKind == kContentPage || s->transferKind == kContentMaster;
+    if (!IsMastersSlot(slot) || !s->sourceIsTransferCopy || !shapes) return RenderedDocument(s);
+    if (!s->renderedMasters && RenderShapesAsMaster(s) != 0) ClearErrorTrace();
+    return s->renderedMasters;
+}
+
+HRESULT RenderNative(DataObjectState* s, int slot, DWORD version, HGLOBAL* out) {
     *out = 0;
-    DocumentRecord* d = RenderedDocument(s);
+    DocumentRecord* d = NativeDocument(s, slot);
     if (!d || !d->root) return DV_E_FORMATETC;
     return SaveBlockToMemory(d->root, out, version) ? DV_E_FORMATETC : S_OK;
 }
@@ -176,7 +203,7 @@ DWORD VersionOfClass(const CLSID& id) {
 }
 
 HRESULT RenderNativeIntoStorage(DataObjectState* s, int slot, IStorage* storage) {
-    DocumentRecord* d = RenderedDocument(s);
+    DocumentRecord* d = NativeDocument(s, slot);
     if (!d || !d->root) return DV_E_FORMATETC;
     return SaveDocumentIntoStorage(d, storage, s->classId, NativeFormatFileVersion(slot));
 }
@@ -218,6 +245,24 @@ HRESULT RenderLinkSource(DataObjectState* s, FORMATETC*, STGMEDIUM* medium) {
     return S_OK;
 }
 
+// The one master's icon as a block image of the version-2 file format.
+HRESULT RenderIcon(DataObjectState* s, HGLOBAL* out) {
+    *out = 0;
+    if (!s->source || !s->source->masterList || s->singleMaster == 0xFFFF) return DV_E_FORMATETC;
+    BlockRef* master = nullptr;
+    BlockRef* icon = nullptr;
+    ErrorCode e = OpenBlockById(s->source->masterList, &master, s->singleMaster, 0);
+    if (!e) e = OpenMasterIcon(master, &icon);
+    if (!e) e = SaveBlockToMemory(icon, out, kIconImageVersion);
+    if (icon) ReleaseBlock(&icon, nullptr, 0);
+    if (master) ReleaseBlock(&master, nullptr, 0);
+    if (e) {
+        ClearErrorTrace();
+        return DV_E_FORMATETC;
+    }
+    return S_OK;
+}
+
 bool HoldsNotesNote(DataObjectState* s) { return g_notes && g_notes->HoldsNote && g_notes->HoldsNote(s->source); }
 HRESULT GetNotesNote(DataObjectState* s, HGLOBAL* out) {
     return g_notes && g_notes->GetNote ? g_notes->GetNote(s->source, out) : DV_E_FORMATETC;
@@ -241,6 +286,7 @@ const DataObjectRendering kDocumentRendering = [] {
     DataObjectRendering r{};
     r.RenderNative = RenderNative;
     r.RenderNativeIntoStorage = RenderNativeIntoStorage;
+    r.RenderIcon = RenderIcon;
     r.RenderEmbedSource = RenderEmbedSource;
     r.RenderLinkSource = RenderLinkSource;
     r.HoldsNotesNote = HoldsNotesNote;
@@ -288,6 +334,34 @@ ErrorCode RenderTransferDocument(DataObjectState* s) {
         s->alignBox = AlignBox{};
         ComputeAlignBox(s, nullptr);
     }
+    return 0;
+}
+
+ErrorCode RenderShapesAsMaster(DataObjectState* s) {
+    DocumentRecord* source = s->sourceIsTransferCopy ? s->source : nullptr;
+    if (!source || !source->pageList) return ReportError(kErrNullRef, nullptr, __LINE__);
+    if (s->renderedMasters) return 0;
+    BlockRef* page = nullptr;
+    if (const ErrorCode e = OpenFirstInOrder(source->pageList, kPageType, &page)) return ReportError(e, nullptr, __LINE__);
+    BlockRef* root = nullptr;
+    DocumentRecord* stencil = nullptr;
+    ErrorCode e = NewEmptyDocumentOfKind(kStencilFileKind, &root);
+    if (!e && (e = CreateDocumentObject(&root, 0, 0, true, &stencil)) != 0 && root) CloseFileRoot(&root);
+    UndoUnit* unit = nullptr;
+    if (!e) e = CreateUndoUnit(&unit);
+    WORD master = 0xFFFF;
+    if (!e) e = MakeMasterFromPageShapes(stencil, source, page, unit, &master);
+    if (unit) DiscardUndoUnit(unit);
+    if (!e) e = WriteTransferBlocks(stencil->root, {kSlotMasters, kContentPage, page->id, master, kNoTextShape}, nullptr);
+    ReleaseBlock(&page, nullptr, 0);
+    if (e) {
+        if (stencil) {
+            stencil->LastWindowClosed();
+            stencil->Release();
+        }
+        return ReportError(e, nullptr, __LINE__);
+    }
+    s->renderedMasters = stencil;
     return 0;
 }
 

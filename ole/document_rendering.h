@@ -33,6 +33,10 @@ DocumentRecord* RenderingDocument(const DataObjectState* state);
 // selection, or every shape of the page or master), with its transfer
 // header; the state keeps it as its rendered document.
 ErrorCode RenderTransferDocument(DataObjectState* state);
+// A transfer copy's shapes asked for as masters: a new transfer stencil
+// whose one master holds every shape of the copy's first page, with a
+// transfer header naming that page and the master; the state keeps it.
+ErrorCode RenderShapesAsMaster(DataObjectState* state);
 
 // The image (of another data object's native format) read through the
 // checked image reader into a new store under parent, and its transfer

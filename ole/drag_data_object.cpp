@@ -56,7 +56,9 @@ DragContent ContentOf(const DragDataSource& from, BlockRef* selection) {
     if (r->dragKind == kDragMasters) {
         c.kind = kContentStencil;
         c.partIndex = kStencilPartIndex;
-        c.selected = 2;  // a stencil's masters are never one linkable object
+        const auto* stencil = from.extraSize == sizeof(StencilDragRecord)
+                                  ? static_cast<const StencilDragRecord*>(from.extra) : nullptr;
+        c.selected = stencil ? stencil->count : 0;
         return c;
     }
     if (r->page) {
@@ -135,7 +137,11 @@ IDataObject* MakeDragDataObject(const DragDataSource& from) {
     BlockRef* selection =
         r.dragKind == kDragMasters ? nullptr : static_cast<BlockRef*>(r.selection ? Handle32ToAddress(r.selection) : nullptr);
     s.selection = selection;
-    InitDragDataObjectState(&s, ContentOf(from, selection), kFileVersion4);
+    const DragContent what = ContentOf(from, selection);
+    InitDragDataObjectState(&s, what, kFileVersion4);
+    // One master dragged: the one its stencil window pressed.
+    if (r.dragKind == kDragMasters && what.selected == 1)
+        s.singleMaster = static_cast<const StencilDragRecord*>(from.extra)->pressed;
     s.size[0] = r.width, s.size[1] = r.height;
     s.grabPoint[0] = r.grabX, s.grabPoint[1] = r.grabY;
     const double box[4] = {r.box.left, r.box.top, r.box.right, r.box.bottom};

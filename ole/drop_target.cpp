@@ -1,10 +1,12 @@
 #include "ole/drop_target.h"
 
+#include <map>
 #include <set>
 
 #include "drawwin/tools/pointer/drop_effects.h"
 #include "ole/drag_data_object.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/external_lock.h"
 #include "platform/com/unknown_impl.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
@@ -209,10 +211,13 @@ private:
     bool rested_ = false;
 };
 
-std::set<HWND>& Registered() {
-    static std::set<HWND> windows;
+// The registered windows and their targets, each held by an external lock
+// while registered.
+std::map<HWND, IDropTarget*>& Registered() {
+    static std::map<HWND, IDropTarget*> windows;
     return windows;
 }
+void Unlock(IDropTarget* target) { CoLockObjectExternal(target, FALSE, TRUE); }
 std::set<HWND>& Skipped() {
     static std::set<HWND> windows;
     return windows;
@@ -236,19 +241,31 @@ ErrorCode RegisterDropTarget(HWND window) {
     if (!IsWindow(window)) return ReportError(kErrDropTarget, nullptr, kLine + __LINE__);
     if (!TakesDrops(window) || Skipped().count(window)) return 0;
     // A handle of a window gone and made again is registered anew.
-    if (Registered().count(window) && DropTargetOfWindow(window)) return 0;
-    Registered().erase(window);
+    const auto known = Registered().find(window);
+    if (known != Registered().end()) {
+        if (DropTargetOfWindow(window)) return 0;
+        Unlock(known->second);
+        Registered().erase(known);
+    }
     auto* target = new ViewDropTarget(window);
     const HRESULT hr = RegisterDragDrop(window, target);
+    if (SUCCEEDED(hr)) CoLockObjectExternal(target, TRUE, TRUE);
     target->Release();
     if (FAILED(hr)) return ReportError(kErrDropTarget, nullptr, kLine + __LINE__);
-    Registered().insert(window);
+    Registered()[window] = target;
     return 0;
 }
 
 ErrorCode RevokeDropTarget(HWND window) {
     Skipped().erase(window);
-    if (!Registered().erase(window)) return 0;
-    if (FAILED(RevokeDragDrop(window)) && IsWindow(window)) return ReportError(kErrDropTarget, nullptr, kLine + __LINE__);
+    const auto known = Registered().find(window);
+    if (known == Registered().end()) return 0;
+    IDropTarget* target = known->second;
+    Registered().erase(known);
+    target->AddRef();  // the unlock may give back the last reference but the registration's
+    Unlock(target);
+    const HRESULT hr = RevokeDragDrop(window);
+    target->Release();
+    if (FAILED(hr) && IsWindow(window)) return ReportError(kErrDropTarget, nullptr, kLine + __LINE__);
     return 0;
 }

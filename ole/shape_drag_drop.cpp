@@ -13,6 +13,8 @@
 #include "drawwin/view/view_window.h"
 #include "model/services/shell_sheet_services.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/message_filter.h"
+#include "core/base/app_control_block.h"
 #include "platform/com/unknown_impl.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
@@ -155,7 +157,11 @@ ErrorCode RunDragDrop(IDataObject* data, DWORD effects, DWORD* effect) {
     if (!data || !effect) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     IDropSource* source = CreateShapeDropSource(data);
     *effect = DROPEFFECT_NONE;
+    // The drag's own loop answers no busy or not-responding question.
+    auto* filter = static_cast<IMessageFilter*>(rsvd_appcb.MessageFilter);
+    EnableStandardFilterDialogs(filter, FALSE, FALSE);
     const HRESULT hr = DoDragDrop(data, source, effects, effect);
+    EnableStandardFilterDialogs(filter, TRUE, TRUE);
     source->Release();
     ResetMouseTracking();
     if (hr == DRAGDROP_S_DROP) return 0;

@@ -72,6 +72,13 @@ bool ChoosePrinter(DocumentRecord* document, StoredPrinter* out) {
 
 }  // namespace
 
+HDC CreateDefaultPrinterIC() {
+    StoredPrinter printer;
+    if (!DefaultPrinter(&printer)) return 0;
+    return CreateICA(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(),
+                     printer.hasMode ? &printer.mode : nullptr);
+}
+
 bool ReadStoredPrinter(DocumentRecord* document, StoredPrinter* out) {
     const PrintDocumentServices* docs = PrintDocuments();
     if (!document || !docs || !docs->GetPrinterBlocks) return false;

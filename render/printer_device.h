@@ -43,6 +43,9 @@ void DevicePaper(HDC dc, bool landscape, PaperMetrics* out);
 // default printer); a display reference gives HORZRES x VERTRES.
 ErrorCode ReferenceDevicePaper(DocumentRecord* document, PaperMetrics* out);
 
+// An information context of the default printer; 0 when there is none.
+HDC CreateDefaultPrinterIC();
+
 // For two or more copies without collation, asks the driver to make the
 // copies: when it can make that many, the device mode's copy count is set
 // and the request's copies become 1.

@@ -102,13 +102,7 @@ struct Session : scripted::LargePageSession {
 
 Session* g_session = nullptr;
 
-Session& TheSession() {
-    static Session s;
-    static bool started = s.Start();
-    (void)started;
-    g_session = &s;
-    return s;
-}
+Session& TheSession() { return scripted::SessionStartedOnce(&g_session); }
 
 void BM_DragRectangleWithHundredGluedConnectors(benchmark::State& state) {
     Session& session = TheSession();

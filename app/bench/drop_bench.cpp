@@ -162,13 +162,7 @@ struct Session : scripted::LargePageSession {
 
 Session* g_session = nullptr;
 
-Session& TheSession() {
-    static Session s;
-    static bool started = s.Start();
-    (void)started;
-    g_session = &s;
-    return s;
-}
+Session& TheSession() { return scripted::SessionStartedOnce(&g_session); }
 
 // A drag by the scripted mouse: the press, four moves, the release; the
 // release's time.

@@ -236,6 +236,17 @@ inline void Report(benchmark::State& state, const std::string& name, std::vector
     state.counters[name + "_mean_ms"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
 }
 
+// The benchmark's one session, started on its first use; *last names it
+// for the end of the run.
+template <typename S>
+S& SessionStartedOnce(S** last) {
+    static S s;
+    static bool started = s.Start();
+    (void)started;
+    *last = &s;
+    return s;
+}
+
 // A benchmark program's main: the benchmarks run, then `stop` shuts the
 // started program down, so that its threads end before the process does.
 template <class Stop>

@@ -57,13 +57,7 @@ struct Session : scripted::StartedSession {
 
 Session* g_session = nullptr;
 
-Session& TheSession() {
-    static Session s;
-    static bool started = s.Start();
-    (void)started;
-    g_session = &s;
-    return s;
-}
+Session& TheSession() { return scripted::SessionStartedOnce(&g_session); }
 
 FORMATETC Request(int slot, DWORD tymed) {
     return FORMATETC{GetTransferFormats()->slots[slot], nullptr, DVASPECT_CONTENT, -1, tymed};

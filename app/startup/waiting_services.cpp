@@ -11,7 +11,6 @@ const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
-    {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},

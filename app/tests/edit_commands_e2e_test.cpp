@@ -176,6 +176,17 @@ protected:
     // The shape's own text as stored.
     std::string Text(WORD shape) { return started_drawing::ShapeTextIn(view, shape); }
     PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
+    // The first box clicked, the second added with Shift.
+    void SelectFirstTwoBoxes() {
+        Click(Pin(boxes[0]));
+        const POINT s = Screen(Pin(boxes[1]));
+        InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+        InjectMouseMove(s.x, s.y);
+        InjectMouseButton(MouseButton::Left, true, s.x, s.y);
+        InjectMouseButton(MouseButton::Left, false, s.x, s.y);
+        InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+        Pump();
+    }
     // The frame menu's popup whose title starts with the text, looked at
     // after it was opened (its items as the program set them then).
     HMENU Popup(const char* title) {
@@ -276,14 +287,7 @@ TEST_F(EditCommandsE2E, CopyThenPasteAddsACopyThatUndoRemoves) {
 // text holds both labels, a line each; Ctrl+V pastes both boxes.
 TEST_F(EditCommandsE2E, CopiedBoxesGiveTheirTextToTheClipboard) {
     const size_t n = boxes.size();
-    Click(Pin(boxes[0]));
-    const POINT s = Screen(Pin(boxes[1]));
-    InjectKey(VK_SHIFT, 0x2A, true, false, 0);
-    InjectMouseMove(s.x, s.y);
-    InjectMouseButton(MouseButton::Left, true, s.x, s.y);
-    InjectMouseButton(MouseButton::Left, false, s.x, s.y);
-    InjectKey(VK_SHIFT, 0x2A, false, false, 0);
-    Pump();
+    SelectFirstTwoBoxes();
     EXPECT_EQ(Told({Ctrl('C')}), "");
     const std::string first = Text(boxes[0]), second = Text(boxes[1]);
     ASSERT_FALSE(first.empty());
@@ -355,6 +359,64 @@ TEST_F(EditCommandsE2E, ACopyLinksUntilItsDrawingClosesAndACutNever) {
     ReleaseStgMedium(&m);
     kept->Release();
     RegisterItemMonikerServices(nullptr);
+}
+
+// Copy is there for a selected box, and grayed for a selection whose items
+// are none of the kinds a copy takes (here the box's item counted as none).
+TEST_F(EditCommandsE2E, CopyIsGrayedForASelectionOfNothingCopyable) {
+    Click(Pin(boxes[0]));
+    Type({Alt('E'), kEscape, kEscape});
+    EXPECT_EQ(GetMenuState(Popup("&Edit"), kCmdEditCopy, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    auto* h = const_cast<SelectionHeader*>(SelectionHeaderOf(view->selectionRef));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->topItems, 1);
+    const WORD shapes = h->topShapes;
+    h->topShapes = 0;
+    Type({Alt('E'), kEscape, kEscape});
+    EXPECT_EQ(GetMenuState(Popup("&Edit"), kCmdEditCopy, MF_BYCOMMAND) & MF_GRAYED, 0u + MF_GRAYED);
+    h->topShapes = shapes;
+}
+
+// Two copied boxes asked for as masters: a stencil of one master holding
+// both boxes, its transfer header naming the page they came from and the
+// master; the copy itself stays shapes.
+TEST_F(EditCommandsE2E, CopiedBoxesAskedForAsMastersAreOneMasterOfBoth) {
+    Type({kEscape});
+    SelectFirstTwoBoxes();
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    for (int round = 0; round < 2; ++round) {  // made once, then kept
+        DataObjectContent content;
+        DocumentRecord* stencil = nullptr;
+        ASSERT_EQ(LoadNativeDataObject(copied, kSlotMasters, &content, &stencil), 0);
+        ASSERT_NE(stencil, nullptr);
+        EXPECT_EQ(content.kind, kContentPage);
+        ASSERT_NE(stencil->masterList, nullptr);
+        std::vector<WORD> masters;
+        BlockRef* m = nullptr;
+        for (WORD e = OpenBlockStep(stencil->masterList, &m, 0, kStepFirst); e == 0; e = StepBlockRef(m, kStepNext))
+            if (m->type == kMasterType) masters.push_back(m->id);
+        if (m) ReleaseBlock(&m, nullptr, 0);
+        ClearErrorTrace();
+        ASSERT_EQ(masters.size(), 1u);
+        EXPECT_EQ(content.furtherIndex, masters[0]) << "the header names the master";
+        BlockRef* master = nullptr;
+        ASSERT_EQ(OpenBlockById(stencil->masterList, &master, masters[0], 0), 0);
+        int shapes = 0;
+        BlockRef* c = nullptr;
+        for (WORD e = OpenBlockStep(master, &c, 0, kStepFirst); e == 0; e = StepBlockRef(c, kStepNext))
+            shapes += c->type == kSheetShape;
+        if (c) ReleaseBlock(&c, nullptr, 0);
+        ClearErrorTrace();
+        ReleaseBlock(&master, nullptr, 0);
+        EXPECT_EQ(shapes, 2) << "both boxes in the master";
+        stencil->LastWindowClosed();
+        stencil->Release();
+    }
+    FORMATETC f{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(copied->QueryGetData(&f), S_OK) << "still the copy of shapes";
+    copied->Release();
 }
 
 // Quitting with the program's copy on the clipboard: one copied box stays

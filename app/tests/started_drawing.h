@@ -124,6 +124,7 @@ protected:
         // A document still listed now (one opened without a window and never
         // let go) would be found by the next start in memory the program's
         // end frees: the next test would start on it.
+        EXPECT_EQ(rsvd_appcb.FirstDocument, nullptr) << "a document outlived the program";
         rsvd_appcb.FirstDocument = nullptr;
         FinishProgram();
         ResetApplicationState();

@@ -59,12 +59,17 @@
 #include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
+#include "platform/com/message_filter.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/messages.h"
 #include "shell/actions/action.h"
 #include "stencil/master_drag.h"
 #include "stencil/master_drag_drop.h"
+#include "document/file_header.h"
+#include "document/memory_image.h"
+#include "platform/kernel/memory.h"
+#include "shell/documents/transfer_formats.h"
 
 namespace {
 
@@ -486,6 +491,21 @@ protected:
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
         Pump();
     }
+    // The stamp's gesture on the drawing window: the press read (the button
+    // is down as the drag begins), the moves and the release queued for the
+    // drag loop.
+    void PressAndQueueStampDrag() {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
+        ClientToScreen(window, &from);
+        ClientToScreen(window, &to);
+        InjectMouseMove(from.x, from.y);
+        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
+        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    }
     HWND stencil = 0;
     StencilWindowRecord* w = nullptr;
     std::vector<CommandHandler> saved;
@@ -609,16 +629,7 @@ TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
 TEST_F(MasterDrags, TheCurrentMasterIsDraggedOutAsACopy) {
     SelectOnlyMaster(stencil, ids[1], true);
     ASSERT_EQ(CurrentMasterWindow(nullptr), stencil);
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
-    ClientToScreen(window, &from);
-    ClientToScreen(window, &to);
-    InjectMouseMove(from.x, from.y);
-    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
-    Pump();  // the button is down as the drag begins
-    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
-    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    PressAndQueueStampDrag();
     g_ran.clear();
     EXPECT_EQ(DragCurrentMaster(window), 0);
     ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone";
@@ -631,6 +642,35 @@ TEST_F(MasterDrags, TheCurrentMasterIsDraggedOutAsACopy) {
     g_ran.clear();
     EXPECT_EQ(DragCurrentMaster(window), 0) << "no current master: nothing to drag";
     EXPECT_TRUE(g_ran.empty());
+}
+
+// While a drag runs, the message filter asks no busy question: a call the
+// callee keeps rejecting as busy is given up, though the user would answer
+// Retry. Once the drag is over the question is asked again.
+DWORD g_busyAnswer = 0;
+WORD RecordBusyAnswer(ActionContext* context, void* parameter) {
+    auto* filter = static_cast<IMessageFilter*>(rsvd_appcb.MessageFilter);
+    g_busyAnswer = filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER);
+    return Record<1246, 158>(context, parameter);
+}
+
+TEST_F(MasterDrags, TheDragAsksNoBusyQuestion) {
+    IMessageFilter* filter = CreateStandardMessageFilter(App().frameWindow, "Plexa", nullptr);
+    ASSERT_NE(filter, nullptr);
+    void* installed = rsvd_appcb.MessageFilter;
+    rsvd_appcb.MessageFilter = filter;
+    SetCommandHandler(1246, &RecordBusyAnswer);
+    SelectOnlyMaster(stencil, ids[1], true);
+    PressAndQueueStampDrag();
+    g_busyAnswer = 0;
+    SetAlertResponse(IDRETRY);
+    EXPECT_EQ(DragCurrentMaster(window), 0);
+    EXPECT_EQ(g_ran.size(), 1u) << "dropped";
+    EXPECT_EQ(g_busyAnswer, 0xFFFFFFFFu) << "given up without a question";
+    EXPECT_EQ(filter->RetryRejectedCall(0, 60000, SERVERCALL_RETRYLATER), 0u) << "asked, and retried at once";
+    SetAlertResponse(0);
+    rsvd_appcb.MessageFilter = installed;
+    filter->Release();
 }
 
 }  // namespace master_drags
@@ -660,6 +700,33 @@ TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfThePrograms
     EXPECT_EQ(record->size, kStencilDragRecordBytes);
     EXPECT_EQ(record->pressed, ids[2]);
     EXPECT_EQ(record->count, 1);
+    // The one master's icon, as a block image of the version-2 format.
+    FORMATETC f{GetTransferFormats()->slots[kSlotIcon], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    ASSERT_EQ(static_cast<IDataObject*>(data)->GetData(&f, &m), S_OK);
+    DWORD version = 0;
+    std::memcpy(&version, static_cast<const BYTE*>(GlobalLock(m.hGlobal)) + offsetof(FileHeader, version), 4);
+    GlobalUnlock(m.hGlobal);
+    EXPECT_EQ(version, kFileVersion2);
+    BlockRef* master = nullptr;
+    ASSERT_EQ(OpenBlockById(doc->masterList, &master, ids[2], 0), 0);
+    std::vector<BYTE> icon;
+    ASSERT_EQ(SaveMasterIconBytes(master, &icon), 0);
+    ReleaseBlock(&master, nullptr, 0);
+    BlockRef* read = nullptr;
+    ASSERT_EQ(OpenMemoryAsStore(doc->root, &read, m.hGlobal, kNoId, kNoIndex), 0);
+    EXPECT_EQ(std::vector<BYTE>(read->address, read->address + read->size), icon);
+    ReleaseBlock(&read, nullptr, 0);
+    ReleaseStgMedium(&m);
+    EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
+    // Two masters have no one icon.
+    SelectOnlyMaster(stencil, ids[1], true);
+    SelectMaster(stencil, ids[2]);
+    object = nullptr;
+    ASSERT_EQ(source->GetMasterDataObject(&object), 0);
+    ASSERT_EQ(object->QueryInterface(IID_IDataObject, &data), S_OK);
+    EXPECT_EQ(static_cast<IDataObject*>(data)->GetData(&f, &m), DV_E_FORMATETC);
+    static_cast<IDataObject*>(data)->Release();
     EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
     // A second window, not the current one, has none to give.
     HWND second = 0;

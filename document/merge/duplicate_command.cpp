@@ -232,10 +232,10 @@ ErrorCode SetTransferPageSize(BlockRef* page, BlockRef* source, WORD sizeType, d
 }
 
 ErrorCode MergeIntoTransferPage(const MergeEndpoint& source, const MergeEndpoint& target, WORD policyRow,
-                                UndoUnit* unit, double x, double y, bool absolute, bool fit, bool fresh, WORD view) {
+                                UndoUnit* unit, double x, double y, bool absolute, bool fit, bool fresh, WORD view,
+                                const MergeRect* rect) {
     MergeResult result;
-    ErrorCode e = MergeFragment(source, target, policyRow, unit, x, y, absolute, &result, nullptr, fresh, fresh,
-                                false);
+    ErrorCode e = MergeFragment(source, target, policyRow, unit, x, y, absolute, &result, rect, fresh, fresh, false);
     BlockRef* page = target.object;
     if (!e && fit && page) {
         const MergeServices* s = MergeSvc();
@@ -315,15 +315,19 @@ ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, W
     target.object = object;
     UndoUnit* unit = nullptr;
     if (!e) e = CreateUndoUnit(&unit);
+    // Where the source's shapes lie, when that is known.
+    double r[4] = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
+    bool measured = false;
     if (!e && object->type == kPageType) {
         const MergeServices* s = MergeSvc();
         BlockRef* page = nullptr;
-        double r[4] = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
         e = OpenDocumentObject(source.document, source.objectKind, source.objectIndex, &page);
         if (!e && sourceExtents)
             std::copy(sourceExtents, sourceExtents + 4, r);
         else if (!e && s->GetSelectionExtents)
             e = s->GetSelectionExtents(page, source.selection, source.view, rsvd_appcb.OLESizeIncludeBlackBits != 0, r);
+        measured = !e && std::all_of(r, r + 4, [](double v) { return std::isfinite(v) && std::fabs(v) < DBL_MAX; }) &&
+                   r[0] < r[1] && r[2] < r[3];
         for (double& v : r)
             if (std::fabs(v) == DBL_MAX) v = v < 0 ? -1.0 : 1.0;
         if (!e) e = SetTransferPageSize(object, page, 1, r[1] - r[0], r[3] - r[2], false);
@@ -338,9 +342,16 @@ ErrorCode BuildTransferCopy(const MergeEndpoint& source, DocumentRecord** out, W
                 e = GetTransferMastersCentre(page, document, &x, &y);
             if (page) ReleaseBlock(&page, nullptr, 0);
         }
-        if (!e)
+        if (!e && measured) {
+            // The page is sized to the shapes already; they move once, from
+            // where they lie to its origin.
+            const MergeRect at{r[0], r[1], r[2], r[3]};
+            e = MergeIntoTransferPage(source, target, kNoPolicyRow, unit, r[0], r[2], true, false, true, source.view,
+                                      &at);
+        } else if (!e) {
             e = MergeIntoTransferPage(source, target, kNoPolicyRow, unit, x, y, false, object->type == kPageType,
                                       true, source.view);
+        }
     }
     if (!e) {
         *targetKind = object->type;

@@ -62,9 +62,11 @@ ErrorCode SetShapeFrameCells(BlockRef* page, UndoLog* undoLog, WORD shape, WORD 
 ErrorCode SetTransferPageSize(BlockRef* page, BlockRef* source, WORD sizeType, double width, double height,
                               bool keep);
 // A merge into a transfer page whose tables are freed at once; with fit the
-// page is sized to its shapes, which start at its origin.
+// page is sized to its shapes, which start at its origin. rect, when given,
+// is where the source's shapes lie (their centre is not measured again).
 ErrorCode MergeIntoTransferPage(const MergeEndpoint& source, const MergeEndpoint& target, WORD policyRow,
-                                UndoUnit* unit, double x, double y, bool absolute, bool fit, bool fresh, WORD view);
+                                UndoUnit* unit, double x, double y, bool absolute, bool fit, bool fresh, WORD view,
+                                const MergeRect* rect = nullptr);
 ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, double* x, double* y);
 // A new document (stencil for masters, drawing otherwise) holding the
 // source's shapes, masters or styles; null on failure, nothing left open.

@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "core/component/hresult_map.h"
 #include "document/document_services.h"
@@ -585,17 +586,17 @@ void DocumentFinalRelease(void* start) {
     ObjectRecord* r = RecordOf(self);
     if (r) r->DestroyContents();
     DocumentList* app = ApplicationObject();  // none once the program has let it go
-    if (app) {
-        IUnknown* first = app->GetFirstDocument(1);
-        if (first == self) {
-            app->SetFirstDocument(f->next);
-        } else {
-            for (IUnknown* d = first; d; d = FieldsOf(d)->next)
-                if (FieldsOf(d)->next == self) {
-                    FieldsOf(d)->next = f->next;
-                    break;
-                }
-        }
+    // The list outlives the application object: a document whose last
+    // window goes with the frame leaves it too.
+    auto* first = static_cast<IUnknown*>(rsvd_appcb.FirstDocument);
+    if (first == self) {
+        rsvd_appcb.FirstDocument = f->next;
+    } else {
+        for (IUnknown* d = first; d; d = FieldsOf(d)->next)
+            if (FieldsOf(d)->next == self) {
+                FieldsOf(d)->next = f->next;
+                break;
+            }
     }
     f->next = nullptr;
     if (f->holdsLock) {

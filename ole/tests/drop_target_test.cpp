@@ -3,6 +3,7 @@
 // place, the edge band's scrolling, a refused drop, data of another program,
 // the cursor mailbox, the source's answers and the skip flag.
 #include "ole/drop_target.h"
+#include "platform/com/external_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,8 @@ TEST_F(DropTargetTest, ASkippedViewRegistersWithoutATarget) {
     SetDropTargetSkip(view, false);
     EXPECT_EQ(RegisterDropTarget(view), 0);
     IDropTarget* registered = DropTargetOfWindow(view);
-    EXPECT_NE(registered, nullptr);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(CoExternalLockCount(registered), 1u) << "held by a lock while registered";
     EXPECT_EQ(RegisterDropTarget(view), 0);
     EXPECT_EQ(DropTargetOfWindow(view), registered);
     EXPECT_EQ(RevokeDropTarget(view), 0);

@@ -59,6 +59,15 @@ bool GetCounts(ActionContext* context, SelectionCounts* n) {
     return true;
 }
 
+// Copy takes the shapes, guides, foreign objects, groups and masters that
+// are directly selected; a selection of nothing else (a page's own sheet,
+// items whose sheet has no block) has nothing to copy.
+bool IsSelectionUncopyable(ActionContext* context) {
+    const SelectionHeader* h = SelectionHeaderOf(SelectionOf(context));
+    return h && h->topItems > 0 &&
+           !(h->topShapes || h->topGuides || h->topForeign || h->topPlainGroups || h->topOpenedGroups || h->masters);
+}
+
 bool TextEdited(ActionContext* context) {
     DrawingViewRecord* view = ViewOf(context);
     return view && IsTextEditOpenIn(view);
@@ -145,7 +154,7 @@ const EditBodyServices kBodies = {
     &CopyToClipboard,
     &FormatSet,
     &IsPageTarget,
-    nullptr,  // IsSelectionUncopyable
+    &IsSelectionUncopyable,
     &PasteShapes,
     &CanPasteOwnShapes,
     &InPreview,
