@@ -106,14 +106,14 @@ public:
         onDeadProxy = g_deadSink;
     }
     // Serves what waits; false once the connection has ended.
-    bool ServeWaiting() {
+    void ServeWaiting() {
         while (!IsClosed() && !IsBusy()) {
             std::vector<BYTE> body;
             bool overlong = false;
             {
                 std::lock_guard<std::mutex> hold(inbox_->lock);
                 if (inbox_->bodies.empty()) {
-                    if (!inbox_->ended) return true;
+                    if (!inbox_->ended) return;
                     overlong = inbox_->end == kChannelOverlong;
                 } else {
                     body = std::move(inbox_->bodies.front());
@@ -128,7 +128,6 @@ public:
                 ServeBody(body.data(), body.size());
             }
         }
-        return !IsClosed();
     }
 
 protected:
@@ -275,14 +274,17 @@ void AdoptArrived() {
 
 void ServeAll() {
     AdoptArrived();
-    // A link served may start calls that end others: the list is walked by index.
-    for (size_t i = 0; i < g_links.size();) {
-        ServerLink* link = g_links[i];
-        if (link->ServeWaiting() || link->IsBusy()) {
-            ++i;
-            continue;
+    // Serving runs the program, which may end the channel (Quit) or start
+    // calls that serve other links: each link served is held meanwhile.
+    std::vector<ServerLink*> serving = g_links;
+    for (ServerLink* link : serving) link->AddRef();
+    for (ServerLink* link : serving) link->ServeWaiting();
+    for (ServerLink* link : serving) {
+        auto it = std::find(g_links.begin(), g_links.end(), link);
+        if (it != g_links.end() && link->IsClosed() && !link->IsBusy()) {
+            g_links.erase(it);
+            link->Release();
         }
-        g_links.erase(g_links.begin() + static_cast<long>(i));
         link->Release();
     }
 }
