@@ -1,6 +1,7 @@
 #include "app/startup/ole_server_seams.h"
 
 #include "automation/application/automation_session.h"
+#include "automation/proxy/proxy_server.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -10,10 +11,11 @@
 
 namespace {
 
-// The Automation server's Application and the framework's registered
-// classes (the shell's icon handler among them) answer for the class
-// objects the library serves.
-const ClassObjectServices kClassObjects = {nullptr, &GetAutomationClassObject, nullptr, &OleServerCanUnload};
+// The proxy module first, then the Automation server's Application and the
+// framework's registered classes (the shell's icon handler among them)
+// answer for the class objects the library serves.
+const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationClassObject, &ProxyCanUnloadNow,
+                                           &OleServerCanUnload};
 
 }  // namespace
 

@@ -9,8 +9,6 @@ namespace {
 const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
-    {"ClassObjectServices", 0, "GetProxyClassObject", "Automation"},
-    {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"EditBodyServices", 8, "IsSelectionUncopyable", "OLE"},

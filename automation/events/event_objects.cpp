@@ -121,7 +121,9 @@ const MemberEntry kEventsMembers[] = {
     {"AddAdvise", 5, INVOKE_FUNC, kAdvise, 4, VT_DISPATCH, &AddAdvise},
     {"ItemFromID", 6, INVOKE_PROPERTYGET, kId, 1, VT_DISPATCH, &ItemFromId},
 };
+}  // namespace
 const InterfaceTable kEventsTable = {&IID_EventsObject, "IPlxEvents", kEventsMembers, 7, 1, 0};
+namespace {
 
 // ---- Event ----
 
@@ -242,7 +244,9 @@ const MemberEntry kEventMembers[] = {
     {"Persistent", 13, INVOKE_PROPERTYGET, nullptr, 0, VT_BOOL, &PersistentGet},
     {"Persistent", 13, INVOKE_PROPERTYPUT, kPersist, 1, VT_VOID, &PersistentPut},
 };
+}  // namespace
 const InterfaceTable kEventTable = {&IID_EventObject, "IPlxEvent", kEventMembers, 20, 1, 0};
+namespace {
 
 WORD Publish(AutomationObject* o, REFIID riid, void** out) {
     o->AddRef();

@@ -31,6 +31,10 @@ private:
     DWORD id_;
 };
 
+// The member tables of the two types.
+extern const InterfaceTable kEventTable;
+extern const InterfaceTable kEventsTable;
+
 // The first live collection of the watched object (with that outer unknown),
 // else a new one; 1212 when it cannot be made.
 WORD GetEventsObject(AutomationObject* source, REFIID riid, void** out, IUnknown* outer);
