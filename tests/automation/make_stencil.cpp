@@ -6,13 +6,17 @@
 #include <cstdio>
 
 #include "app/bench/started_program.h"
+#include "automation/application/automation_session.h"
+#include "automation/base/model_objects.h"
+#include "automation/road/request_context.h"
+#include "core/text/text_helpers.h"
+#include "platform/oleaut/bstr.h"
 #include "core/base/errors.h"
 #include "core/store/object_store.h"
+#include "document/document_sheet_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/master_record.h"
 #include "document/open/document_roots.h"
-#include "document/store/document_save.h"
-#include "document/store/save_versions.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
 #include "sheet/sheet_cursor.h"
@@ -58,8 +62,26 @@ int main(int argc, char** argv) {
         stencil->Opened(true);
         ok = stencil->masterList && AddMaster(stencil, "Box", false) && AddMaster(stencil, "Connector", true);
     }
-    DocumentRecord* copy = nullptr;
-    ok = ok && SaveDocument(stencil, 0, argv[1], kSaveAs, false, kFormatCurrent, &copy) == 0;
+    // Saved as a client saves it: its Document's SaveAs.
+    IDispatch* document = nullptr;
+    ok = ok && EnsureAutomationSession(false, kActiveKeep) == 0 &&
+         MakeModelDispatch(ModelFactories().MakeDocument, DocumentReference(DocumentRefOf(stencil)), &document) == 0;
+    if (ok) {
+        std::u16string name = u"SaveAs";
+        LPOLESTR names[] = {name.data()};
+        DISPID id = 0;
+        VARIANT path, result;
+        VariantInit(&path);
+        VariantInit(&result);
+        path.vt = VT_BSTR;
+        path.bstrVal = AnsiToBstrCopy(argv[1]);
+        DISPPARAMS params{&path, nullptr, 1, 0};
+        EXCEPINFO info{};
+        ok = SUCCEEDED(document->GetIDsOfNames(GUID_NULL, names, 1, 0, &id)) &&
+             document->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, &info, nullptr) == S_OK;
+        VariantClear(&path);
+        document->Release();
+    }
     if (!ok) std::fprintf(stderr, "the stencil was not written\n");
     program.Stop();
     return ok ? 0 : 1;
