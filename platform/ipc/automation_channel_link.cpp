@@ -352,7 +352,6 @@ void ChannelLink::Answer(const ChannelFrame& f) {
         if (SUCCEEDED(hr) || hr == DISP_E_UNKNOWNNAME) {
             answer.type = kFrameIds;
             answer.ids.assign(ids.begin(), ids.end());
-            if (FAILED(hr) && ids[0] != DISPID_UNKNOWN) answer.ids[0] = ids[0];
         } else {
             answer.scode = hr;
         }

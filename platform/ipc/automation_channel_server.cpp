@@ -357,8 +357,8 @@ bool AutomationChannelServe(int timeoutMs) {
 }
 
 int AutomationChannelConnections() {
-    AdoptArrived();
-    return static_cast<int>(g_links.size());
+    std::lock_guard<std::mutex> hold(g_lock);
+    return static_cast<int>(g_links.size() + g_arrived.size());
 }
 
 void SetAutomationChannelDeadline(int ms) { g_deadlineMs = ms > 0 ? ms : 5000; }

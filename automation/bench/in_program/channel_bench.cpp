@@ -33,8 +33,6 @@
 #include "automation/road/request_context.h"
 #include "automation/shapes/cell_object.h"
 #include "core/base/errors.h"
-#include "core/store/object_store.h"
-#include "document/documents/document_block_types.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/ipc/automation_channel_server.h"
 #include "platform/oleaut/active_object.h"
@@ -48,17 +46,6 @@ constexpr BYTE kSingleRows = 1;
 // The class the serving process registers its Cell under.
 constexpr CLSID kBenchCell = {0x5B7E1C2D, 0x3A4F, 0x4B6C, {0x9D, 0x8E, 0x7F, 0x60, 0x51, 0x42, 0x33, 0x24}};
 
-WORD FirstPageId(DocumentRecord* d) {
-    WORD id = 0xFFFF;
-    BlockRef* child = nullptr;
-    for (WORD e = OpenBlockStep(d->pageList, &child, 0, kStepFirst); !e && child && id == 0xFFFF;
-         e = StepBlockRef(child, kStepNext))
-        if (child->type == kPageType) id = child->id;
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    ClearErrorTrace();
-    return id;
-}
-
 // The serving process: the Cell of the first shape's Width as the active
 // object, served until its client goes. Writes the Width and the run-time
 // folder to `report`, or nothing when it cannot serve.
@@ -69,7 +56,7 @@ WORD FirstPageId(DocumentRecord* d) {
     bool ok = program.Start("channel_read.pxd");
     if (ok) {
         InstallCellObjectFactories();
-        const WORD page = FirstPageId(program.doc);
+        const WORD page = ItemIdAt(program.doc, 3, 0);
         BlockRef* sheet = nullptr;
         ok = page != 0xFFFF && OpenRefSheet(program.doc, 3, page, &sheet) == 0;
         WORD shape = 0xFFFF;
@@ -90,8 +77,10 @@ WORD FirstPageId(DocumentRecord* d) {
         ok = ok && MakeCellDispatch(r, kSingleRows, kTransformRow, kCellWidth, &cell) == 0;
     }
     DWORD cookie = 0;
+    // The program's start-up started the channel with its frame: frames are
+    // served from the message loop, as the program serves them.
     ok = ok && SUCCEEDED(RegisterActiveObject(cell, kBenchCell, ACTIVEOBJECT_STRONG, &cookie)) &&
-         AutomationChannelStart(0, 0) == 0 && AutomationChannelIsListening();
+         AutomationChannelIsListening();
     if (ok) {
         const std::string line = std::to_string(width) + "\n" + std::getenv("XDG_RUNTIME_DIR") + "\n";
         [[maybe_unused]] ssize_t n = write(report, line.data(), line.size());
@@ -100,10 +89,11 @@ WORD FirstPageId(DocumentRecord* d) {
     if (ok) {
         // Served until the client's connection has come and gone.
         bool seen = false;
-        while (!seen || AutomationChannelConnections() > 0) {
-            AutomationChannelServe(100);
+        MSG m{};
+        while ((!seen || AutomationChannelConnections() > 0) && getppid() != 1 && GetMessageA(&m, 0, 0, 0) > 0) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
             seen = seen || AutomationChannelConnections() > 0;
-            if (getppid() == 1) break;
         }
         RevokeActiveObject(cookie, nullptr);
         AutomationChannelStop();
