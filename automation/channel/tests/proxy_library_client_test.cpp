@@ -54,8 +54,9 @@ protected:
         // The class's local server, as setup registers it.
         char key[80] = "CLSID\\";
         GuidToStringA(CLSID_ProgramApplication, key + 6, sizeof key - 6);
+        serverKey_ = std::string(key) + "\\LocalServer";
         const std::string server = std::string(PLEXA_PROGRAM_DIR) + "/plexa32 /Automation";
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (std::string(key) + "\\LocalServer").c_str(), REG_SZ, server.c_str(),
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, serverKey_.c_str(), REG_SZ, server.c_str(),
                                static_cast<DWORD>(server.size())),
                   ERROR_SUCCESS);
         library_ = LoadLibraryA(PLEXA_PROXY_LIBRARY);
@@ -74,6 +75,8 @@ protected:
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
         if (library_) FreeLibrary(library_);
+        // The registry stays loaded for the process: later tests find no local server.
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, serverKey_.c_str());
         CoUninitialize();
         for (const char* name : {"PLEXA_WINDIR", "XDG_RUNTIME_DIR", "TMPDIR", "PLEXA_BACKEND", "DISPLAY"}) unsetenv(name);
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
@@ -90,7 +93,7 @@ protected:
         return made;
     }
 
-    std::string root_;
+    std::string root_, serverKey_;
     std::vector<std::pair<std::string, std::string>> saved_;
     HMODULE library_ = 0;
     LPFNGETCLASSOBJECT getClassObject_ = nullptr;
