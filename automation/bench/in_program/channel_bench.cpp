@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,7 @@ constexpr char kBusName[] = "org.example.CellBench";
 constexpr char kObjectPath[] = "/cell";
 constexpr char kInterface[] = "org.example.Cell";
 constexpr double kDbusValue = 2.5;
+constexpr char kServeSwitch[] = "--serve-property";
 
 const char kIntrospection[] =
     "<node><interface name='org.example.Cell'><property name='ResultIU' type='d' access='read'/></interface></node>";
@@ -180,20 +182,24 @@ GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*
     return std::strcmp(property, "ResultIU") == 0 ? g_variant_new_double(kDbusValue) : nullptr;
 }
 
-GDBusConnection* ConnectToBus(const std::string& address) {
+GDBusConnection* ConnectToBus(const std::string& address, std::string* why = nullptr) {
     GError* error = nullptr;
     GDBusConnection* c = g_dbus_connection_new_for_address_sync(
         address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
+    if (error && why) *why = error->message;
     if (error) g_error_free(error);
     return c;
 }
 
-// The service process: the property on the bus until it is killed.
+// The service process: the property on the bus until it is killed; "1"
+// written to `ready` once it serves.
 [[noreturn]] void ServeProperty(const std::string& address, int ready) {
-    GDBusConnection* c = ConnectToBus(address);
+    std::string why;
+    GDBusConnection* c = ConnectToBus(address, &why);
+    if (!c) std::fprintf(stderr, "the service's connection: %s\n", why.c_str());
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {nullptr, &GetProperty, nullptr, {}};
     bool ok = c && node &&
@@ -270,23 +276,36 @@ void BM_PropertyGetOverDBus(benchmark::State& state) {
         bus.Stop();
         return;
     }
-    const pid_t service = fork();
-    if (service == 0) {
-        close(ready[0]);
-        ServeProperty(bus.address, ready[1]);
-    }
+
+    // The service is this program again, started fresh (GLib's threads do
+    // not survive a fork), its answer on its standard output.
+    pid_t service = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    char* argv[] = {const_cast<char*>("channel_bench"), const_cast<char*>(kServeSwitch),
+                    const_cast<char*>(bus.address.c_str()), nullptr};
+    const int spawned = posix_spawn(&service, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
+    if (spawned != 0) service = -1;
     char answer = '0';
     [[maybe_unused]] ssize_t n = read(ready[0], &answer, 1);
     close(ready[0]);
     GDBusConnection* c = answer == '1' ? ConnectToBus(bus.address) : nullptr;
     bool right = c != nullptr;
+    std::string failure = answer != '1' ? "the D-Bus service did not start on " + bus.address
+                                        : c ? "the D-Bus service did not answer" : "no connection to the bus";
     auto call = [&] {
+        GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(c, kBusName, kObjectPath, "org.freedesktop.DBus.Properties", "Get",
                                                       g_variant_new("(ss)", kInterface, "ResultIU"),
                                                       G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                                                      nullptr);
+                                                      &error);
         if (!reply) {
+            if (error) failure += std::string(": ") + error->message;
+            if (error) g_error_free(error);
             right = false;
             return;
         }
@@ -297,19 +316,27 @@ void BM_PropertyGetOverDBus(benchmark::State& state) {
         g_variant_unref(reply);
     };
     if (right) call();
-    if (!right) state.SkipWithError("the D-Bus service did not answer");
+    if (!right) state.SkipWithError(failure.c_str());
     for (auto _ : state) {
         if (!right) break;
         call();
     }
     state.counters["calls"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (c) g_object_unref(c);
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
+    if (service > 0) {
+        kill(service, SIGTERM);
+        waitpid(service, nullptr, 0);
+    }
     bus.Stop();
 }
 BENCHMARK(BM_PropertyGetOverDBus)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], kServeSwitch) == 0) ServeProperty(argv[2], 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
