@@ -79,6 +79,9 @@ const PlexaExport kExports[] = {
 };
 
 const PlexaModuleRecord kModule = {"plxlib32", kExports, sizeof kExports / sizeof kExports[0]};
+// Known to the library's own module table too, so that its code finds its
+// file by name (the proxies' GetServerLibraryPath, the type libraries).
+const PlexaModuleRegistration kOwnModule(&kModule);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/proxy/proxy_object.h"
 #include "ole/shell_icon_handler.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_base.h"
@@ -107,6 +108,35 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     for (const char* drawing : {"libcairo", "libfreetype", "libfontconfig", "libX11"})
         EXPECT_EQ(mapped.find(drawing), std::string::npos) << drawing;
     CoUninitialize();
+    FreeLibrary(lib);
+}
+
+// The proxy module inside the library: its class object from the export,
+// proxies naming the library's file, and the library kept while one lives.
+TEST(MainLibrary, ServesTheProxyModuleAndStaysWhileAProxyLives) {
+    PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
+    HMODULE lib = LoadLibraryA("PLXLIB32.DLL");
+    ASSERT_NE(lib, 0u) << GetLastError();
+    auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllGetClassObject")));
+    auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllCanUnloadNow")));
+    ASSERT_TRUE(get && canUnload);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get(CLSID_ProxyObject, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(canUnload(), S_FALSE);
+    ProxyUnwrapInterface* unwrap = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ProxyUnwrapInterface, reinterpret_cast<void**>(&unwrap)), S_OK);
+    factory->Release();
+    EXPECT_EQ(unwrap->GetInnerDispatch(), nullptr);
+    BSTR path = unwrap->GetServerLibraryPath();
+    ASSERT_NE(path, nullptr);
+    char text[300] = {};
+    ASSERT_GT(GetModuleFileNameA(lib, text, sizeof text), 0u);
+    std::string named;
+    for (const OLECHAR* c = path; *c; ++c) named += static_cast<char>(*c);
+    EXPECT_EQ(named, text);
+    SysFreeString(path);
+    EXPECT_EQ(canUnload(), S_FALSE);
+    unwrap->Release();
     FreeLibrary(lib);
 }
 

@@ -24,14 +24,18 @@ struct EventSinkDispatch : IDispatch {
 
 class EventSinkObject;
 
+// An object argument, or null for an event without one (the program
+// passes VT_EMPTY then, which no conversion to VT_UNKNOWN takes).
+IUnknown* ObjectOf(const VARIANT& v) { return v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH ? v.punkVal : nullptr; }
+
 HRESULT CallPlxEventProc(void* object, VARIANT* args, UINT, VARIANT*, EXCEPINFO*) {
-    static_cast<EventSinkDispatch*>(object)->PlxEventProc(args[0].iVal, args[1].punkVal, args[2].lVal, args[3].lVal,
-                                                          args[4].punkVal, args[5]);
+    static_cast<EventSinkDispatch*>(object)->PlxEventProc(args[0].iVal, ObjectOf(args[1]), args[2].lVal, args[3].lVal,
+                                                          ObjectOf(args[4]), args[5]);
     return S_OK;
 }
-const MemberParam kProcParams[] = {{"Event", VT_I2, PARAMFLAG_FIN},   {"Source", VT_UNKNOWN, PARAMFLAG_FIN},
+const MemberParam kProcParams[] = {{"Event", VT_I2, PARAMFLAG_FIN},   {"Source", VT_VARIANT, PARAMFLAG_FIN},
                                    {"ID", VT_I4, PARAMFLAG_FIN},      {"Seq", VT_I4, PARAMFLAG_FIN},
-                                   {"Subject", VT_UNKNOWN, PARAMFLAG_FIN}, {"Extra", VT_VARIANT, PARAMFLAG_FIN}};
+                                   {"Subject", VT_VARIANT, PARAMFLAG_FIN}, {"Extra", VT_VARIANT, PARAMFLAG_FIN}};
 const MemberEntry kProcMembers[] = {{"PlxEventProc", 1, INVOKE_FUNC, kProcParams, 6, VT_VOID, &CallPlxEventProc}};
 const InterfaceTable kProcTable = {&IID_EventSinkDispatch, "EventSinkDispatch", kProcMembers, 1, 1, 0};
 
@@ -62,15 +66,12 @@ HRESULT ObjectResult(HRESULT hr, VARIANT* result) {
     return E_NOINTERFACE;
 }
 
-class DispatchPart final : public EventSinkDispatch {
+class DispatchPart final : public ForwardingPart<EventSinkDispatch> {
 public:
-    DispatchPart(IUnknown* controlling, ITypeInfo* info) : controlling_(controlling), info_(info) {}
+    DispatchPart(IUnknown* controlling, ITypeInfo* info) : ForwardingPart(controlling), info_(info) {}
     ~DispatchPart() {
         if (info_) info_->Release();
     }
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         if (count) *count = 1;
         return S_OK;
@@ -95,13 +96,12 @@ public:
                                      VARIANT extra) override;
 
 private:
-    IUnknown* controlling_;
     ITypeInfo* info_;
 };
 
-class AdvisePart final : public AdviseHelperInterface {
+class AdvisePart final : public ForwardingPart<AdviseHelperInterface> {
 public:
-    explicit AdvisePart(IUnknown* controlling) : controlling_(controlling) {
+    explicit AdvisePart(IUnknown* controlling) : ForwardingPart(controlling) {
         const char16_t* texts[] = {u"", u"EventList", u"AddAdvise", u"ID", u"ItemFromID", u"Delete"};
         for (int i = 0; i < 6; ++i) names_[i] = SysAllocString(texts[i]);
     }
@@ -113,9 +113,6 @@ public:
             if (!n) return false;
         return true;
     }
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
     STDMETHODIMP_(LONG) AddEventAdvise(IUnknown* object, SHORT eventCode, EventCallback callback) override;
     STDMETHODIMP_(void) RemoveAllEventAdvises() override;
     STDMETHODIMP_(SHORT) RemoveEventAdvise(IUnknown* object, LONG eventId) override;
@@ -133,27 +130,22 @@ private:
     EventSinkObject* Sink();
     const AdviseEntry* NthUsed(SHORT n);
 
-    IUnknown* controlling_;
     BSTR names_[6];  // "", EventList, AddAdvise, ID, ItemFromID, Delete
 };
 
-class TablePart final : public SinkTableInterface {
+class TablePart final : public ForwardingPart<SinkTableInterface> {
 public:
-    TablePart(IUnknown* controlling, EventSinkObject* sink) : controlling_(controlling), sink_(sink) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
+    TablePart(IUnknown* controlling, EventSinkObject* sink) : ForwardingPart(controlling), sink_(sink) {}
     STDMETHODIMP_(void*) GetSink() override { return sink_; }
 
 private:
-    IUnknown* controlling_;
     EventSinkObject* sink_;
 };
 
-class EventSinkObject : public IUnknown {
+class EventSinkObject final : public CountedObject {
 public:
-    explicit EventSinkObject(IUnknown* outer) : outer_(outer), typeName_(SysAllocString(u"ObjectType")) {}
-    virtual ~EventSinkObject() {
+    explicit EventSinkObject(IUnknown* outer) : CountedObject(outer), typeName_(SysAllocString(u"ObjectType")) {}
+    ~EventSinkObject() override {
         delete dispatch_;
         if (advise_) advise_->DeleteThis();
         delete table_;
@@ -164,10 +156,7 @@ public:
         SysFreeString(typeName_);
     }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_NOINTERFACE;
-        *out = nullptr;
-        IUnknown* answer = nullptr;
+    IUnknown* Find(REFIID riid) override {
         if (riid == IID_EventSinkDispatch || riid == IID_IDispatch) {
             if (!dispatch_) {
                 ITypeInfo* info = nullptr;
@@ -175,36 +164,21 @@ public:
                     dispatch_ = new (std::nothrow) DispatchPart(Controlling(), info);
                 if (!dispatch_ && info) info->Release();
             }
-            answer = dispatch_;
-        } else if (riid == IID_AdviseHelperInterface) {
+            return dispatch_;
+        }
+        if (riid == IID_AdviseHelperInterface) {
             if (!advise_) {
                 advise_ = new (std::nothrow) AdvisePart(Controlling());
                 if (advise_ && !advise_->Complete()) advise_->DeleteThis(), advise_ = nullptr;
             }
-            answer = advise_;
-        } else if (riid == IID_SinkTableInterface) {
-            if (!table_) table_ = new (std::nothrow) TablePart(Controlling(), this);
-            answer = table_;
-        } else if (riid == IID_IUnknown) {
-            answer = this;
+            return advise_;
         }
-        if (!answer) return E_NOINTERFACE;
-        answer->AddRef();
-        *out = answer;
-        return S_OK;
+        if (riid == IID_SinkTableInterface) {
+            if (!table_) table_ = new (std::nothrow) TablePart(Controlling(), this);
+            return table_;
+        }
+        return riid == IID_IUnknown ? this : nullptr;
     }
-    STDMETHODIMP_(ULONG) AddRef() override {
-        AddProxyObjectCount();
-        return static_cast<ULONG>(++count_);
-    }
-    STDMETHODIMP_(ULONG) Release() override {
-        TakeProxyObjectCount();
-        if (count_ > 0) --count_;
-        const LONG left = count_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-    virtual IUnknown* GetOuter() { return outer_; }
 
     // The object's interface: for a proxy, of the program object behind it;
     // otherwise (unless proxies only) of the object itself.
@@ -326,10 +300,6 @@ public:
     UINT Capacity() const { return capacity_; }
 
 private:
-    IUnknown* Controlling() { return outer_ ? outer_ : this; }
-
-    IUnknown* outer_;
-    LONG count_ = 0;
     DispatchPart* dispatch_ = nullptr;
     AdvisePart* advise_ = nullptr;
     TablePart* table_ = nullptr;

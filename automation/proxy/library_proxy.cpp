@@ -9,6 +9,23 @@
 
 namespace {
 
+// An object of the library's own, not counted with the proxy module's:
+// destroyed at its last release.
+template <class Interface>
+class LibraryCounted : public Interface {
+public:
+    virtual ~LibraryCounted() = default;
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++count_); }
+    STDMETHODIMP_(ULONG) Release() override {
+        const LONG left = count_ > 0 ? --count_ : 0;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+private:
+    LONG count_ = 0;
+};
+
 class LibraryProxyObject;
 
 class LibraryEntryPart final : public ProxyEntryInterface {
@@ -37,10 +54,10 @@ HRESULT LibraryForwardMemberCall(const TypedPart& part, UINT slot, const ProxyAr
 
 // Counted with the library's interface objects: a live one keeps the
 // library loaded.
-class LibraryProxyObject : public IUnknown {
+class LibraryProxyObject final : public LibraryCounted<IUnknown> {
 public:
     LibraryProxyObject() : entry_(this) { CountServerObject(1); }
-    virtual ~LibraryProxyObject() {
+    ~LibraryProxyObject() override {
         if (typed_) FreeTypedPart(typed_);
         if (object_) object_->Release();
         CountServerObject(0);
@@ -71,17 +88,10 @@ public:
         *out = answer;
         return S_OK;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++count_); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG left = count_ > 0 ? --count_ : 0;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
     IDispatch* Object() const { return object_; }
     LONG ObjectType() const { return objectType_; }
 
 private:
-    LONG count_ = 0;
     LibraryEntryPart entry_;
     IDispatch* object_ = nullptr;
     LONG objectType_ = 0;
@@ -151,7 +161,7 @@ HRESULT LibraryForwardMemberCall(const TypedPart& part, UINT slot, const ProxyAr
     return hr;
 }
 
-class LibraryProxyFactory final : public IClassFactory {
+class LibraryProxyFactory final : public LibraryCounted<IClassFactory> {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_NOINTERFACE;
@@ -160,12 +170,6 @@ public:
         AddRef();
         *out = static_cast<IClassFactory*>(this);
         return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++count_); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG left = count_ > 0 ? --count_ : 0;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
     // The outer unknown is not looked at.
     STDMETHODIMP CreateInstance(IUnknown*, REFIID riid, void** out) override {
@@ -181,9 +185,6 @@ public:
         CountServerObject(lock);
         return S_OK;
     }
-
-private:
-    LONG count_ = 0;
 };
 
 }  // namespace

@@ -15,12 +15,9 @@ LONG g_count = 0;
 
 class ProxyObject;
 
-class EntryPart final : public ProxyEntryInterface {
+class EntryPart final : public ForwardingPart<ProxyEntryInterface> {
 public:
-    explicit EntryPart(IUnknown* controlling) : controlling_(controlling) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
+    using ForwardingPart::ForwardingPart;
     STDMETHODIMP_(DWORD) GetProxyVersion() override { return kProxyVersion; }
     STDMETHODIMP_(DWORD) IsProxyVersionSupported(DWORD version) override { return version <= kProxyVersion; }
     STDMETHODIMP GetApplicationProxy(LONG active, TypedProxyInterface** out) override {
@@ -38,77 +35,48 @@ public:
         unwrap->Release();
         return object;
     }
-
-private:
-    IUnknown* controlling_;
 };
 
-class UnwrapPart final : public ProxyUnwrapInterface {
+class UnwrapPart final : public ForwardingPart<ProxyUnwrapInterface> {
 public:
-    UnwrapPart(IUnknown* controlling, IDispatch* object) : controlling_(controlling), object_(object) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
+    UnwrapPart(IUnknown* controlling, IDispatch* object) : ForwardingPart(controlling), object_(object) {}
     STDMETHODIMP_(IDispatch*) GetInnerDispatch() override { return object_; }
     STDMETHODIMP_(BSTR) GetServerLibraryPath() override { return ProxyServerLibraryPath(); }
 
 private:
-    IUnknown* controlling_;
     IDispatch* object_;
 };
 
-class ProxyObject : public IUnknown {
+class ProxyObject final : public CountedObject {
 public:
     ProxyObject(IUnknown* outer, LONG objectType, IDispatch* object)
-        : outer_(outer), objectType_(objectType), object_(object) {}
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_NOINTERFACE;
-        *out = nullptr;
-        IUnknown* answer = nullptr;
-        if (riid == IID_ProxyEntryInterface) {
-            if (!entry_) entry_ = new (std::nothrow) EntryPart(Controlling());
-            answer = entry_;
-        } else if (riid == IID_TypedProxyInterface) {
-            const ProxyTypeRecord* type = FindProxyType(static_cast<DWORD>(objectType_));
-            if (!typed_ && object_ && type && type->members->cMembers + 3 <= kMaxTypedSlots)
-                typed_ = MakeTypedPart({Controlling(), type, &ForwardMemberCall, this});
-            answer = object_ ? typed_ : nullptr;
-        } else if (riid == IID_ProxyUnwrapInterface) {
-            if (!unwrap_) unwrap_ = new (std::nothrow) UnwrapPart(Controlling(), object_);
-            answer = unwrap_;
-        } else if (riid == IID_IUnknown) {
-            answer = this;
-        }
-        if (!answer) return E_NOINTERFACE;
-        answer->AddRef();
-        *out = answer;
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override {
-        AddProxyObjectCount();
-        return static_cast<ULONG>(++count_);
-    }
-    STDMETHODIMP_(ULONG) Release() override {
-        TakeProxyObjectCount();
-        if (count_ > 0) --count_;
-        const LONG left = count_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-    virtual ~ProxyObject() {
+        : CountedObject(outer), objectType_(objectType), object_(object) {}
+    ~ProxyObject() override {
         if (object_) object_->Release();
         delete entry_;
         if (typed_) FreeTypedPart(typed_);
         delete unwrap_;
     }
-    virtual IUnknown* GetOuter() { return outer_; }
 
 private:
-    IUnknown* Controlling() { return outer_ ? outer_ : this; }
+    IUnknown* Find(REFIID riid) override {
+        if (riid == IID_ProxyEntryInterface) {
+            if (!entry_) entry_ = new (std::nothrow) EntryPart(Controlling());
+            return entry_;
+        }
+        if (riid == IID_TypedProxyInterface) {
+            const ProxyTypeRecord* type = FindProxyType(static_cast<DWORD>(objectType_));
+            if (!typed_ && object_ && type && type->members->cMembers + 3 <= kMaxTypedSlots)
+                typed_ = MakeTypedPart({Controlling(), type, &ForwardMemberCall, this});
+            return object_ ? typed_ : nullptr;
+        }
+        if (riid == IID_ProxyUnwrapInterface) {
+            if (!unwrap_) unwrap_ = new (std::nothrow) UnwrapPart(Controlling(), object_);
+            return unwrap_;
+        }
+        return riid == IID_IUnknown ? this : nullptr;
+    }
 
-    IUnknown* outer_;
-    LONG count_ = 0;
     LONG objectType_;
     IDispatch* object_;
     EntryPart* entry_ = nullptr;
@@ -225,6 +193,27 @@ bool StoreValue(VARTYPE vt, const VARIANT& value, void* result) {
         case VT_UNKNOWN: *static_cast<IUnknown**>(result) = value.punkVal; return true;
         default: return false;
     }
+}
+
+HRESULT CountedObject::QueryInterface(REFIID riid, void** out) {
+    if (!out) return E_NOINTERFACE;
+    *out = nullptr;
+    IUnknown* answer = Find(riid);
+    if (!answer) return E_NOINTERFACE;
+    answer->AddRef();
+    *out = answer;
+    return S_OK;
+}
+ULONG CountedObject::AddRef() {
+    AddProxyObjectCount();
+    return static_cast<ULONG>(++count_);
+}
+ULONG CountedObject::Release() {
+    TakeProxyObjectCount();
+    if (count_ > 0) --count_;
+    const LONG left = count_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
 }
 
 LONG ProxyObjectCount() { return g_count; }

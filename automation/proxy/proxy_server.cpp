@@ -12,14 +12,9 @@ using MakeInstance = HRESULT (*)(IUnknown* outer, REFIID riid, void** out);
 HRESULT MakeEmptyProxy(IUnknown* outer, REFIID riid, void** out) { return CreateProxy(nullptr, 0, out, riid, outer); }
 HRESULT MakeEventSink(IUnknown* outer, REFIID riid, void** out) { return CreateEventSink(out, riid, outer); }
 
-class ClassObject;
-
-class FactoryPart final : public IClassFactory {
+class FactoryPart final : public ForwardingPart<IClassFactory> {
 public:
-    FactoryPart(IUnknown* controlling, MakeInstance make) : controlling_(controlling), make_(make) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
+    FactoryPart(IUnknown* controlling, MakeInstance make) : ForwardingPart(controlling), make_(make) {}
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) override { return make_(outer, riid, out); }
     STDMETHODIMP LockServer(BOOL lock) override {
         if (lock) AddProxyObjectCount();
@@ -28,46 +23,25 @@ public:
     }
 
 private:
-    IUnknown* controlling_;
     MakeInstance make_;
 };
 
 // A class object: its own IUnknown and the IClassFactory part made on first
 // request; counted with the module's objects.
-class ClassObject : public IUnknown {
+class ClassObject final : public CountedObject {
 public:
-    explicit ClassObject(MakeInstance make) : make_(make) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_NOINTERFACE;
-        *out = nullptr;
-        IUnknown* answer = nullptr;
-        if (riid == IID_IClassFactory) {
-            if (!factory_) factory_ = new (std::nothrow) FactoryPart(this, make_);
-            answer = factory_;
-        } else if (riid == IID_IUnknown) {
-            answer = this;
-        }
-        if (!answer) return E_NOINTERFACE;
-        answer->AddRef();
-        *out = answer;
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override {
-        AddProxyObjectCount();
-        return static_cast<ULONG>(++count_);
-    }
-    STDMETHODIMP_(ULONG) Release() override {
-        TakeProxyObjectCount();
-        if (count_ > 0) --count_;
-        const LONG left = count_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-    virtual ~ClassObject() { delete factory_; }
-    virtual IUnknown* GetOuter() { return nullptr; }
+    explicit ClassObject(MakeInstance make) : CountedObject(nullptr), make_(make) {}
+    ~ClassObject() override { delete factory_; }
 
 private:
-    LONG count_ = 0;
+    IUnknown* Find(REFIID riid) override {
+        if (riid == IID_IClassFactory) {
+            if (!factory_) factory_ = new (std::nothrow) FactoryPart(this, make_);
+            return factory_;
+        }
+        return riid == IID_IUnknown ? this : nullptr;
+    }
+
     MakeInstance make_;
     FactoryPart* factory_ = nullptr;
 };

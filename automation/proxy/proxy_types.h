@@ -91,6 +91,41 @@ TypedProxyInterface* MakeTypedPart(const TypedPart& fields);
 void FreeTypedPart(TypedProxyInterface* part);
 const TypedPart& TypedPartFields(TypedProxyInterface* part);
 
+// A part of an object whose IUnknown slots go to its controlling unknown.
+template <class Interface>
+class ForwardingPart : public Interface {
+public:
+    explicit ForwardingPart(IUnknown* controlling) : controlling_(controlling) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override { return controlling_->QueryInterface(riid, out); }
+    STDMETHODIMP_(ULONG) AddRef() override { return controlling_->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return controlling_->Release(); }
+
+protected:
+    IUnknown* controlling_;
+};
+
+// The own IUnknown of the module's objects: every AddRef and Release also
+// moves the module's count; the object goes at 0. QueryInterface answers
+// what Find gives (made on first request), with one reference added.
+class CountedObject : public IUnknown {
+public:
+    explicit CountedObject(IUnknown* outer) : outer_(outer) {}
+    virtual ~CountedObject() = default;
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    virtual IUnknown* GetOuter() { return outer_; }
+
+protected:
+    // The part or object answering riid (IUnknown: this), or null.
+    virtual IUnknown* Find(REFIID riid) = 0;
+    IUnknown* Controlling() { return outer_ ? outer_ : this; }
+
+private:
+    IUnknown* outer_;
+    LONG count_ = 0;
+};
+
 class TypedSlotsBase {
 public:
     explicit TypedSlotsBase(const TypedPart& fields) : part_(fields) {}

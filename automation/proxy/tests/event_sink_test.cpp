@@ -2,6 +2,7 @@
 // callbacks on the session's Application through its Events collection.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "automation/application/automation_session.h"
@@ -68,13 +69,14 @@ struct Heard {
     SHORT code;
     DWORD sourceType;
     LONG id;
-    VARIANT extra;
+    std::u16string extra;  // a text Extra
     bool subject;
 };
 std::vector<Heard> g_heard;
 void Listen(AdviseHelperInterface*, SHORT code, TypedProxyInterface* source, LONG id, LONG, TypedProxyInterface* subject,
             VARIANT extra) {
-    g_heard.push_back({code, source ? TypedPartFields(source).type->typeCode + 1 : 0, id, extra, subject != nullptr});
+    const std::u16string text = extra.vt == VT_BSTR && extra.bstrVal ? extra.bstrVal : u"";
+    g_heard.push_back({code, source ? TypedPartFields(source).type->typeCode + 1 : 0, id, text, subject != nullptr});
 }
 
 WORD Callback(WORD, WORD, void*) { return 0; }
@@ -157,12 +159,48 @@ TEST_F(EventSink, AnApplicationEventReachesTheCallbackWithAnApplicationProxy) {
     EXPECT_EQ(g_heard[0].sourceType, kProxyTypeApplication);
     EXPECT_EQ(g_heard[0].id, id);
 
+    EXPECT_TRUE(g_heard[0].subject);
+
+    // Called as the program calls it for an event without subject: no
+    // subject proxy, the Extra value as it came.
+    IDispatch* sink = nullptr;
+    ASSERT_EQ(advise->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink)), S_OK);
+    OLECHAR procName[] = u"PlxEventProc";
+    LPOLESTR names[] = {procName};
+    DISPID proc = 0;
+    ASSERT_EQ(sink->GetIDsOfNames(GUID_NULL, names, 1, 0x409, &proc), S_OK);
+    EXPECT_EQ(proc, 1);
+    VARIANT args[6] = {};
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = SysAllocString(u"/doc=1");
+    args[2].vt = args[3].vt = VT_I4;
+    args[2].lVal = 5;
+    args[3].lVal = id;
+    args[4].vt = VT_UNKNOWN;
+    ASSERT_EQ(CurrentAutomationSession()->application->QueryInterface(IID_IUnknown,
+                                                                      reinterpret_cast<void**>(&args[4].punkVal)),
+              S_OK);
+    args[5].vt = VT_I2;
+    args[5].iVal = 0x1020;
+    DISPPARAMS params{args, nullptr, 6, 0};
+    ASSERT_EQ(sink->Invoke(proc, GUID_NULL, 0x409, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(g_heard.size(), 2u);
+    EXPECT_FALSE(g_heard[1].subject);
+    EXPECT_EQ(g_heard[1].sourceType, kProxyTypeApplication);
+    EXPECT_EQ(g_heard[1].extra, u"/doc=1");
+    args[3].lVal = id + 7;  // no such registration: ignored
+    ASSERT_EQ(sink->Invoke(proc, GUID_NULL, 0x409, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(g_heard.size(), 2u);
+    VariantClear(&args[0]);
+    VariantClear(&args[4]);
+    sink->Release();
+
     EXPECT_EQ(advise->RemoveEventAdvise(app, id + 1), 0);
     EXPECT_EQ(advise->EventAdviseCount(), 1);
     EXPECT_EQ(advise->RemoveEventAdvise(app, id), 1);
     EXPECT_EQ(EventCount(), 0);  // its Event object deleted in the program
     FireApplicationEvent(0x1020, true);
-    EXPECT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard.size(), 2u);  // no further call
 }
 
 TEST_F(EventSink, TheTableGrowsAndCompactsByTenKeepingItsOrder) {
