@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "automation/channel/program_channel.h"
 #include "controlbars/toolbar_display.h"
 #include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
@@ -71,6 +72,9 @@ WORD Frame(HandlerNode*, MessageRecord*, void*) {
     if (!ParseCommandLine(App().commandLine.c_str()).printAndQuit &&
         IpcOpenServer(static_cast<DWORD>(getpid())) == 0)
         IpcStartListener(frame, kMsgCopyMessagesWaiting);
+    // Other processes reach this copy's served objects (its active
+    // Application, the class object of "/Automation") from now on.
+    StartAutomationChannel(frame, kMsgAutomationFramesWaiting);
     return 0;
 }
 
@@ -99,6 +103,7 @@ WORD UndoStack(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
     IpcCloseServer();
+    StopAutomationChannel();
     HWND frame = App().frameWindow;
     if (!frame) return 0;
     rsvd_appcb.FrameState = IsZoomed(frame) ? 4 : 2;

@@ -3,6 +3,7 @@
 #include "addonhost/automation_module.h"
 #include "automation/application/application_object.h"
 #include "automation/application/automation_session.h"
+#include "automation/channel/program_channel.h"
 #include "automation/base/model_objects.h"
 #include "ole/data_change.h"
 #include "shell/documents/copy_protocol.h"
@@ -23,4 +24,5 @@ void InstallAutomationSeams() {
     RegisterDataChangeServices(&kDataChange);
     SetActiveObjectListener(&OtherCopyActive);
     SetActiveObjectBroadcaster(&AnnounceActiveObject);
+    InstallAutomationChannel();
 }

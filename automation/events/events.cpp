@@ -748,6 +748,17 @@ void ClearEventSinks(AutomationObject* o) {
     for (DWORD id : sinks) DeleteEventEntry(o, id);
 }
 
+void DeleteSinkEntriesOf(IDispatch* sink) {
+    if (!sink) return;
+    AutomationObject** head = GetEventHolderList();
+    std::vector<std::pair<AutomationObject*, DWORD>> gone;
+    for (AutomationObject* o = head ? *head : nullptr; o; o = o->NextHolder())
+        if (EventList* list = ListOf(o, false))
+            for (auto& e : list->entries)
+                if (e->sink == sink) gone.emplace_back(o, e->id);
+    for (const auto& [o, id] : gone) DeleteEventEntry(o, id);
+}
+
 void FireEventList(AutomationObject* o, DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info,
                    bool clearInfo) {
     if (AreEventsSuspended() || !ListOf(o, false)) return;

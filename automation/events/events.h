@@ -135,6 +135,9 @@ WORD SetEventEntryPersistent(AutomationObject* object, DWORD id, bool persistent
 WORD DeleteEventEntry(AutomationObject* object, DWORD id);
 // Every sink entry deleted (its sink released); add-on entries stay.
 void ClearEventSinks(AutomationObject* object);
+// Every entry of every list that calls this sink deleted (a client's object
+// whose connection went).
+void DeleteSinkEntriesOf(IDispatch* sink);
 // Fires the object's list: the entry with the id whatever its code, or with
 // id -1 every enabled entry that watches the code.
 void FireEventList(AutomationObject* object, DWORD id, WORD code, WORD mode, IUnknown* subject, const char* info,

@@ -6,6 +6,8 @@
 
 #include "platform/com/com_init.h"
 #include "platform/com/guid.h"
+#include "platform/ipc/automation_channel_client.h"
+#include "platform/ipc/automation_channel_server.h"
 #include "platform/kernel/modules.h"
 #include "platform/registry/registry.h"
 
@@ -32,14 +34,24 @@ DWORD g_nextCookie = 1;
 
 // The active registration for clsid in one of the contexts, AddRef'd; null when none.
 IUnknown* TakeRegisteredObject(REFCLSID clsid, DWORD clsctx) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (Registration& r : g_registrations) {
-        if (r.clsid != clsid || (r.clsctx & clsctx) == 0 || r.used) continue;
-        if (r.flags == REGCLS_SINGLEUSE) r.used = true;
-        r.object->AddRef();
-        return r.object;
+    IUnknown* object = nullptr;
+    bool usedUp = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (Registration& r : g_registrations) {
+            if (r.clsid != clsid || (r.clsctx & clsctx) == 0 || r.used) continue;
+            if (r.flags == REGCLS_SINGLEUSE) {
+                r.used = true;
+                usedUp = (r.clsctx & CLSCTX_LOCAL_SERVER) != 0;
+            }
+            r.object->AddRef();
+            object = r.object;
+            break;
+        }
     }
-    return nullptr;
+    // A single-use class object handed out is no longer offered to other processes.
+    if (usedUp) AutomationChannelNoteClass(clsid, false);
+    return object;
 }
 
 // The InprocServer32 module named for clsid, or an HRESULT failure.
@@ -103,21 +115,25 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN object, DWORD clsctx, DW
     if (g_nextCookie == 0) g_nextCookie = 1;
     g_registrations.push_back(r);
     *cookie = r.cookie;
+    if (clsctx & CLSCTX_LOCAL_SERVER) AutomationChannelNoteClass(clsid, true);
     return S_OK;
 }
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
     IUnknown* object = nullptr;
+    Registration gone{};
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         for (auto it = g_registrations.begin(); it != g_registrations.end(); ++it) {
             if (it->cookie != cookie) continue;
             object = it->object;
+            gone = *it;
             g_registrations.erase(it);
             break;
         }
     }
     if (!object) return E_INVALIDARG;
+    if ((gone.clsctx & CLSCTX_LOCAL_SERVER) && !gone.used) AutomationChannelNoteClass(gone.clsid, false);
     object->Release();
     return S_OK;
 }
@@ -133,8 +149,21 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, COSERVERINFO* serverInfo,
         if (FAILED(hr)) *ppv = nullptr;
         return hr;
     }
-    if (clsctx & CLSCTX_INPROC_SERVER) return GetInprocServerClassObject(clsid, riid, ppv);
-    return REGDB_E_CLASSNOTREG;
+    HRESULT hr = REGDB_E_CLASSNOTREG;
+    if (clsctx & CLSCTX_INPROC_SERVER) hr = GetInprocServerClassObject(clsid, riid, ppv);
+    if (hr == REGDB_E_CLASSNOTREG && (clsctx & CLSCTX_LOCAL_SERVER)) hr = ChannelGetClassObject(clsid, riid, ppv);
+    return hr;
+}
+
+HRESULT GetLocalServerClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    IUnknown* object = TakeRegisteredObject(clsid, CLSCTX_LOCAL_SERVER);
+    if (!object) return REGDB_E_CLASSNOTREG;
+    const HRESULT hr = object->QueryInterface(riid, ppv);
+    object->Release();
+    if (FAILED(hr)) *ppv = nullptr;
+    return hr;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsctx, REFIID riid, LPVOID* ppv) {

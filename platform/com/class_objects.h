@@ -47,11 +47,17 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN object, DWORD clsctx, DW
 HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Registered class objects first, then (for CLSCTX_INPROC_SERVER) the
-// registry. REGDB_E_CLASSNOTREG when neither knows the class,
+// registry's in-process server, then (for CLSCTX_LOCAL_SERVER) the
+// registry's LocalServer program, started with "/Automation" and reached
+// over the Automation channel. REGDB_E_CLASSNOTREG when neither knows the class,
 // CO_E_DLLNOTFOUND when the server cannot be loaded, CO_E_ERRORINDLL when it
 // has no DllGetClassObject; else the class object's own answer. serverInfo
 // must be null (no remote servers). *ppv is null on every failure.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, COSERVERINFO* serverInfo, REFIID riid, LPVOID* ppv);
+
+// A class object this process registered for CLSCTX_LOCAL_SERVER (served
+// to other processes), taken as CoGetClassObject takes it.
+HRESULT GetLocalServerClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv);
 
 // The class object's IClassFactory::CreateInstance, the factory released after.
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsctx, REFIID riid, LPVOID* ppv);

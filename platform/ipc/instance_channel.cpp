@@ -37,10 +37,6 @@ bool SystemPeerUid(int fd, uid_t* uid) {
 
 PeerUidSource g_peerUid = &SystemPeerUid;
 
-bool PeerIsThisUser(int fd) {
-    uid_t uid = 0;
-    return g_peerUid(fd, &uid) && uid == getuid();
-}
 
 struct Server {
     int fd = -1;
@@ -113,7 +109,7 @@ int AcceptMessage(IpcMessage* message, int timeoutMs) {
     if (fd < 0) return -1;
     BYTE buffer[kIpcMaxMessage + 1];
     size_t size = 0;
-    if (!PeerIsThisUser(fd) || !ReadWhole(fd, buffer, sizeof buffer, &size, kReadTimeoutMs) ||
+    if (!IpcPeerIsThisUser(fd) || !ReadWhole(fd, buffer, sizeof buffer, &size, kReadTimeoutMs) ||
         ReadIpcMessage(buffer, size, message) != 0) {
         close(fd);
         return -1;
@@ -164,6 +160,11 @@ WORD GetIpcFolder(std::string* out) {
 }
 
 void SetPeerUidSource(PeerUidSource source) { g_peerUid = source ? source : &SystemPeerUid; }
+
+bool IpcPeerIsThisUser(int fd) {
+    uid_t uid = 0;
+    return g_peerUid(fd, &uid) && uid == getuid();
+}
 
 WORD IpcOpenServer(DWORD id) {
     IpcCloseServer();
@@ -291,7 +292,7 @@ int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAn
         }
         BYTE reply[5];
         size_t got = 0;
-        bool ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && PeerIsThisUser(fd) &&
+        bool ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && IpcPeerIsThisUser(fd) &&
                   WriteAll(fd, wire, size) && shutdown(fd, SHUT_WR) == 0 &&
                   ReadWhole(fd, reply, sizeof reply, &got, static_cast<int>(left.count())) && got == 4;
         close(fd);

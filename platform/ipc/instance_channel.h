@@ -28,6 +28,8 @@ bool IsPrivateIpcFolder(const char* path, uid_t owner);
 // Where a peer's user id comes from; tests put a fake in (null: SO_PEERCRED).
 using PeerUidSource = bool (*)(int fd, uid_t* uid);
 void SetPeerUidSource(PeerUidSource source);
+// Whether the socket's peer runs as this user (through the source above).
+bool IpcPeerIsThisUser(int fd);
 
 // What a served message is answered with.
 using IpcHandler = DWORD (*)(const IpcMessage& message, void* context);

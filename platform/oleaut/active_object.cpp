@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/ipc/automation_channel_client.h"
+#include "platform/ipc/automation_channel_server.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWOR
     if (++g_lastCookie == 0) ++g_lastCookie;
     Registrations().push_back({g_lastCookie, clsid, object, strong});
     *cookie = g_lastCookie;
+    AutomationChannelNoteActive(clsid, true);
     return S_OK;
 }
 
@@ -38,15 +41,21 @@ HRESULT RevokeActiveObject(DWORD cookie, void*) {
         const Registration gone = *it;
         all.erase(it);
         if (gone.strong) gone.object->Release();
+        AutomationChannelNoteActive(gone.clsid, false);
         return S_OK;
     }
     return E_INVALIDARG;
 }
 
-HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** out) {
+HRESULT GetLocalActiveObject(REFCLSID clsid, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     for (const Registration& r : Registrations())
         if (r.clsid == clsid) return r.object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
     return MK_E_UNAVAILABLE;
+}
+
+HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** out) {
+    const HRESULT hr = GetLocalActiveObject(clsid, out);
+    return hr == MK_E_UNAVAILABLE ? ChannelGetActiveObject(clsid, out) : hr;
 }

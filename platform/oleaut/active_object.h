@@ -13,5 +13,8 @@ constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
 HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
 // E_INVALIDARG for a cookie that names no registration.
 HRESULT RevokeActiveObject(DWORD cookie, void* reserved);
-// The object's IUnknown, AddRef'd; MK_E_UNAVAILABLE when none is registered.
+// The object's IUnknown, AddRef'd: this process's registration, else the
+// active copy's over the Automation channel; MK_E_UNAVAILABLE when none.
 HRESULT GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** out);
+// This process's registration only.
+HRESULT GetLocalActiveObject(REFCLSID clsid, IUnknown** out);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fuzz/automation_channel_input.h"
 #include "platform/fuzz/ipc_input.h"
 #include "platform/fuzz/profile_input.h"
 #include "platform/fuzz/registry_input.h"
@@ -44,6 +45,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
+    {"platform_automation_channel_fuzz",
+     [](const Input& in) { return automation_channel_input::Run(in.bytes.data(), in.bytes.size()); }},
     {"platform_ipc_message_fuzz", [](const Input& in) { return ipc_input::Run(in.bytes.data(), in.bytes.size()); }},
     {"platform_profile_fuzz",
      [](const Input& in) {

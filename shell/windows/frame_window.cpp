@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "core/base/service_tables.h"
 #include "core/settings/settings.h"
+#include "platform/ipc/automation_channel_server.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
 #include "platform/user/windows/coordinates.h"
@@ -84,6 +85,12 @@ bool OnNothing(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     IpcServePending(&HandleCopyMessage, nullptr);
     OpenHandedOffFiles();
+    *r = 0;
+    return true;
+}
+
+bool OnAutomationFrames(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    AutomationChannelServePending();
     *r = 0;
     return true;
 }
@@ -312,6 +319,7 @@ const FrameMapEntry kFrameMap[] = {
     {2203, 2203, &OnNothing},
     {2205, 2205, &OnCloseMenuless},
     {kMsgCopyMessagesWaiting, kMsgCopyMessagesWaiting, &OnCopyMessages},
+    {kMsgAutomationFramesWaiting, kMsgAutomationFramesWaiting, &OnAutomationFrames},
     {WM_CREATE, WM_CREATE, &OnCreate},
     {WM_DESTROY, WM_DESTROY, &OnDestroy},
     {WM_SETCURSOR, WM_SETCURSOR, &OnSetCursor},

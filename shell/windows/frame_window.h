@@ -13,6 +13,8 @@ constexpr WORD kMdiClientId = 1;
 constexpr WORD kFirstMdiChildId = 1363;
 // Posted by the listener of the channel between copies: messages wait.
 constexpr UINT kMsgCopyMessagesWaiting = 2230;
+// Posted by the Automation channel's readers: frames of other processes wait.
+constexpr UINT kMsgAutomationFramesWaiting = 2231;
 
 constexpr WORD kCmdExit = 1016;
 constexpr WORD kCmdCloseAllFiles = 1284;
