@@ -727,6 +727,19 @@ TEST_F(EditCommandsE2E, ShapeOperationsAreGrayedWithNothingSelected) {
     EXPECT_FALSE(GetMenuState(operations, 1060, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+// Shape > Operations > Fit Curve on a selected box: its outline of lines
+// becomes a curve bulging past the box (the frame grows), named on Undo,
+// and Ctrl+Z brings the box back as it was.
+TEST_F(EditCommandsE2E, FitCurveFromTheShapeMenu) {
+    const double width = Cell(boxes[0], kSectionSingleRows, 1, 2);
+    Click(Pin(boxes[0]));
+    Type({Alt('S'), {'P'}, {'R'}});
+    EXPECT_GT(Cell(boxes[0], kSectionSingleRows, 1, 2), width + 1e-6);
+    EXPECT_EQ(UndoItems()[0], "&Undo Fit Curve\b  Ctrl+Z");
+    Type({Ctrl('Z')});
+    EXPECT_DOUBLE_EQ(Cell(boxes[0], kSectionSingleRows, 1, 2), width);
+}
+
 // Help Topics and Quick Tour without their files say which file they
 // looked for and where.
 TEST_F(EditCommandsE2E, HelpWithoutItsFileNamesTheFileAndThePlaces) {

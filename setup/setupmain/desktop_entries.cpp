@@ -1,5 +1,6 @@
 #include "setup/setupmain/desktop_entries.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,36 @@ bool IsRegularFile(const std::string& path) {
 }
 
 }  // namespace
+
+void RemoveUpdatedProgramEntries(const std::vector<std::string>& changedPaths,
+                                 const std::vector<std::string>& removedNames) {
+    const std::string folder = ProgramsFolder();
+    if (!changedPaths.empty())
+        if (DIR* dir = opendir(folder.c_str())) {
+            std::vector<std::string> stale;
+            while (dirent* e = readdir(dir)) {
+                const std::string n = e->d_name;
+                if (n.size() <= 14 || n.compare(0, 6, "plexa-") != 0 || n.compare(n.size() - 8, 8, ".desktop") != 0)
+                    continue;
+                const std::string path = folder + "/" + n;
+                if (!IsRegularFile(path)) continue;
+                std::ifstream in(path, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (const std::string& changed : changedPaths)
+                    if (!changed.empty() && text.find(changed) != std::string::npos) {
+                        stale.push_back(path);
+                        break;
+                    }
+            }
+            closedir(dir);
+            for (const std::string& path : stale) unlink(path.c_str());
+        }
+    for (const std::string& name : removedNames) {
+        const std::string path = folder + "/" + EntryFileName(name);
+        if (IsRegularFile(path)) unlink(path.c_str());
+    }
+}
 
 void RemoveDesktopEntries(const std::vector<ManifestEntry>& manifest) {
     const std::string folder = ProgramsFolder();

@@ -31,5 +31,10 @@ void RemoveMimeTypes(const std::vector<ManifestEntry>& manifest);
 // manifest records (type and entry), where they still name it; a line left
 // naming nothing goes.
 std::string MimeAppsWithoutEntries(const std::string& text, const std::vector<ManifestEntry>& defaults);
+// An update's clean-up of an earlier version's entries: ours (named as this
+// setup names them) whose text names a path of the changed-files list (small
+// letters), and those of the names given.
+void RemoveUpdatedProgramEntries(const std::vector<std::string>& changedPaths,
+                                 const std::vector<std::string>& removedNames);
 // The user's mimeapps.list: $XDG_CONFIG_HOME (absolute), else ~/.config.
 std::string MimeAppsListPath();

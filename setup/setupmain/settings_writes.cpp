@@ -13,10 +13,12 @@
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "setup/setupmain/copy_step.h"
+#include "setup/setupmain/desktop_entries.h"
 #include "setup/setupmain/file_groups.h"
 #include "setup/setupmain/manifest.h"
 #include "setup/setupmain/setup_state.h"
 #include "setup/support/expanded_values.h"
+#include "setup/support/private_temp.h"
 #include "setup/support/setup_paths.h"
 #include "setup/toolkit/copy_list.h"
 #include "setup/toolkit/inf_reader.h"
@@ -76,6 +78,11 @@ bool KeyIsEmpty(const char* path) {
 }
 
 bool g_updating = false, g_updateChecked = false, g_backupAsked = false, g_backupYes = false;
+// The changed-files list: an INI file in the run's private temporary folder,
+// made at the first change, whose "Changed Files" keys are the processed
+// paths in small letters.
+std::string g_changedList;
+constexpr char kChangedSection[] = "Changed Files";
 bool g_offered = false, g_sharedEngine = false;
 std::string g_dictionaryKey;
 
@@ -307,6 +314,7 @@ void WriteUninstallEntry() {
 
 void ResetUpdateState() {
     g_updating = g_updateChecked = g_backupAsked = g_backupYes = false;
+    g_changedList.clear();
     g_offered = g_sharedEngine = false;
     g_dictionaryKey.clear();
 }
@@ -396,6 +404,23 @@ void MoveTree(const std::string& source, const std::string& target) {
     RemoveFolder(source.c_str());
 }
 
+// A path the list cannot hold as a key (an INI key ends at '=' and a line at
+// its end) is processed but not recorded, as when no list can be made.
+void RecordChangedPath(const std::string& path) {
+    if (path.find_first_of("=;[]\r\n") != std::string::npos) return;
+    if (g_changedList.empty()) g_changedList = SetupTempFileName("changed");
+    if (!g_changedList.empty()) WritePrivateProfileStringA(kChangedSection, path.c_str(), "", g_changedList.c_str());
+}
+
+std::vector<std::string> ProfileKeys(const std::string& file, const char* section) {
+    std::vector<std::string> out;
+    if (file.empty()) return out;
+    std::vector<char> keys(32000, '\0');
+    GetPrivateProfileStringA(section, nullptr, "", keys.data(), 32000, file.c_str());
+    for (const char* k = keys.data(); *k; k += std::strlen(k) + 1) out.emplace_back(k);
+    return out;
+}
+
 void ProcessUpdateSection(const char* section) {
     const std::string ini = Run().setupIni;
     std::vector<char> keys(32000, '\0');
@@ -430,13 +455,28 @@ void ProcessUpdateSection(const char* section) {
             else
                 MoveFileTo(path, target);
         }
+        RecordChangedPath(Lower(path));
     }
+}
+
+// The program entries of an earlier version: ours that name a changed path,
+// and the "Update Chicago Shell" names marked "_remove".
+void CleanUpProgramEntries() {
+    std::vector<std::string> removed;
+    const std::string ini = Run().setupIni;
+    for (const std::string& name : ProfileKeys(ini, "Update Chicago Shell")) {
+        char value[512] = {};
+        GetPrivateProfileStringA("Update Chicago Shell", name.c_str(), "", value, sizeof value, ini.c_str());
+        if (strcasecmp(value, "_remove") == 0) removed.push_back(name);
+    }
+    RemoveUpdatedProgramEntries(ProfileKeys(g_changedList, kChangedSection), removed);
 }
 
 }  // namespace
 
 bool UpdateFilesEarly() {
     g_backupAsked = false;
+    g_changedList.clear();
     if (!IsUpdatingEarlierVersion()) return false;
     ProcessUpdateSection("Update Files Early");
     return true;
@@ -446,6 +486,7 @@ void UpdateFiles() {
     if (IsMode("NETWORK") || IsMode("ADMIN")) return;
     if (IsUpdatingEarlierVersion()) {
         ProcessUpdateSection("Update Files");
+        CleanUpProgramEntries();
         // The old uninstall entry: only this program's own (string 74).
         std::string name74;
         if ((Run().platformFlags & 0x200) && LoadSetupString(74, &name74)) {
@@ -456,6 +497,10 @@ void UpdateFiles() {
                 RegCloseKey(key);
             }
         }
+    }
+    if (!g_changedList.empty()) {
+        DeleteFileA(g_changedList.c_str());
+        g_changedList.clear();
     }
 }
 

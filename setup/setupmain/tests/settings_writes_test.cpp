@@ -127,6 +127,45 @@ TEST(Updates, EarlierVersionFilesAreDeletedBackedUpAndMoved) {
     EXPECT_EQ(Read(victim), "keep me") << "a path leaving D is refused";
 }
 
+// The earlier version's program entries: ours naming a moved or deleted file
+// go, as do the names marked "_remove"; another program's entry stays.
+TEST(Updates, EarlierProgramEntriesAreCleanedUp) {
+    const std::string d = Begin("entries",
+                                "[Update EXEs]\nplexa32=\n"
+                                "[Update Files]\nOld\\Viewer=NUL:\n"
+                                "[Update Chicago Shell]\nPlexa Read Me=_REMOVE\nPlexa Tour=keep\n");
+    Write(d + "/plexa32", "old");
+    mkdir((d + "/Old").c_str(), 0755);
+    Write(d + "/Old/Viewer", "v");
+    const std::string programs = Scratch("entries") + "/applications";
+    mkdir(programs.c_str(), 0755);
+    HKEY key = 0;
+    DWORD disposition = 0;
+    const char* shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, shellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              &disposition),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "Programs", 0, REG_SZ, reinterpret_cast<const BYTE*>(programs.c_str()),
+                   static_cast<DWORD>(programs.size() + 1));
+    const std::string viewerEntry = "[Desktop Entry]\nName=Viewer\nExec=" + d + "/Old/Viewer %F\n";
+    Write(programs + "/plexa-plexa-viewer.desktop", viewerEntry);
+    Write(programs + "/other-viewer.desktop", viewerEntry);
+    Write(programs + "/plexa-plexa-read-me.desktop", "[Desktop Entry]\nName=Plexa Read Me\n");
+    Write(programs + "/plexa-plexa-tour.desktop", "[Desktop Entry]\nName=Plexa Tour\n");
+    Write(programs + "/plexa-plexa.desktop", "[Desktop Entry]\nName=Plexa\nExec=" + d + "/plexa32 %F\n");
+
+    ASSERT_TRUE(IsUpdatingEarlierVersion());
+    UpdateFiles();
+    RegDeleteValueA(key, "Programs");
+    RegCloseKey(key);
+    EXPECT_NE(access((d + "/Old/Viewer").c_str(), F_OK), 0);
+    EXPECT_NE(access((programs + "/plexa-plexa-viewer.desktop").c_str(), F_OK), 0) << "names a deleted file";
+    EXPECT_NE(access((programs + "/plexa-plexa-read-me.desktop").c_str(), F_OK), 0) << "marked _remove";
+    EXPECT_EQ(access((programs + "/plexa-plexa-tour.desktop").c_str(), F_OK), 0) << "not marked _remove";
+    EXPECT_EQ(access((programs + "/plexa-plexa.desktop").c_str(), F_OK), 0) << "names no changed file";
+    EXPECT_EQ(access((programs + "/other-viewer.desktop").c_str(), F_OK), 0) << "not ours";
+}
+
 TEST(Updates, NoEarlierVersionWithoutAMatch) {
     Begin("nomatch", "[Update EXEs]\nplexa32=\nold\\prog=_version.plexa\n");
     EXPECT_FALSE(IsUpdatingEarlierVersion());
