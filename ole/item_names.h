@@ -56,6 +56,8 @@ struct ItemNameModel {
     WORD (*Resolve)(DocumentRecord* document, const char* text, WORD code, WORD index, WORD scope);
 };
 void RegisterItemNameModel(const ItemNameModel* model);
+// The model of the open documents (item_name_model.cpp).
+void InstallItemNameModel();
 
 struct ParsedItem {
     WORD part = kItemNone;
