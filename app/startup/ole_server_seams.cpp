@@ -1,6 +1,7 @@
 #include "app/startup/ole_server_seams.h"
 
 #include "automation/application/automation_session.h"
+#include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
@@ -28,5 +29,6 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
     InstallItemMonikers();  // the links' names of the data objects' content
+    InstallInPlaceSize();   // the picture of an embedding without an extent
     InstallInProcessServing();
 }
