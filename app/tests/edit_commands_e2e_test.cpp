@@ -25,6 +25,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "ole/clipboard_queries.h"
 #include "platform/user/dialogs/message_box.h"
+#include "ole/document_commands.h"
 #include "ole/document_rendering.h"
 #include "ole/item_monikers.h"
 #include "ole/item_names.h"
@@ -398,6 +399,27 @@ TEST_F(EditCommandsE2E, ACopiedBoxIsLinkedByAnItemNameThatResolvesBack) {
         EXPECT_EQ(parsed.item, shape);
         EXPECT_NE(name.back(), u'\\');
     }
+}
+
+// A document object's container routes the standard Copy to the drawing:
+// the picked box goes to the clipboard as Edit > Copy puts it there; asked
+// for Copy's help instead, nothing is copied.
+TEST_F(EditCommandsE2E, TheContainersCopyCopiesThePickedBoxAndItsHelpDoesNot) {
+    Click(Pin(boxes[0]));
+    const DocumentCommandState state{false, true, false, window};
+    ASSERT_EQ(ExecDocumentCommand(state, nullptr, OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+    Pump();
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(GetSelectionItemCount(copied), 1);
+
+    Click(Pin(boxes[1]));
+    EXPECT_EQ(ExecDocumentCommand(state, nullptr, OLECMDID_COPY, OLECMDEXECOPT_SHOWHELP, nullptr, nullptr), S_OK);
+    Pump();
+    IDataObject* after = OwnClipboardObject();
+    EXPECT_EQ(after, copied) << "help copied the box";
+    if (after) after->Release();
+    copied->Release();
 }
 
 // Quitting with the program's copy on the clipboard: one copied box stays
