@@ -9,6 +9,7 @@
 
 #include "platform/com/format_etc.h"
 #include "platform/com/storage.h"
+#include "platform/tests/memory_storage.h"
 #include "platform/com/task_memory.h"
 #include "platform/user/messages/message_queue.h"
 
@@ -16,21 +17,9 @@ namespace {
 
 class StorageFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ILockBytes* bytes = nullptr;
-        ASSERT_EQ(CreateILockBytesOnHGlobal(0, TRUE, &bytes), S_OK);
-        ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               &storage),
-                  S_OK);
-        bytes->Release();
-    }
+    void SetUp() override { ASSERT_NE(storage = NewMemoryStorage(), nullptr); }
     void TearDown() override { storage->Release(); }
-    void Overwrite(LPCOLESTR name, const std::vector<BYTE>& bytes) {
-        IStream* s = nullptr;
-        ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s), S_OK);
-        ASSERT_EQ(s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
-        s->Release();
-    }
+    void Overwrite(LPCOLESTR name, const std::vector<BYTE>& bytes) { PutStream(storage, name, bytes); }
     IStorage* storage = nullptr;
 };
 
