@@ -14,18 +14,8 @@
 
 namespace {
 
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-
-std::u16string Folded(std::u16string s) {
-    for (char16_t& c : s) c = Fold(c);
-    return s;
-}
-
-LPOLESTR TaskCopy(const std::u16string& s) {
-    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((s.size() + 1) * sizeof(OLECHAR)));
-    if (p) std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(OLECHAR));
-    return p;
-}
+using moniker_text::Folded;
+using moniker_text::TaskCopy;
 
 bool Text(LPCOLESTR s, std::u16string* out) {
     if (!s) return false;
@@ -91,9 +81,7 @@ public:
     STDMETHODIMP IsEqual(IMoniker* other) override;
     STDMETHODIMP Hash(DWORD* hash) override {
         if (!hash) return E_POINTER;
-        DWORD h = 0;
-        for (char16_t c : folded_) h = h * 31 + c;
-        *hash = h;
+        *hash = moniker_text::Hash(folded_);
         return S_OK;
     }
     // Running when the container to the left is running and says the item is.

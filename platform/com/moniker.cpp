@@ -14,25 +14,8 @@
 
 namespace {
 
-// Paths compare without case: ASCII and the Latin-1 letters.
-char16_t Fold(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-    return c;
-}
-
-std::u16string Folded(const std::u16string& s) {
-    std::u16string f(s);
-    for (char16_t& c : f) c = Fold(c);
-    return f;
-}
-
-LPOLESTR TaskCopy(const std::u16string& s) {
-    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((s.size() + 1) * sizeof(OLECHAR)));
-    if (!p) return nullptr;
-    std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(OLECHAR));
-    return p;
-}
+using moniker_text::Folded;
+using moniker_text::TaskCopy;
 
 // The display name of a file moniker, or false for any other moniker.
 bool FileMonikerName(IMoniker* moniker, std::u16string* name) {
@@ -82,9 +65,7 @@ public:
     }
     STDMETHODIMP Hash(DWORD* hash) override {
         if (!hash) return E_POINTER;
-        DWORD h = 0;
-        for (char16_t c : folded_) h = h * 31 + c;
-        *hash = h;
+        *hash = moniker_text::Hash(folded_);
         return S_OK;
     }
     STDMETHODIMP IsRunning(IBindCtx* context, IMoniker* left, IMoniker* newlyRunning) override;

@@ -3,9 +3,39 @@
 // operations none of them offers.
 #pragma once
 
+#include <cstring>
+#include <string>
+
 #include "platform/com/item_moniker.h"
 #include "platform/com/storage_interfaces.h"
+#include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
+
+namespace moniker_text {
+
+// Names compare without case: ASCII and the Latin-1 letters.
+inline char16_t Fold(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
+    return c;
+}
+inline std::u16string Folded(std::u16string s) {
+    for (char16_t& c : s) c = Fold(c);
+    return s;
+}
+inline DWORD Hash(const std::u16string& folded) {
+    DWORD h = 0;
+    for (char16_t c : folded) h = h * 31 + c;
+    return h;
+}
+// A copy in task memory, or null.
+inline LPOLESTR TaskCopy(const std::u16string& s) {
+    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((s.size() + 1) * sizeof(OLECHAR)));
+    if (p) std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(OLECHAR));
+    return p;
+}
+
+}  // namespace moniker_text
 
 template <CLSID const* Class>
 class MonikerBase : public UnknownImpl<IMoniker, IID_IMoniker, IID_IPersistStream, IID_IPersist> {
