@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "document/printers/print_setup.h"
-#include "platform/com/unknown.h"
+#include "platform/com/ole_document.h"  // the container's continue callback
 #include "platform/gdi/gdi_types.h"
 #include "sheet/transform_row.h"
 
@@ -47,15 +47,6 @@ static_assert(offsetof(PrintRequest, outputName) == 24);
 static_assert(offsetof(PrintRequest, printerDC) == 289);
 static_assert(offsetof(PrintRequest, setup) == 293);
 static_assert(offsetof(PrintRequest, continueCallback) == 377);
-
-// The container's continue callback of a document-object print request.
-struct IContinueCallback : IUnknown {
-    STDMETHOD(FContinue)() PURE;
-    STDMETHOD(FContinuePrinting)(LONG printed, LONG page, LPOLESTR status) PURE;
-
-protected:
-    ~IContinueCallback() = default;
-};
 
 // Copies a print request that came from outside (an add-on, Automation) into
 // *out after checking it: the whole 383 bytes are there and say so, the

@@ -2,6 +2,8 @@
 
 #include "automation/application/automation_session.h"
 #include "automation/proxy/proxy_server.h"
+#include "ole/in_place_size.h"
+#include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -28,5 +30,7 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    InstallItemMonikers();  // the links' names of the data objects' content
+    InstallInPlaceSize();   // the picture of an embedding without an extent
     InstallInProcessServing();
 }

@@ -25,7 +25,12 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "ole/clipboard_queries.h"
 #include "platform/user/dialogs/message_box.h"
+#include "ole/document_commands.h"
 #include "ole/document_rendering.h"
+#include "ole/item_monikers.h"
+#include "ole/item_names.h"
+#include "platform/com/ole_object.h"
+#include "platform/com/task_memory.h"
 #include "platform/com/moniker.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -416,6 +421,63 @@ TEST_F(EditCommandsE2E, CopiedBoxesAskedForAsMastersAreOneMasterOfBoth) {
     }
     FORMATETC f{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_EQ(copied->QueryGetData(&f), S_OK) << "still the copy of shapes";
+// With the program's own link names: a box picked and copied is offered as
+// a link named by the drawing's moniker, "\Drawing\~", the page's name, "\"
+// and the box's name, and that item resolves back to the box; the whole
+// page's name ends at the page.
+TEST_F(EditCommandsE2E, ACopiedBoxIsLinkedByAnItemNameThatResolvesBack) {
+    const WORD box = boxes[0];
+    const WORD page = view->shownSheetRef->id;
+    Click(Pin(box));
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(CanLinkFromData(copied));
+    copied->Release();
+
+    auto display = [](IMoniker* m) {
+        LPOLESTR s = nullptr;
+        EXPECT_EQ(m->GetDisplayName(nullptr, nullptr, &s), S_OK);
+        std::u16string r = s ? s : u"";
+        CoTaskMemFree(s);
+        m->Release();
+        return r;
+    };
+    for (const WORD shape : {box, kItemNone}) {
+        IMoniker* link = nullptr;
+        BuildPartMoniker(doc, kItemPage, page, 0, nullptr, shape, OLEGETMONIKER_ONLYIFTHERE, &link);
+        ASSERT_NE(link, nullptr);
+        const std::u16string name = display(link);
+        const size_t item = name.find(u"\\Drawing\\~");
+        ASSERT_NE(item, std::u16string::npos) << std::string(name.begin(), name.end());
+        ParsedItem parsed;
+        ASSERT_EQ(ParseItemName(doc, name.substr(item + 1), &parsed), 0) << std::string(name.begin(), name.end());
+        EXPECT_EQ(parsed.part, kItemPage);
+        EXPECT_EQ(parsed.index, page);
+        EXPECT_EQ(parsed.group, 0);
+        EXPECT_EQ(parsed.item, shape);
+        EXPECT_NE(name.back(), u'\\');
+    }
+}
+
+// A document object's container routes the standard Copy to the drawing:
+// the picked box goes to the clipboard as Edit > Copy puts it there; asked
+// for Copy's help instead, nothing is copied.
+TEST_F(EditCommandsE2E, TheContainersCopyCopiesThePickedBoxAndItsHelpDoesNot) {
+    Click(Pin(boxes[0]));
+    const DocumentCommandState state{false, true, false, window};
+    ASSERT_EQ(ExecDocumentCommand(state, nullptr, OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+    Pump();
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(GetSelectionItemCount(copied), 1);
+
+    Click(Pin(boxes[1]));
+    EXPECT_EQ(ExecDocumentCommand(state, nullptr, OLECMDID_COPY, OLECMDEXECOPT_SHOWHELP, nullptr, nullptr), S_OK);
+    Pump();
+    IDataObject* after = OwnClipboardObject();
+    EXPECT_EQ(after, copied) << "help copied the box";
+    if (after) after->Release();
     copied->Release();
 }
 

@@ -77,10 +77,11 @@ TEST_F(PasteSpecialByInput, ListsWhatTheCopiedBoxOffersAndPastesTheChosenFormat)
 
     const Shown cancelled = OpenAndAnswer(VK_ESCAPE);
     ASSERT_TRUE(cancelled.opened) << "Edit > Paste Special... opens the dialog";
-    // The page takes shapes, embedding, pictures and text; the box's data
-    // offers these (no bitmaps: nothing renders them).
-    const std::vector<std::string> expected = {"Plexa Drawing Data", "PLEXA 4 Drawing", "Windows Metafile Data",
-                                               "ANSI Text", "OEM Text"};
+    // The page takes shapes, embedding, a link, pictures and text; the box's
+    // data offers these (no bitmaps: nothing renders them). The drawing's
+    // parts are named, so the copy also links (the second drawing line).
+    const std::vector<std::string> expected = {"Plexa Drawing Data", "PLEXA 4 Drawing", "PLEXA 4 Drawing",
+                                               "Windows Metafile Data", "ANSI Text", "OEM Text"};
     EXPECT_EQ(cancelled.lines, expected);
     EXPECT_EQ(cancelled.result, "Plexa Drawing Data") << "what pasting the first line makes";
     EXPECT_EQ(cancelled.source, "PLEXA 4 Drawing");

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/com/ole_object.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
@@ -52,30 +53,23 @@ private:
     size_t at_;
 };
 
-class DataAdviseHolder final : public UnknownImpl<IDataAdviseHolder, IID_IDataAdviseHolder> {
+// The sinks of an advise holder, each held by a reference; connections
+// count from 1.
+class SinkList {
 public:
-    ~DataAdviseHolder() override {
+    ~SinkList() {
         for (STATDATA& s : sinks_) s.pAdvSink->Release();
     }
-    STDMETHODIMP Advise(IDataObject* data, FORMATETC* format, DWORD flags, IAdviseSink* sink,
-                        DWORD* connection) override {
-        if (connection) *connection = 0;
-        if (!format || !sink || !connection) return E_INVALIDARG;
-        STATDATA s{*format, flags, sink, next_++};
-        s.formatetc.ptd = nullptr;  // the caller's device is not kept past the call
-        sink->AddRef();
-        *connection = s.dwConnection;
-        if ((flags & ADVF_PRIMEFIRST) && data) {
-            Tell(data, s);
-            if (flags & ADVF_ONLYONCE) {
-                sink->Release();
-                return S_OK;
-            }
-        }
+    // Takes a reference on the sink; the entry's connection is filled in.
+    DWORD Add(STATDATA s) {
+        s.dwConnection = next_++;
+        s.pAdvSink->AddRef();
         sinks_.push_back(s);
-        return S_OK;
+        return s.dwConnection;
     }
-    STDMETHODIMP Unadvise(DWORD connection) override {
+    DWORD NextConnection() const { return next_; }
+    void Skip() { ++next_; }
+    HRESULT Remove(DWORD connection) {
         for (size_t i = 0; i < sinks_.size(); ++i) {
             if (sinks_[i].dwConnection != connection) continue;
             IAdviseSink* sink = sinks_[i].pAdvSink;
@@ -85,20 +79,52 @@ public:
         }
         return OLE_E_NOCONNECTION;
     }
-    STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override {
+    HRESULT Enumerate(IEnumSTATDATA** out) const {
         if (!out) return E_POINTER;
         *out = new (std::nothrow) StatDataEnumerator(sinks_);
         return *out ? S_OK : E_OUTOFMEMORY;
     }
-    STDMETHODIMP SendOnDataChange(IDataObject* data, DWORD, DWORD) override {
-        // A sink may unadvise from its notice: walk a copy, each held meanwhile.
+    // Tells each sink there is now; a sink may unadvise from its notice, so
+    // a copy is walked, each held meanwhile.
+    template <class Tell>
+    void Each(Tell tell) {
         std::vector<STATDATA> now = sinks_;
         for (STATDATA& s : now) s.pAdvSink->AddRef();
-        for (STATDATA& s : now) {
+        for (STATDATA& s : now) tell(s);
+        for (STATDATA& s : now) s.pAdvSink->Release();
+    }
+
+private:
+    std::vector<STATDATA> sinks_;
+    DWORD next_ = 1;
+};
+
+class DataAdviseHolder final : public UnknownImpl<IDataAdviseHolder, IID_IDataAdviseHolder> {
+public:
+    STDMETHODIMP Advise(IDataObject* data, FORMATETC* format, DWORD flags, IAdviseSink* sink,
+                        DWORD* connection) override {
+        if (connection) *connection = 0;
+        if (!format || !sink || !connection) return E_INVALIDARG;
+        STATDATA s{*format, flags, sink, sinks_.NextConnection()};
+        s.formatetc.ptd = nullptr;  // the caller's device is not kept past the call
+        *connection = s.dwConnection;
+        if ((flags & ADVF_PRIMEFIRST) && data) {
+            Tell(data, s);
+            if (flags & ADVF_ONLYONCE) {
+                sinks_.Skip();
+                return S_OK;
+            }
+        }
+        sinks_.Add(s);
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD connection) override { return sinks_.Remove(connection); }
+    STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override { return sinks_.Enumerate(out); }
+    STDMETHODIMP SendOnDataChange(IDataObject* data, DWORD, DWORD) override {
+        sinks_.Each([&](STATDATA& s) {
             Tell(data, s);
             if (s.advf & ADVF_ONLYONCE) Unadvise(s.dwConnection);
-        }
-        for (STATDATA& s : now) s.pAdvSink->Release();
+        });
         return S_OK;
     }
 
@@ -111,8 +137,7 @@ private:
         ReleaseStgMedium(&medium);
     }
 
-    std::vector<STATDATA> sinks_;
-    DWORD next_ = 1;
+    SinkList sinks_;
 };
 
 }  // namespace
@@ -163,6 +188,47 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
         break;
     }
     *medium = STGMEDIUM{};
+}
+
+namespace {
+
+// The sinks of an object's close, save and rename notices; entries carry
+// no format.
+class OleAdviseHolder final : public UnknownImpl<IOleAdviseHolder, IID_IOleAdviseHolder> {
+public:
+    STDMETHODIMP Advise(IAdviseSink* sink, DWORD* connection) override {
+        if (connection) *connection = 0;
+        if (!sink || !connection) return E_INVALIDARG;
+        STATDATA s{};
+        s.pAdvSink = sink;
+        *connection = sinks_.Add(s);
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD connection) override { return sinks_.Remove(connection); }
+    STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override { return sinks_.Enumerate(out); }
+    STDMETHODIMP SendOnRename(IMoniker* moniker) override {
+        sinks_.Each([moniker](STATDATA& s) { s.pAdvSink->OnRename(moniker); });
+        return S_OK;
+    }
+    STDMETHODIMP SendOnSave() override {
+        sinks_.Each([](STATDATA& s) { s.pAdvSink->OnSave(); });
+        return S_OK;
+    }
+    STDMETHODIMP SendOnClose() override {
+        sinks_.Each([](STATDATA& s) { s.pAdvSink->OnClose(); });
+        return S_OK;
+    }
+
+private:
+    SinkList sinks_;
+};
+
+}  // namespace
+
+HRESULT CreateOleAdviseHolder(IOleAdviseHolder** out) {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) OleAdviseHolder;
+    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CreateDataAdviseHolder(IDataAdviseHolder** out) {

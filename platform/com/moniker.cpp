@@ -7,31 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/moniker_base.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
 
 namespace {
 
-// Paths compare without case: ASCII and the Latin-1 letters.
-char16_t Fold(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-    return c;
-}
-
-std::u16string Folded(const std::u16string& s) {
-    std::u16string f(s);
-    for (char16_t& c : f) c = Fold(c);
-    return f;
-}
-
-LPOLESTR TaskCopy(const std::u16string& s) {
-    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((s.size() + 1) * sizeof(OLECHAR)));
-    if (!p) return nullptr;
-    std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(OLECHAR));
-    return p;
-}
+using moniker_text::Folded;
+using moniker_text::TaskCopy;
 
 // The display name of a file moniker, or false for any other moniker.
 bool FileMonikerName(IMoniker* moniker, std::u16string* name) {
@@ -47,20 +31,13 @@ bool FileMonikerName(IMoniker* moniker, std::u16string* name) {
 class RunningObjectTable;
 RunningObjectTable& TheTable();
 
-class FileMoniker final : public UnknownImpl<IMoniker, IID_IMoniker, IID_IPersistStream, IID_IPersist> {
+class FileMoniker final : public MonikerBase<&CLSID_FileMoniker> {
 public:
     explicit FileMoniker(std::u16string path) : path_(std::move(path)), folded_(Folded(path_)) {}
 
-    STDMETHODIMP GetClassID(CLSID* clsid) override {
-        if (!clsid) return E_POINTER;
-        *clsid = CLSID_FileMoniker;
-        return S_OK;
-    }
-    STDMETHODIMP IsDirty() override { return S_FALSE; }
     // Monikers here are read back only in the process; their stream form
     // (the path's length in characters, then its 16-bit characters) is
     // written for a link's source, and not read.
-    STDMETHODIMP Load(IStream*) override { return E_NOTIMPL; }
     STDMETHODIMP Save(IStream* stream, BOOL) override {
         if (!stream) return E_POINTER;
         const DWORD n = static_cast<DWORD>(path_.size());
@@ -69,7 +46,6 @@ public:
         if (SUCCEEDED(hr) && n) hr = stream->Write(path_.data(), n * sizeof(OLECHAR), &written);
         return hr;
     }
-    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
 
     // The object open under this name; a file that is not open is not
     // loaded from here.
@@ -77,17 +53,6 @@ public:
     STDMETHODIMP BindToStorage(IBindCtx*, IMoniker*, REFIID, void** ppv) override {
         if (ppv) *ppv = nullptr;
         return MK_E_NOSTORAGE_();
-    }
-    STDMETHODIMP Reduce(IBindCtx*, DWORD, IMoniker** toLeft, IMoniker** reduced) override {
-        if (toLeft) *toLeft = nullptr;
-        if (!reduced) return E_POINTER;
-        AddRef();
-        *reduced = this;
-        return MK_S_REDUCED_TO_SELF;
-    }
-    STDMETHODIMP ComposeWith(IMoniker*, BOOL, IMoniker** composite) override {
-        if (composite) *composite = nullptr;
-        return E_NOTIMPL;
     }
     STDMETHODIMP Enum(BOOL, IEnumMoniker** out) override {
         if (!out) return E_POINTER;
@@ -100,34 +65,15 @@ public:
     }
     STDMETHODIMP Hash(DWORD* hash) override {
         if (!hash) return E_POINTER;
-        DWORD h = 0;
-        for (char16_t c : folded_) h = h * 31 + c;
-        *hash = h;
+        *hash = moniker_text::Hash(folded_);
         return S_OK;
     }
     STDMETHODIMP IsRunning(IBindCtx* context, IMoniker* left, IMoniker* newlyRunning) override;
     STDMETHODIMP GetTimeOfLastChange(IBindCtx* context, IMoniker* left, FILETIME* time) override;
-    STDMETHODIMP Inverse(IMoniker** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP CommonPrefixWith(IMoniker*, IMoniker** prefix) override {
-        if (prefix) *prefix = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP RelativePathTo(IMoniker*, IMoniker** path) override {
-        if (path) *path = nullptr;
-        return E_NOTIMPL;
-    }
     STDMETHODIMP GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override {
         if (!name) return E_POINTER;
         *name = TaskCopy(path_);
         return *name ? S_OK : E_OUTOFMEMORY;
-    }
-    STDMETHODIMP ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* eaten, IMoniker** out) override {
-        if (eaten) *eaten = 0;
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
     }
     STDMETHODIMP IsSystemMoniker(DWORD* kind) override {
         if (!kind) return E_POINTER;
