@@ -15,6 +15,7 @@
 #include "ole/objects/application_object.h"
 #include "platform/com/drag_drop.h"
 #include "platform/com/external_lock.h"
+#include "platform/com/ole_document.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "platform/oleaut/dispatch.h"
@@ -29,14 +30,7 @@ constexpr ErrorCode kErrNotServed = 0xFFFF;  // the served document's slots are 
 constexpr ErrorCode kErrNoBlock = 2;
 
 // The interfaces the aggregates answer.
-constexpr IID IID_IOleObject = {0x00000112, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_IOleInPlaceObject = {0x00000113, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_IOleInPlaceActiveObject = {0x00000117, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_ForeignObjectHelper = {0x00021A8B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_IOleDocument = {0xB722BCC5, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
-constexpr IID IID_IOleDocumentView = {0xB722BCC6, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
-constexpr IID IID_IPrint = {0xB722BCC9, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
-constexpr IID IID_IOleCommandTarget = {0xB722BCCB, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
 
 const DocumentObjectLinks* g_links = nullptr;
 PLEXA_SERVICE_TABLE(DocumentObjectLinks, g_links);

@@ -9,6 +9,7 @@
 #include "core/component/interface_object.h"
 #include "core/store/block_ref.h"
 #include "platform/com/moniker.h"
+#include "platform/com/ole_object.h"
 #include "platform/types.h"
 
 struct DocumentList;
@@ -19,8 +20,6 @@ constexpr IID IID_DocumentRecordObject = {0x00021A81, 0x0000, 0x0000, {0xC0, 0, 
 constexpr IID IID_EmbeddedServerObject = {0x00021A82, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID IID_AutomationDocument = {0x00021A91, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-constexpr DWORD OLEGETMONIKER_ONLYIFTHERE = 1;
-constexpr DWORD OLEGETMONIKER_FORCEASSIGN = 2;
 // The size of a Notes link record, and the byte that marks the earlier layout.
 constexpr DWORD kNotesLinkSize = 702;
 constexpr DWORD kNotesLinkEarlierMark = 307;

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/com/ole_object.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
@@ -163,6 +164,74 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
         break;
     }
     *medium = STGMEDIUM{};
+}
+
+namespace {
+
+// The sinks of an object's close, save and rename notices; entries carry
+// no format.
+class OleAdviseHolder final : public UnknownImpl<IOleAdviseHolder, IID_IOleAdviseHolder> {
+public:
+    ~OleAdviseHolder() override {
+        for (STATDATA& s : sinks_) s.pAdvSink->Release();
+    }
+    STDMETHODIMP Advise(IAdviseSink* sink, DWORD* connection) override {
+        if (connection) *connection = 0;
+        if (!sink || !connection) return E_INVALIDARG;
+        STATDATA s{};
+        s.pAdvSink = sink;
+        s.dwConnection = next_++;
+        sink->AddRef();
+        sinks_.push_back(s);
+        *connection = s.dwConnection;
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD connection) override {
+        for (size_t i = 0; i < sinks_.size(); ++i) {
+            if (sinks_[i].dwConnection != connection) continue;
+            IAdviseSink* sink = sinks_[i].pAdvSink;
+            sinks_.erase(sinks_.begin() + static_cast<std::ptrdiff_t>(i));
+            sink->Release();
+            return S_OK;
+        }
+        return OLE_E_NOCONNECTION;
+    }
+    STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override {
+        if (!out) return E_POINTER;
+        *out = new (std::nothrow) StatDataEnumerator(sinks_);
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP SendOnRename(IMoniker* moniker) override {
+        return Each([moniker](IAdviseSink* s) { s->OnRename(moniker); });
+    }
+    STDMETHODIMP SendOnSave() override {
+        return Each([](IAdviseSink* s) { s->OnSave(); });
+    }
+    STDMETHODIMP SendOnClose() override {
+        return Each([](IAdviseSink* s) { s->OnClose(); });
+    }
+
+private:
+    // A sink may unadvise from its notice: walk a copy, each held meanwhile.
+    template <class Tell>
+    HRESULT Each(Tell tell) {
+        std::vector<STATDATA> now = sinks_;
+        for (STATDATA& s : now) s.pAdvSink->AddRef();
+        for (STATDATA& s : now) tell(s.pAdvSink);
+        for (STATDATA& s : now) s.pAdvSink->Release();
+        return S_OK;
+    }
+
+    std::vector<STATDATA> sinks_;
+    DWORD next_ = 1;
+};
+
+}  // namespace
+
+HRESULT CreateOleAdviseHolder(IOleAdviseHolder** out) {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) OleAdviseHolder;
+    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CreateDataAdviseHolder(IDataAdviseHolder** out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/ole_object.h"
 #include "platform/com/storage.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/com/task_memory.h"
@@ -129,6 +130,58 @@ TEST(DataAdviseHolder, TellsEachSinkByItsFlags) {
     EXPECT_EQ(holder->Release(), 0u);
     EXPECT_EQ(noData.refs, 1u);
     EXPECT_EQ(primed.refs, 1u);
+}
+
+// A sink of close, save and rename notices that may unadvise itself from
+// its close notice.
+class NoticeSink : public CountingObject<IAdviseSink, IID_IAdviseSink> {
+public:
+    STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    STDMETHODIMP_(void) OnViewChange(DWORD, LONG) override {}
+    STDMETHODIMP_(void) OnRename(IMoniker* m) override { told += m ? "r" : "R"; }
+    STDMETHODIMP_(void) OnSave() override { told += "s"; }
+    STDMETHODIMP_(void) OnClose() override {
+        told += "c";
+        if (holder) holder->Unadvise(connection);
+    }
+    std::string told;
+    IOleAdviseHolder* holder = nullptr;
+    DWORD connection = 0;
+};
+
+TEST(OleAdviseHolder, TellsEverySinkEvenWhenOneLeavesDuringItsNotice) {
+    IOleAdviseHolder* holder = nullptr;
+    ASSERT_EQ(CreateOleAdviseHolder(&holder), S_OK);
+    NoticeSink leaving, staying;
+    DWORD none = 7;
+    EXPECT_EQ(holder->Advise(nullptr, &none), E_INVALIDARG);
+    EXPECT_EQ(none, 0u);
+    ASSERT_EQ(holder->Advise(&leaving, &leaving.connection), S_OK);
+    DWORD c = 0;
+    ASSERT_EQ(holder->Advise(&staying, &c), S_OK);
+    EXPECT_EQ(c, 2u);
+    leaving.holder = holder;
+
+    EXPECT_EQ(holder->SendOnSave(), S_OK);
+    EXPECT_EQ(holder->SendOnRename(nullptr), S_OK);
+    EXPECT_EQ(holder->SendOnClose(), S_OK);
+    EXPECT_EQ(holder->SendOnClose(), S_OK);
+    EXPECT_EQ(leaving.told, "sRc");
+    EXPECT_EQ(staying.told, "sRcc");
+    EXPECT_EQ(leaving.refs, 1u);
+    EXPECT_EQ(holder->Unadvise(leaving.connection), OLE_E_NOCONNECTION);
+
+    IEnumSTATDATA* e = nullptr;
+    ASSERT_EQ(holder->EnumAdvise(&e), S_OK);
+    STATDATA s[2];
+    ULONG got = 0;
+    EXPECT_EQ(e->Next(2, s, &got), S_FALSE);
+    ASSERT_EQ(got, 1u);
+    EXPECT_EQ(s[0].dwConnection, 2u);
+    s[0].pAdvSink->Release();
+    e->Release();
+    EXPECT_EQ(holder->Release(), 0u);
+    EXPECT_EQ(staying.refs, 1u);
 }
 
 std::vector<BYTE> Bytes(HGLOBAL h) {
