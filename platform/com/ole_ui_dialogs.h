@@ -3,6 +3,7 @@
 // through the program's common-dialog routine (kinds 9 and 11).
 #pragma once
 
+#include "platform/com/format_etc.h"
 #include "platform/com/unknown.h"
 #include "platform/types.h"
 
@@ -14,8 +15,6 @@ constexpr DWORD ELF_SHOWHELP = 0x00000001;
 constexpr DWORD CF_SHOWHELPBUTTON = 0x00000001;
 constexpr DWORD CF_SELECTCONVERTTO = 0x00000010;
 constexpr DWORD CF_SELECTACTIVATEAS = 0x00000020;
-constexpr DWORD DVASPECT_CONTENT = 1;
-constexpr DWORD DVASPECT_ICON = 4;
 
 struct OLEUIEDITLINKSA {
     DWORD cbStruct;
