@@ -12,6 +12,7 @@
 #include "platform/com/task_memory.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_objects.h"
+#include "platform/ole/ole_ui_library.h"
 #include "platform/ole/presentation_pictures.h"
 
 const OLECHAR kLinkStreamName[] = u"\x0001OleLink";
@@ -503,7 +504,10 @@ public:
         if (link_) return BindToSource(0, nullptr);
         if (!storage_) return OLE_E_NOSTORAGE;
         IUnknown* inner = nullptr;
-        HRESULT hr = CoCreateInstance(clsid_, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+        // A class treated as another is run by the other's server.
+        CLSID runAs = clsid_;
+        CoGetTreatAsClass(clsid_, &runAs);
+        HRESULT hr = CoCreateInstance(runAs, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                       reinterpret_cast<void**>(&inner));
         if (FAILED(hr)) return hr;
         IPersistStorage* p = nullptr;

@@ -51,6 +51,7 @@ HRESULT OleSetContainedObject(IUnknown* object, BOOL contained);
 HRESULT GetClassFile(LPCOLESTR file, CLSID* out);
 constexpr HRESULT MK_E_INVALIDEXTENSION = PLEXA_HR(0x800401E6u);
 constexpr HRESULT MK_E_SYNTAX = PLEXA_HR(0x800401E4u);
+constexpr HRESULT MK_E_EXCEEDEDDEADLINE = PLEXA_HR(0x800401E1u);
 constexpr HRESULT CO_E_ALREADYINITIALIZED = PLEXA_HR(0x800401F1u);
 
 // The object's user type from the registry (the class key's default value;

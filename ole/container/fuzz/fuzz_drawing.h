@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/base/errors.h"
 #include "core/store/object_store.h"

@@ -1,0 +1,191 @@
+// Objects of the test sketch server inside the started program's drawing:
+// inserted on a shape of the page and drawn into its box, the shape sized
+// by one idle update however many view changes came, a refused close that
+// keeps the object, saved and loaded again and drawn without running, and a
+// forced close of every object detaching the sites.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "addonhost/pictures/picture_data.h"
+#include "app/tests/started_drawing.h"
+#include "drawwin/view/view_messages.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_creation.h"
+#include "geometry/editing/action_links.h"
+#include "model/structure/group_members.h"
+#include "model/structure/sheet_structure.h"
+#include "shell/actions/handler_chain.h"
+#include "ole/container/client_site.h"
+#include "ole/container/container_services.h"
+#include "ole/container/insert_objects.h"
+#include "ole/container/object_extents.h"
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/ole/ole_objects.h"
+#include "render/foreign_image_row.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/action_queue.h"
+#include "shell/internal_messages.h"
+#include "tests/ole/test_sketch.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0);
+constexpr WORD kTopmost = 65534;  // a member position: above every other
+
+// The deferred view updates waiting in the action queue.
+int QueuedIdleUpdates(ClientSite* site) { return site->queuedUpdate && IsActionQueued(site->queuedUpdate) ? 1 : 0; }
+
+class OleContainer : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        RegisterTestSketchServer(PLEXA_TEST_SKETCH_SERVER);
+        context.document = doc;
+        context.commandWindow = window;
+        ASSERT_EQ(SendObjectMessage(window, kMsgGetTargetRecord, context.targetRecord), 0);
+        store = ActionTargetStore(&context);
+        ASSERT_NE(store, nullptr);
+        pageSheet = static_cast<WORD>(context.targetRecord[1] & 0xFFFF);
+    }
+    void TearDown() override {
+        if (site) site->Release();
+        StartedDrawing::TearDown();
+    }
+    // A new object shape on the page with a sketch in it.
+    void Insert(DWORD noShow = 1) {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
+        shape = c.sheet;
+        ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, false, false), 0);
+        ReleaseSheetCursor(&c);
+        InsertChoice choice{};
+        choice.classId = kTestSketchClass;
+        choice.flags = kInsertNew;
+        choice.noShow = noShow;
+        double w = 0, h = 0;
+        bool link = true, icon = true;
+        ASSERT_EQ(CreateObjectFromInsertChoice(choice, doc, store, shape, pageSheet, &site, &w, &h, &link, &icon), 0);
+        EXPECT_FALSE(link);
+        EXPECT_FALSE(icon);
+        EXPECT_NEAR(w, 1.0, 1e-9) << "2540 HIMETRIC is an inch at the page's scale of 1:1";
+        EXPECT_NEAR(h, 1.0, 1e-9);
+    }
+    COLORREF Drawn() {
+        MemDc canvas(60, 60);
+        RECTL box{10, 10, 50, 50};
+        EXPECT_EQ(DrawOleObject(store, shape, canvas.dc, 0, box, nullptr, false, false), 0);
+        return canvas.At(30, 30);
+    }
+    ITestSketch* Sketch() {
+        ITestSketch* s = nullptr;
+        site->object->QueryInterface(IID_ITestSketch, reinterpret_cast<void**>(&s));
+        return s;
+    }
+    ForeignImageRow Row() {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ForeignImageRow row{};
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_EQ(ReadImageRow(&c, &row), 0);
+        ReleaseSheetCursor(&c);
+        return row;
+    }
+    ActionContext context{};
+    BlockRef* store = nullptr;
+    WORD pageSheet = 0, shape = 0;
+    ClientSite* site = nullptr;
+};
+
+TEST_F(OleContainer, AnInsertedObjectIsDrawnSavedAndDrawnAgainWithoutItsServer) {
+    Insert();
+    char name[40] = {};
+    for (int i = 0; i < 31 && site->ids.itemName[i]; ++i) name[i] = static_cast<char>(site->ids.itemName[i]);
+    EXPECT_EQ(std::string(name), "PLEXA-21-" + std::to_string(store->id) + "-" + std::to_string(shape));
+    // Bytes 38-42 of the row: embedded, compound, not an icon.
+    const ForeignImageRow row = Row();
+    EXPECT_EQ(row.kind, kForeignOleObject);
+    EXPECT_EQ(std::vector<BYTE>(row.rest, row.rest + 5), (std::vector<BYTE>{0x02, 0x80, 0, 0, 0}));
+    EXPECT_EQ(Drawn(), kRed);
+    EXPECT_FALSE(site->dirty) << "saved once at creation";
+
+    // Two view changes before idle time: one update, which sizes the shape.
+    ITestSketch* sketch = Sketch();
+    ASSERT_NE(sketch, nullptr);
+    SIZEL two{5080, 2540};
+    ASSERT_EQ(site->object->SetExtent(DVASPECT_CONTENT, &two), S_OK);
+    sketch->SetColour(0x00FF00);
+    sketch->Release();
+    EXPECT_EQ(QueuedIdleUpdates(site), 1) << "two changes, one update";
+    const DWORD queued = site->queuedUpdate;
+    EXPECT_NE(queued, 0u);
+    int idleTurns = 0;
+    while (IsActionQueued(queued) && idleTurns++ < 100) RunIdleActions();
+    EXPECT_EQ(site->queuedUpdate, 0u);
+    double w = 0, h = 0;
+    ASSERT_EQ(ReadShapeSize(site, &w, &h), 0);
+    EXPECT_NEAR(w, 2.0, 1e-9);
+    EXPECT_NEAR(h, 1.0, 1e-9);
+    EXPECT_EQ(Drawn(), kGreen);
+    EXPECT_TRUE(HasEmbeddedChanges(doc));
+
+    // Which 4 is no moniker kind of a client site.
+    IMoniker* m = reinterpret_cast<IMoniker*>(1);
+    EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, 4, &m), E_FAIL);
+    EXPECT_EQ(m, nullptr);
+
+    // A refused close keeps the object loaded and followed.
+    sketch = Sketch();
+    sketch->RefuseClose(TRUE);
+    EXPECT_NE(CloseOleSite(site, false), 0);
+    EXPECT_NE(site->object, nullptr);
+    EXPECT_FALSE(site->closing);
+    sketch->RefuseClose(FALSE);
+    sketch->Release();
+
+    ASSERT_EQ(SaveAllOleSites(doc, true), 0);
+    EXPECT_FALSE(HasEmbeddedChanges(doc));
+    ASSERT_EQ(CloseOleSite(site, false), 0);
+    EXPECT_EQ(site->object, nullptr);
+    site->Release();
+    site = nullptr;
+
+    // Found again, loaded from the shape's blocks, drawn from its cache.
+    bool fromMaster = true;
+    site = FindShapeOleSite(store, shape, &fromMaster);
+    if (!site) ASSERT_EQ(LoadOleObjectSite(store, pageSheet, shape, nullptr, true, &site, &fromMaster), 0);
+    ASSERT_NE(site, nullptr);
+    EXPECT_FALSE(fromMaster);
+    ASSERT_NE(site->object, nullptr);
+    EXPECT_FALSE(OleIsRunning(site->object));
+    EXPECT_EQ(Drawn(), kGreen);
+    EXPECT_FALSE(OleIsRunning(site->object));
+
+    // Its verb runs it; a verb it does not know counts as done.
+    EXPECT_EQ(site->DoObjectVerb(7), S_OK);
+    EXPECT_TRUE(OleIsRunning(site->object));
+    EXPECT_EQ(site->DoObjectVerb(OLEIVERB_PRIMARY), S_OK);
+    EXPECT_EQ(Drawn(), kRed);
+
+    // A forced close of every object detaches the sites.
+    EXPECT_EQ(CloseOleObjects(doc, 0xFFFF, 0xFFFF, true), 0);
+    EXPECT_EQ(FirstDocumentSite(doc), nullptr);
+    EXPECT_EQ(site->ids.document, nullptr);
+    EXPECT_EQ(site->ids.shapeId, 0xFFFF);
+}
+
+TEST_F(OleContainer, AChoiceOfNeitherClassNorFileMakesNothing) {
+    InsertChoice choice{};
+    choice.flags = kInsertAsIcon;
+    double w = 0, h = 0;
+    bool link = false, icon = false;
+    EXPECT_EQ(CreateObjectFromInsertChoice(choice, doc, store, 1, pageSheet, &site, &w, &h, &link, &icon),
+              kErrNoInsertChoice);
+    EXPECT_EQ(site, nullptr);
+    EXPECT_EQ(FirstDocumentSite(doc), nullptr);
+}
+
+}  // namespace
