@@ -89,8 +89,8 @@ struct PageSearch {
     WORD page;
 };
 
-// The page of that name (as GOTOPAGE names it, without case) in the store's
-// document.
+}  // namespace
+
 WORD FindPageByName(BlockRef* store, const char* name, WORD* pageId) {
     if (!store || !name || !pageId) return kErrNullRef;
     PageSearch search{name, 0xFFFF};
@@ -106,6 +106,8 @@ WORD FindPageByName(BlockRef* store, const char* name, WORD* pageId) {
     *pageId = search.page;
     return 0;
 }
+
+namespace {
 
 const ActionFunctionServices kActionFunctions = {FindPageByName};
 

@@ -16,6 +16,9 @@ struct DocumentRecord;
 struct StyleCommandServices;
 
 void InstallDocumentLinks();
+// The page of that name (without case) in the store's document, background
+// pages included: 0 and its id, or 1 when none.
+WORD FindPageByName(BlockRef* store, const char* name, WORD* pageId);
 void RemoveDocumentLinks();
 // The style commands' table as the documents fill it (defaults and
 // protection from the document root); start-up adds the style events.

@@ -1,6 +1,7 @@
 #include "app/startup/ole_server_seams.h"
 
 #include "automation/application/automation_session.h"
+#include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -26,5 +27,6 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    InstallItemMonikers();  // the links' names of the data objects' content
     InstallInProcessServing();
 }

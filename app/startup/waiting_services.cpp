@@ -35,7 +35,6 @@ const WaitingSlot kWaiting[] = {
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
     {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
-    {"ItemMonikerServices", 0, "BuildPartMoniker", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
     // The container frames that in-place activation keeps.

@@ -26,6 +26,10 @@
 #include "ole/clipboard_queries.h"
 #include "platform/user/dialogs/message_box.h"
 #include "ole/document_rendering.h"
+#include "ole/item_monikers.h"
+#include "ole/item_names.h"
+#include "platform/com/ole_object.h"
+#include "platform/com/task_memory.h"
 #include "platform/com/moniker.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -355,6 +359,45 @@ TEST_F(EditCommandsE2E, ACopyLinksUntilItsDrawingClosesAndACutNever) {
     ReleaseStgMedium(&m);
     kept->Release();
     RegisterItemMonikerServices(nullptr);
+}
+
+// With the program's own link names: a box picked and copied is offered as
+// a link named by the drawing's moniker, "\Drawing\~", the page's name, "\"
+// and the box's name, and that item resolves back to the box; the whole
+// page's name ends at the page.
+TEST_F(EditCommandsE2E, ACopiedBoxIsLinkedByAnItemNameThatResolvesBack) {
+    const WORD box = boxes[0];
+    const WORD page = view->shownSheetRef->id;
+    Click(Pin(box));
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    IDataObject* copied = OwnClipboardObject();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(CanLinkFromData(copied));
+    copied->Release();
+
+    auto display = [](IMoniker* m) {
+        LPOLESTR s = nullptr;
+        EXPECT_EQ(m->GetDisplayName(nullptr, nullptr, &s), S_OK);
+        std::u16string r = s ? s : u"";
+        CoTaskMemFree(s);
+        m->Release();
+        return r;
+    };
+    for (const WORD shape : {box, kItemNone}) {
+        IMoniker* link = nullptr;
+        BuildPartMoniker(doc, kItemPage, page, 0, nullptr, shape, OLEGETMONIKER_ONLYIFTHERE, &link);
+        ASSERT_NE(link, nullptr);
+        const std::u16string name = display(link);
+        const size_t item = name.find(u"\\Drawing\\~");
+        ASSERT_NE(item, std::u16string::npos) << std::string(name.begin(), name.end());
+        ParsedItem parsed;
+        ASSERT_EQ(ParseItemName(doc, name.substr(item + 1), &parsed), 0) << std::string(name.begin(), name.end());
+        EXPECT_EQ(parsed.part, kItemPage);
+        EXPECT_EQ(parsed.index, page);
+        EXPECT_EQ(parsed.group, 0);
+        EXPECT_EQ(parsed.item, shape);
+        EXPECT_NE(name.back(), u'\\');
+    }
 }
 
 // Quitting with the program's copy on the clipboard: one copied box stays

@@ -1,6 +1,7 @@
 #include "document/documents/document_record.h"
 
 #include <cstring>
+#include <strings.h>
 #include <type_traits>
 
 #include "core/component/block_objects.h"
@@ -292,6 +293,23 @@ WORD ReadColourTable(BlockRef* table, BYTE entries[][4], WORD max) {
 BlockRef* MasterListOfObject(BlockRef* ref) {
     DocumentRecord* d = DocumentOfObject(ref);
     return d ? d->masterList : nullptr;
+}
+
+WORD FindMasterNamed(DocumentRecord* document, const char* name) {
+    if (!document || !document->root || !name || !*name) return 0xFFFF;
+    BlockRef* list = MasterListOfObject(document->root);
+    if (!list) return 0xFFFF;
+    BlockRef* master = nullptr;
+    WORD found = 0xFFFF;
+    for (ErrorCode s = OpenBlockStep(list, &master, 0, kStepFirst); s == 0 && found == 0xFFFF;
+         s = StepBlockRef(master, kStepNext)) {
+        if (master->type != kPartMaster) continue;
+        char text[256] = {};
+        if (GetObjectName(master, text, sizeof text) == 0 && strcasecmp(text, name) == 0) found = master->id;
+    }
+    if (master) ReleaseBlock(&master, nullptr, 0);
+    ClearErrorTrace();
+    return found;
 }
 
 ErrorCode OpenDocumentObject(DocumentRecord* document, WORD part, WORD id, BlockRef** out) {

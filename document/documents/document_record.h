@@ -124,6 +124,8 @@ WORD ReadColourTable(BlockRef* table, BYTE entries[][4], WORD max);
 BlockRef* DocumentRootOfRef(BlockRef* ref);
 
 ErrorCode OpenDocumentObject(DocumentRecord* document, WORD part, WORD id, BlockRef** out);
+// The id of the document's master of the name (without case), 65535 when none.
+WORD FindMasterNamed(DocumentRecord* document, const char* name);
 // Every child of the page list, background pages included (the page
 // counters' upkeep); the pages in page order; the background pages.
 DWORD GetPageCount(DocumentRecord* document);

@@ -24,24 +24,6 @@ constexpr const char* kUniversalNames[2] = {"Built-in connector", "Universal con
 
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, kSource, static_cast<SHORT>(line)); }
 
-// The id of the document's master of the name (without case), 65535 when none.
-WORD FindMasterNamed(DocumentRecord* document, const char* name) {
-    if (!document || !document->root || !name || !*name) return 0xFFFF;
-    BlockRef* list = MasterListOfObject(document->root);
-    if (!list) return 0xFFFF;
-    BlockRef* master = nullptr;
-    WORD found = 0xFFFF;
-    for (ErrorCode s = OpenBlockStep(list, &master, 0, kStepFirst); s == 0 && found == 0xFFFF;
-         s = StepBlockRef(master, kStepNext)) {
-        if (master->type != kMasterBlockType) continue;
-        char text[256] = {};
-        if (GetObjectName(master, text, sizeof text) == 0 && strcasecmp(text, name) == 0) found = master->id;
-    }
-    if (master) ReleaseBlock(&master, nullptr, 0);
-    ClearErrorTrace();
-    return found;
-}
-
 // The nth master (0 the first) of the document, 65535 when none.
 WORD NthMaster(DocumentRecord* document, int n) {
     BlockRef* list = document && document->root ? MasterListOfObject(document->root) : nullptr;

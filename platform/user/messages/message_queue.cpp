@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 
 #include "platform/kernel/last_error.h"
@@ -131,6 +132,7 @@ ULONGLONG NextTimerDueLocked(ThreadQueue& q, HWND hwnd, UINT lo, UINT hi) {
 struct MessageNames {
     std::mutex mutex;
     std::map<std::string, UINT> ids;
+    std::map<UINT, std::string> names;  // as first registered
     UINT next = kFirstRegisteredMessage;
 };
 MessageNames& Names() {
@@ -343,6 +345,7 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     }
     UINT id = n.next++;
     n.ids.emplace(key, id);
+    n.names.emplace(id, name);
     return id;
 }
 
@@ -422,3 +425,19 @@ void DropWindowTimers(HWND hwnd) {
 }
 
 UINT RegisterClipboardFormatA(LPCSTR name) { return RegisterWindowMessageA(name); }
+
+int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    MessageNames& n = Names();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    auto it = n.names.find(format);
+    if (it == n.names.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const size_t length = std::min(it->second.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, it->second.data(), length);
+    buffer[length] = 0;
+    return static_cast<int>(length);
+}

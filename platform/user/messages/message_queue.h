@@ -66,3 +66,6 @@ UINT RegisterWindowMessageA(LPCSTR name);
 // Clipboard formats share the table of registered messages, as they always
 // did: the same name gives the same id, 0xC000 to 0xFFFF.
 UINT RegisterClipboardFormatA(LPCSTR name);
+// The name a registered format was first registered under, cut to size - 1
+// characters; its length, or 0 for a format that is not registered.
+int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size);
