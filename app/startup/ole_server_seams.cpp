@@ -2,6 +2,9 @@
 
 #include "automation/application/automation_session.h"
 #include "ole/item_monikers.h"
+#include "ole/container/client_site.h"
+#include "ole/container/container_dialogs.h"
+#include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -16,6 +19,10 @@ namespace {
 // objects the library serves.
 const ClassObjectServices kClassObjects = {nullptr, &GetAutomationClassObject, nullptr, &OleServerCanUnload};
 
+// The objects inside drawings: their shapes' item monikers. The pictures
+// that Break Link leaves come with the data exchange's object shapes.
+const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
+
 }  // namespace
 
 void InstallInProcessServing() {
@@ -27,6 +34,8 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    RegisterClientSiteServices(&kClientSites);
+    InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content
     InstallInProcessServing();
 }

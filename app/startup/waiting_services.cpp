@@ -9,6 +9,8 @@ namespace {
 const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
+    // Break Link's picture in place of the object: the data exchange's object shapes.
+    {"ClientSiteServices", 1, "ConvertOleShapeToPicture", "data exchange"},
     {"ClassObjectServices", 0, "GetProxyClassObject", "Automation"},
     {"ClassObjectServices", 2, "AnyProxyObjectsAlive", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
@@ -59,13 +61,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
-    {"OleDialogServices", 0, "GetLinkContainer", "OLE"},
-    {"OleDialogServices", 1, "SetLinkContainerFlag", "OLE"},
-    {"OleDialogServices", 2, "ReleaseLinkContainer", "OLE"},
-    {"OleDialogServices", 3, "LoadSelectionObject", "OLE"},
-    {"OleDialogServices", 4, "MakeLocalObject", "OLE"},
-    {"OleDialogServices", 5, "DescribeObject", "OLE"},
-    {"OleDialogServices", 6, "ReleaseObject", "OLE"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},

@@ -5,7 +5,9 @@
 // forced close of every object detaching the sites.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "addonhost/pictures/picture_data.h"
 #include "app/tests/started_drawing.h"
@@ -19,7 +21,9 @@
 #include "ole/container/client_site.h"
 #include "ole/container/container_services.h"
 #include "ole/container/insert_objects.h"
+#include "ole/container/link_container.h"
 #include "ole/container/object_extents.h"
+#include "platform/com/task_memory.h"
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/ole/ole_objects.h"
 #include "render/foreign_image_row.h"
@@ -27,6 +31,7 @@
 #include "shell/actions/action_queue.h"
 #include "shell/internal_messages.h"
 #include "tests/ole/test_sketch.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -132,6 +137,23 @@ TEST_F(OleContainer, AnInsertedObjectIsDrawnSavedAndDrawnAgainWithoutItsServer) 
     EXPECT_EQ(Drawn(), kGreen);
     EXPECT_TRUE(HasEmbeddedChanges(doc));
 
+    // A side within 0.001 of the object's size is not written.
+    {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(SetShapeWidth(&c, 2.0005, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    SIZEL near{5081, 2540};
+    ASSERT_EQ(site->object->SetExtent(DVASPECT_CONTENT, &near), S_OK);
+    ASSERT_EQ(UpdateShapeSizeFromObject(site), 0);
+    ASSERT_EQ(ReadShapeSize(site, &w, &h), 0);
+    EXPECT_DOUBLE_EQ(w, 2.0005);
+    OleImagePart part;
+    std::memcpy(&part, Row().rest, sizeof part);
+    EXPECT_NEAR(part.naturalWidth, 5081 / 2540.0, 1e-9) << "the new extent is recorded all the same";
+
     // Which 4 is no moniker kind of a client site.
     IMoniker* m = reinterpret_cast<IMoniker*>(1);
     EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, 4, &m), E_FAIL);
@@ -186,6 +208,92 @@ TEST_F(OleContainer, AChoiceOfNeitherClassNorFileMakesNothing) {
               kErrNoInsertChoice);
     EXPECT_EQ(site, nullptr);
     EXPECT_EQ(FirstDocumentSite(doc), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Links to a sketch file: made through the insert choice, listed by the
+// document's link container, brought up to date when their source changed.
+class OleLinks : public OleContainer {
+protected:
+    std::string SketchFile(DWORD colour) {
+        const std::string path = TestRootDir() + "/" + started_drawing::TestFileStem() + ".tsk";
+        EXPECT_TRUE(WriteSketchFile(path, SketchContents{colour, 2540, 2540}));
+        return path;
+    }
+    void InsertLink(const std::string& path) {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
+        shape = c.sheet;
+        ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, true, false), 0);
+        ReleaseSheetCursor(&c);
+        InsertChoice choice{};
+        choice.flags = kInsertFromFile | kInsertLink;
+        for (size_t i = 0; i < path.size() && i < 264; ++i) choice.fileName[i] = static_cast<unsigned char>(path[i]);
+        double w = 0, h = 0;
+        bool link = false, icon = true;
+        ASSERT_EQ(CreateObjectFromInsertChoice(choice, doc, store, shape, pageSheet, &site, &w, &h, &link, &icon), 0);
+        EXPECT_TRUE(link);
+        EXPECT_TRUE(DocumentHasLinks(doc));
+    }
+};
+
+TEST_F(OleLinks, TheContainerWalksUpdatesAndGuardsItsLinks) {
+    const std::string path = SketchFile(0x00FF00);
+    InsertLink(path);
+    EXPECT_EQ(Drawn(), kGreen);
+    IOleUILinkContainerA* links = CreateLinkContainer(nullptr, doc, true, nullptr);
+    ASSERT_NE(links, nullptr);
+    const ULONG_PTR first = links->GetNextLink(0);
+    EXPECT_EQ(first, reinterpret_cast<ULONG_PTR>(site));
+    EXPECT_EQ(links->GetNextLink(first), 0u) << "one link";
+    EXPECT_EQ(links->GetNextLink(0), first) << "null restarts at the first";
+    EXPECT_EQ(links->GetNextLink(12345), first) << "another link answers the current one and does not move";
+    EXPECT_EQ(links->CancelLink(0), E_FAIL);
+
+    // The source: its parts of 265 characters or more are refused and the link stays.
+    char* name = nullptr;
+    ULONG fileLength = 0;
+    BOOL available = FALSE, selected = TRUE;
+    ASSERT_EQ(links->GetLinkSource(first, &name, &fileLength, nullptr, nullptr, &available, &selected), S_OK);
+    EXPECT_EQ(std::string(name), path);
+    EXPECT_TRUE(available);
+    EXPECT_FALSE(selected);
+    CoTaskMemFree(name);
+    std::string longName(300, 'x');
+    ULONG eaten = 0;
+    EXPECT_EQ(links->SetLinkSource(first, longName.data(), 300, &eaten, FALSE), MK_E_SYNTAX);
+    longName = path + "!" + std::string(265, 'i');
+    EXPECT_EQ(links->SetLinkSource(first, longName.data(), static_cast<ULONG>(path.size()), &eaten, FALSE),
+              MK_E_SYNTAX);
+    ASSERT_EQ(links->GetLinkSource(first, &name, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::string(name), path) << "a refused source leaves the link as it was";
+    CoTaskMemFree(name);
+
+    DWORD options = 0;
+    ASSERT_EQ(links->GetLinkUpdateOptions(first, &options), S_OK);
+    EXPECT_EQ(options, OLEUPDATE_ALWAYS);
+    links->Release();
+
+    // Saved, closed and the source changed: out of date on open, updated.
+    ASSERT_EQ(SaveAllOleSites(doc, true), 0);
+    ASSERT_EQ(CloseOleSite(site, false), 0);
+    ASSERT_EQ(LoadSiteObject(site), 0);
+    EXPECT_FALSE(OleIsRunning(site->object));
+    EXPECT_EQ(Drawn(), kGreen);
+    SketchFile(0x0000FF);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    EXPECT_EQ(UpdateDocumentLinks(doc, true), 1u) << "quiet: an automatic link is out of date";
+    EXPECT_EQ(Drawn(), kGreen);
+    EXPECT_EQ(UpdateDocumentLinks(doc, false), 0u);
+    EXPECT_EQ(Drawn(), kRed);
+    EXPECT_EQ(UpdateDocumentLinks(doc, true), 0u) << "up to date now";
+    EXPECT_FALSE(OleIsRunning(site->object)) << "the update let the source go again";
 }
 
 }  // namespace

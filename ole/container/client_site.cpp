@@ -4,15 +4,19 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/base/service_tables.h"
 #include "core/component/hresult_map.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
+#include "document/store/file_store.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/sheet_tree_walk.h"
 #include "ole/container/object_extents.h"
 #include "ole/container/ole1_stream_adapter.h"
+#include "ole/container/site_window.h"
 #include "ole/objects/document_object.h"
 #include "platform/com/external_lock.h"
+#include "platform/com/item_moniker.h"
 #include "platform/com/storage.h"
 #include "platform/ole/ole_objects.h"
 #include "render/foreign_image_row.h"
@@ -27,6 +31,16 @@ ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_ca
 ErrorCode FailHr(HRESULT hr, int line) { return Fail(HresultToError(hr), line); }
 
 const ClientSiteServices* g_services = nullptr;
+PLEXA_SERVICE_TABLE(ClientSiteServices, g_services);
+
+// The document's file name, the application's name for an untitled one.
+std::u16string DocumentName(DocumentRecord* document, size_t most) {
+    const char* file = document && document->root ? StoreFileName(document->root->root) : nullptr;
+    std::string f = file ? file : "";
+    if (f.size() > most) f.resize(most);
+    return f.empty() ? u"PLEXA" : std::u16string(f.begin(), f.end());
+}
+
 
 // The head of each document's chain; the chain itself holds no references.
 std::unordered_map<DocumentRecord*, ClientSite*>& Chains() {
@@ -326,10 +340,8 @@ ErrorCode LoadSiteObject(ClientSite* site) {
 }
 
 int SetContainedObject(ClientSite* site) {
-    std::string file = g_services && g_services->DocumentFileName ? g_services->DocumentFileName(site->ids.document) : "";
-    if (file.size() > 264) file.resize(264);
     const std::u16string app = u"PLEXA";
-    const std::u16string doc = file.empty() ? app : std::u16string(file.begin(), file.end());
+    const std::u16string doc = DocumentName(site->ids.document, 264);
     int result = 1;
     IViewObject* view = nullptr;
     if (FAILED(site->object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view))))
@@ -468,17 +480,21 @@ HRESULT ClientSite::GetContainer(IOleContainer** out) {
 
 HRESULT ClientSite::ShowObject() {
     if (!ids.document) return E_FAIL;
-    if (!g_services || !g_services->ShowSiteWindow) return E_NOTIMPL;
-    return g_services->ShowSiteWindow(ids.document, ids.sheetType, ids.sheetId, ids.groupId);
+    return ShowSiteWindow(ids.document, ids.sheetType, ids.sheetId, ids.groupId);
 }
 
 IMoniker* GetSiteMoniker(ClientSite* site, DWORD mode) {
-    // The item moniker of a shape is built by the item names of links into
-    // drawings; until that is joined, the site's item name is its moniker's text.
+    // Made once and kept: the program's item moniker of the shape, else one
+    // of the site's item name.
     auto make = [&]() -> IMoniker* {
         if (!site->itemMoniker) {
             IMoniker* m = nullptr;
-            if (SUCCEEDED(CreateFileMoniker(site->ids.itemName, &m))) site->itemMoniker = m;
+            if (g_services && g_services->BuildItemMoniker)
+                m = g_services->BuildItemMoniker(site->ids.document, site->ids.sheetType, site->ids.sheetId,
+                                                 site->ids.groupId, nullptr, site->ids.shapeId);
+            else if (FAILED(CreateItemMoniker(u"!", site->ids.itemName, &m)))
+                m = nullptr;
+            site->itemMoniker = m;
         }
         if (site->itemMoniker) site->itemMoniker->AddRef();
         return site->itemMoniker;
@@ -785,10 +801,8 @@ HRESULT GetOleItemObject(DocumentRecord* document, WORD sheetType, WORD sheetId,
 
 ErrorCode RenameDocumentSites(DocumentRecord* document, IMoniker* container) {
     if (!document && !container) return 0;
-    std::string file = g_services && g_services->DocumentFileName ? g_services->DocumentFileName(document) : "";
-    if (file.size() > 31) file.resize(31);
     const std::u16string app = u"PLEXA";
-    const std::u16string doc = file.empty() ? app : std::u16string(file.begin(), file.end());
+    const std::u16string doc = DocumentName(document, 31);
     for (ClientSite* s = FirstDocumentSite(document); s; s = s->next) {
         if (!s->object) continue;
         if (s->monikerAssigned && container) s->object->SetMoniker(OLEWHICHMK_CONTAINER, container);

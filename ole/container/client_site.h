@@ -168,17 +168,15 @@ ErrorCode ReadObjectFlags(BlockRef* sheet, WORD shapeId, ClientSite* site, bool*
 ErrorCode WriteObjectFlags(ClientSite* site, bool link, bool icon, bool monikerAssigned, bool compound);
 ErrorCode SetMonikerAssigned(ClientSite* site, bool value);
 
-// What the sites need of the program that the layers below do not give:
-// filled at start-up. Without it a site has no window to show its object
-// in (ShowObject answers E_NOTIMPL) and no picture conversion.
+// What the sites need of the program above them: filled at start-up. With
+// nothing registered an object's site has no item moniker beyond its item
+// name and no picture conversion.
 struct ClientSiteServices {
-    // Opens (or finds) and activates a window on the document's sheet and
-    // group, and shows the whole page.
-    HRESULT (*ShowSiteWindow)(DocumentRecord* document, WORD sheetType, WORD sheetId, WORD groupId);
+    // The item moniker of a shape of a document's page or master.
+    IMoniker* (*BuildItemMoniker)(DocumentRecord* document, WORD sheetType, WORD sheetId, WORD groupId,
+                                  BlockRef* selection, WORD shapeId);
     // The shape's object replaced by its picture.
     ErrorCode (*ConvertOleShapeToPicture)(BlockRef* sheet, WORD groupId, WORD shapeId, void* undo);
-    // The document's file name, empty for an untitled one.
-    std::string (*DocumentFileName)(DocumentRecord* document);
 };
 void RegisterClientSiteServices(const ClientSiteServices* services);
 const ClientSiteServices* SiteServices();

@@ -197,6 +197,8 @@ public:
     void* undo = nullptr;
     bool showErrors = false;
 
+    DocumentRecord* Document() const { return document_; }
+
 private:
     HRESULT Alert(HRESULT hr, UINT string) {
         if (FAILED(hr) && showErrors) AlertByStringId(string);
@@ -269,9 +271,11 @@ void MarkLinkSitesOf(BlockRef* store, DocumentRecord* document, BlockRef* select
     (void)document;
 }
 
-std::unordered_map<DocumentRecord*, LinkContainer*>& Containers() {
-    static std::unordered_map<DocumentRecord*, LinkContainer*> containers;
-    return containers;
+// A document whose Edit Links dialog ran shows the failures of its later
+// containers too.
+std::unordered_map<DocumentRecord*, bool>& ShowErrorMarks() {
+    static std::unordered_map<DocumentRecord*, bool> marks;
+    return marks;
 }
 
 }  // namespace
@@ -289,23 +293,27 @@ IOleUILinkContainerA* CreateLinkContainer(BlockRef* selection, DocumentRecord* d
         if (sheet) ReleaseBlock(&sheet, nullptr, 0);
     }
     ClearErrorTrace();
-    // The container lives as long as the document; each use takes it afresh.
-    LinkContainer*& c = Containers()[document];
-    if (!c) c = new LinkContainer(document);
+    auto* c = new LinkContainer(document);
+    c->showErrors = ShowErrorMarks()[document];
     c->alwaysUpdate = alwaysUpdate;
     c->undo = undoContext;
     SetDocumentHasLinks(document, false);
     ClientSite* first = FirstDocumentSite(document);
     c->first_ = first ? first->FirstLinkSite() : nullptr;
     c->current_ = nullptr;
-    if (!c->first_) return nullptr;
+    if (!c->first_) {
+        c->Release();
+        return nullptr;
+    }
     SetDocumentHasLinks(document, true);
-    c->AddRef();
     return c;
 }
 
 void SetLinkContainerFlag(IOleUILinkContainerA* container, bool value) {
-    if (container) static_cast<LinkContainer*>(container)->showErrors = value;
+    if (!container) return;
+    auto* c = static_cast<LinkContainer*>(container);
+    c->showErrors = value;
+    ShowErrorMarks()[c->Document()] = value;
 }
 
 DWORD UpdateDocumentLinks(DocumentRecord* document, bool quiet) {

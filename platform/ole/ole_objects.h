@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/com/data_object.h"
+#include "platform/com/item_moniker.h"
 #include "platform/com/moniker.h"
 #include "platform/com/ole_object.h"
 #include "platform/com/persist.h"
@@ -50,7 +51,6 @@ HRESULT OleSetContainedObject(IUnknown* object, BOOL contained);
 // compound file's class. MK_E_INVALIDEXTENSION when neither gives one.
 HRESULT GetClassFile(LPCOLESTR file, CLSID* out);
 constexpr HRESULT MK_E_INVALIDEXTENSION = PLEXA_HR(0x800401E6u);
-constexpr HRESULT MK_E_SYNTAX = PLEXA_HR(0x800401E4u);
 constexpr HRESULT MK_E_EXCEEDEDDEADLINE = PLEXA_HR(0x800401E1u);
 constexpr HRESULT CO_E_ALREADYINITIALIZED = PLEXA_HR(0x800401F1u);
 
