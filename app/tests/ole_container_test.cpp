@@ -22,6 +22,7 @@
 #include "ole/container/container_services.h"
 #include "ole/container/insert_objects.h"
 #include "ole/container/link_container.h"
+#include "ole/container/object_bytes.h"
 #include "ole/container/object_extents.h"
 #include "platform/com/task_memory.h"
 #include "platform/gdi/tests/gdi_test_util.h"
@@ -30,6 +31,7 @@
 #include "shell/actions/action_context.h"
 #include "shell/actions/action_queue.h"
 #include "shell/internal_messages.h"
+#include "platform/tests/ole1_bytes.h"
 #include "tests/ole/test_sketch.h"
 #include "tests/support/test_env.h"
 
@@ -294,6 +296,91 @@ TEST_F(OleLinks, TheContainerWalksUpdatesAndGuardsItsLinks) {
     EXPECT_EQ(Drawn(), kRed);
     EXPECT_EQ(UpdateDocumentLinks(doc, true), 0u) << "up to date now";
     EXPECT_FALSE(OleIsRunning(site->object)) << "the update let the source go again";
+}
+
+}  // namespace
+
+namespace {
+
+// An OLE 1 object in a shape's one-piece block, converted on its first
+// load: the converted storage replaces the block and draws its picture; a
+// damaged object fails the load and keeps its data.
+class Ole1Objects : public OleContainer {
+protected:
+    // A shape whose image row says OLE 1 data, with the bytes in its block.
+    void Ole1Shape(const std::vector<BYTE>& bytes) {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
+        shape = c.sheet;
+        ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, false, false), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ForeignImageRow row{};
+        ASSERT_EQ(ReadImageRow(&c, &row), 0);
+        row.rest[0] = 0x02;  // embedded, not a compound file
+        row.rest[1] = 0;
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(WriteImageRow(&c, row), 0);
+        ReleaseSheetCursor(&c);
+        BlockRef* s = nullptr;
+        ASSERT_EQ(OpenBlockById(store, &s, shape, 0), 0);
+        BlockRef* b = nullptr;
+        ASSERT_EQ(CreateBlock(s, &b, kOnePieceDataType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(ResizeBlock(b, static_cast<DWORD>(bytes.size())), 0);
+        std::memcpy(b->address, bytes.data(), bytes.size());
+        ReleaseBlock(&b, nullptr, 0);
+        ReleaseBlock(&s, nullptr, 0);
+    }
+    bool HasBlock(WORD type) {
+        BlockRef* s = nullptr;
+        BlockRef* b = nullptr;
+        EXPECT_EQ(OpenBlockById(store, &s, shape, 0), 0);
+        const bool has = OpenBlockByType(s, &b, type, 0) == 0;
+        if (b) ReleaseBlock(&b, nullptr, 0);
+        ReleaseBlock(&s, nullptr, 0);
+        ClearErrorTrace();
+        return has;
+    }
+    static std::vector<BYTE> RedMetafile() {
+        HDC dc = CreateMetaFileA(nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, 100, 100, nullptr);
+        HBRUSH b = CreateSolidBrush(kRed);
+        HGDIOBJ old = SelectObject(dc, b);
+        Rectangle(dc, 0, 0, 100, 100);
+        SelectObject(dc, old);
+        DeleteObject(b);
+        HMETAFILE mf = CloseMetaFile(dc);
+        std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
+        GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
+        DeleteMetaFile(mf);
+        return bits;
+    }
+};
+
+TEST_F(Ole1Objects, ConvertedOnFirstLoadOrKeptWhenDamaged) {
+    const std::vector<BYTE> object = ole1_test::Embedded(kTestSketchName, {1, 2, 3}, RedMetafile(), 2540, 2540);
+    Ole1Shape(object);
+    ASSERT_EQ(LoadOleObjectSite(store, pageSheet, shape, nullptr, true, &site, nullptr), 0);
+    EXPECT_FALSE(HasBlock(kOnePieceDataType));
+    EXPECT_TRUE(HasBlock(kPagedDataType));
+    EXPECT_EQ(Row().rest[1] & 0x80, 0x80) << "the data is a compound file now";
+    CLSID cls{};
+    site->object->GetUserClassID(&cls);
+    EXPECT_EQ(cls, kTestSketchClass) << "the OLE 1 class name's class";
+    EXPECT_EQ(Drawn(), kRed);
+    site->Release();
+    site = nullptr;
+
+    // Cut short: the load fails with the conversion's error, the old data stays.
+    Ole1Shape(std::vector<BYTE>(object.begin(), object.begin() + 30));
+    EXPECT_EQ(LoadOleObjectSite(store, pageSheet, shape, nullptr, true, &site, nullptr), 1407);
+    EXPECT_EQ(site, nullptr);
+    EXPECT_TRUE(HasBlock(kOnePieceDataType));
+    EXPECT_FALSE(HasBlock(kPagedDataType));
+    EXPECT_EQ(Row().rest[1] & 0x80, 0);
 }
 
 }  // namespace

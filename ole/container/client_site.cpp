@@ -240,12 +240,13 @@ ErrorCode ConvertOle1Stream(BlockRef* sheet, WORD shapeId, ClientSite* site, boo
     }
     // The old data's block is kept open across the new storage's making.
     *converted = true;
+    // Opened apart from the byte array, whose references go first.
+    BlockRef* holder = nullptr;
     BlockRef* shape = nullptr;
     BlockRef* old = nullptr;
-    e = DuplicateBlockRef(site->bytes.Shape(), &shape);
+    e = OpenDocumentObject(site->ids.document, site->ids.sheetType, site->ids.sheetId, &holder);
+    if (!e) e = OpenBlockById(holder, &shape, site->ids.shapeId, 0);
     if (!e) e = OpenBlockByType(shape, &old, kOnePieceDataType, 0);
-    BlockRef* holder = nullptr;
-    if (!e) e = DuplicateBlockRef(site->ids.sheetRef, &holder);
     CloseObjectBytes(&site->bytes);
     site->ids.sheetRef = nullptr;
     OLESTREAM* stream = nullptr;
