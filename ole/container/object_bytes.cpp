@@ -202,6 +202,26 @@ ErrorCode OpenShapeData(BlockRef* shape, BlockRef** out) {
     return e;
 }
 
+// A stored paged block is used only when its header and pages agree: the
+// page size 8192, the page count the size needs, and each of those pages
+// there with its 8192 bytes. Anything else is damaged data, which the
+// compound-file code must not read or grow into.
+bool PagedBlockSound(BlockRef* data) {
+    if (data->size < sizeof(PagedDataHeader)) return false;
+    PagedDataHeader h;
+    std::memcpy(&h, data->address, sizeof h);
+    const DWORD needed = static_cast<DWORD>((static_cast<ULONGLONG>(h.size) + kDataPageBytes - 1) >> kDataPageShift);
+    if (h.pageSize != kDataPageBytes || h.pageCount != needed) return false;
+    for (DWORD id = 0; id < needed; ++id) {
+        BlockRef* page = nullptr;
+        const bool ok = OpenBlockById(data, &page, static_cast<WORD>(id), 0) == 0 && page->type == kDataPageType &&
+                        page->size == kDataPageBytes;
+        Drop(page);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ErrorCode OpenObjectBytes(ObjectBytes* b, bool create, bool allowConversion, bool* fromMaster) {
@@ -239,7 +259,7 @@ ErrorCode OpenObjectBytes(ObjectBytes* b, bool create, bool allowConversion, boo
             master = true;
         }
     }
-    if (!e && (b->data_->type != kPagedDataType || b->data_->size >= sizeof(PagedDataHeader))) {
+    if (!e && (create || b->data_->type != kPagedDataType || PagedBlockSound(b->data_))) {
         b->sheetId_ = b->sheet_->id;
         b->sheetType_ = sheetType;
         b->shapeId_ = b->shape_->id;
@@ -255,7 +275,7 @@ ErrorCode OpenObjectBytes(ObjectBytes* b, bool create, bool allowConversion, boo
         if (allowConversion && b->data_->type == kOnePieceDataType) e = SplitStorageImage(b);
         if (!e) return 0;
     } else if (!e) {
-        e = kErrBadDisk;  // a paged block too short for its header
+        e = kErrBadDisk;  // a damaged paged block
     }
     CloseObjectBytes(b);
     if (fromMaster) *fromMaster = false;

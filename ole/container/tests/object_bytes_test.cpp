@@ -202,3 +202,59 @@ TEST_F(ObjectBytesTest, AStorageOnTheBlocksReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace container_test;
+
+// A stored paged block whose header and pages disagree is damaged data:
+// nothing of it opens, so the compound-file code never reads or grows past it.
+using ObjectBytesDamaged = ContainerTest;
+
+TEST_F(ObjectBytesDamaged, PagedBlocksWhoseHeaderAndPagesDisagreeDoNotOpen) {
+    struct Case {
+        const char* what;
+        DWORD size;
+        WORD count, pageSize;
+        int pages;
+        DWORD lastPageBytes;
+    } cases[] = {
+        {"sound", 9000, 2, 8192, 2, 8192},
+        {"more pages counted than there are", 3072, 256, 32, 1, 8192},
+        {"a page short of its bytes", 9000, 2, 8192, 2, 100},
+        {"a page missing", 9000, 2, 8192, 1, 8192},
+        {"another page size", 9000, 2, 4096, 2, 8192},
+    };
+    for (const Case& c : cases) {
+        BlockRef* s = OpenShape(kPartPage, kShape);
+        BlockRef* paged = NewChild(s, kPagedDataType);
+        PagedDataHeader h{c.size, c.count, c.pageSize};
+        std::memcpy(paged->address, &h, sizeof h);
+        for (int p = 0; p < c.pages; ++p) {
+            BlockRef* page = NewChild(paged, kDataPageType, static_cast<WORD>(p));
+            ResizeBlock(page, p == c.pages - 1 ? c.lastPageBytes : kDataPageBytes);
+            Release(page);
+        }
+        Release(paged);
+        Close(s);
+        BytesOwner o(document, kPartPage, kShape);
+        const ErrorCode e = OpenObjectBytes(&o.bytes, false, true, nullptr);
+        if (std::string(c.what) == "sound") {
+            EXPECT_EQ(e, 0);
+        } else {
+            EXPECT_EQ(e, kErrBadDisk) << c.what;
+            EXPECT_EQ(o.bytes.Data(), nullptr) << c.what;
+            EXPECT_EQ(o.ids.sheetRef, nullptr) << c.what;
+        }
+        CloseObjectBytes(&o.bytes);
+        BlockRef* shape = OpenShape(kPartPage, kShape);
+        BlockRef* old = nullptr;
+        ASSERT_EQ(OpenBlockByType(shape, &old, kPagedDataType, 0), 0);
+        DeleteBlock(old);
+        Release(old);
+        Close(shape);
+        ClearErrorTrace();
+    }
+}
+
+}  // namespace
