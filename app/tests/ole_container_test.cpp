@@ -59,16 +59,20 @@ protected:
         if (site) site->Release();
         StartedDrawing::TearDown();
     }
-    // A new object shape on the page with a sketch in it.
-    void Insert(DWORD noShow = 1) {
+    // A new object shape on top of the page, its image row an OLE object's.
+    void NewObjectShape(bool linked) {
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
         ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
         shape = c.sheet;
         ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
         ASSERT_EQ(SeekSheet(&c, shape), 0);
-        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, false, false), 0);
+        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, linked, false), 0);
         ReleaseSheetCursor(&c);
+    }
+    // A new object shape on the page with a sketch in it.
+    void Insert(DWORD noShow = 1) {
+        NewObjectShape(false);
         InsertChoice choice{};
         choice.classId = kTestSketchClass;
         choice.flags = kInsertNew;
@@ -226,14 +230,7 @@ protected:
         return path;
     }
     void InsertLink(const std::string& path) {
-        SheetCursor c;
-        InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
-        shape = c.sheet;
-        ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
-        ASSERT_EQ(SeekSheet(&c, shape), 0);
-        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, true, false), 0);
-        ReleaseSheetCursor(&c);
+        NewObjectShape(true);
         InsertChoice choice{};
         choice.flags = kInsertFromFile | kInsertLink;
         for (size_t i = 0; i < path.size() && i < 264; ++i) choice.fileName[i] = static_cast<unsigned char>(path[i]);
@@ -309,13 +306,9 @@ class Ole1Objects : public OleContainer {
 protected:
     // A shape whose image row says OLE 1 data, with the bytes in its block.
     void Ole1Shape(const std::vector<BYTE>& bytes) {
+        NewObjectShape(false);
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(CreateSheet(&c, kSheetForeign, nullptr), 0);
-        shape = c.sheet;
-        ASSERT_EQ(AddSheetToGroup(store, pageSheet, shape, kTopmost, nullptr), 0);
-        ASSERT_EQ(SeekSheet(&c, shape), 0);
-        ASSERT_EQ(WriteOleImageRow(&c, 1, 1, false, false), 0);
         ASSERT_EQ(SeekSheet(&c, shape), 0);
         ForeignImageRow row{};
         ASSERT_EQ(ReadImageRow(&c, &row), 0);

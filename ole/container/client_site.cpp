@@ -61,21 +61,6 @@ struct Held {
     ~Held() { s->Release(); }
 };
 
-// The site's sheet for a call: its own reference, else one opened here.
-struct SiteSheet {
-    BlockRef* sheet = nullptr;
-    bool opened = false;
-    explicit SiteSheet(ClientSite* s) {
-        sheet = s->ids.sheetRef;
-        if (!sheet && s->ids.document &&
-            OpenDocumentObject(s->ids.document, s->ids.sheetType, s->ids.sheetId, &sheet) == 0)
-            opened = true;
-    }
-    ~SiteSheet() {
-        if (opened && sheet) ReleaseBlock(&sheet, nullptr, 0);
-    }
-};
-
 WORD SheetTypeOf(BlockRef* sheet) { return sheet && sheet->type == kPartMaster ? kPartMaster : kPartPage; }
 
 void UnlinkSite(ClientSite* site) {
@@ -106,6 +91,37 @@ ErrorCode ReadOleRow(BlockRef* sheet, WORD shapeId, ForeignImageRow* row) {
 }
 
 }  // namespace
+
+SiteSheet::SiteSheet(ClientSite* s) {
+    sheet = s->ids.sheetRef;
+    if (!sheet && s->ids.document && OpenDocumentObject(s->ids.document, s->ids.sheetType, s->ids.sheetId, &sheet) == 0)
+        opened = true;
+}
+
+SiteSheet::~SiteSheet() {
+    if (opened && sheet) ReleaseBlock(&sheet, nullptr, 0);
+}
+
+ErrorCode EditOleImagePart(ClientSite* site, bool (*change)(OleImagePart*, void*), void* context) {
+    SiteSheet sheet(site);
+    if (!sheet.sheet) return Fail(kErrNullRef, __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, sheet.sheet, 0);
+    ErrorCode e = SeekSheet(&c, site->ids.shapeId);
+    ForeignImageRow row{};
+    if (!e) e = ReadImageRow(&c, &row);
+    if (!e) {
+        OleImagePart part;
+        std::memcpy(&part, row.rest, sizeof part);
+        if (change(&part, context)) {
+            std::memcpy(row.rest, &part, sizeof part);
+            e = SeekSheet(&c, site->ids.shapeId);
+            if (!e) e = WriteImageRow(&c, row);
+        }
+    }
+    ReleaseSheetCursor(&c);
+    return e ? Fail(e, __LINE__) : 0;
+}
 
 void RegisterClientSiteServices(const ClientSiteServices* services) { g_services = services; }
 const ClientSiteServices* SiteServices() { return g_services; }
@@ -828,27 +844,23 @@ ErrorCode ReadObjectFlags(BlockRef* sheet, WORD shapeId, ClientSite* site, bool*
 }
 
 ErrorCode WriteObjectFlags(ClientSite* site, bool link, bool icon, bool monikerAssigned, bool compound) {
-    SiteSheet sheet(site);
-    if (!sheet.sheet) return Fail(kErrNullRef, __LINE__);
-    SheetCursor c;
-    InitSheetCursor(&c, sheet.sheet, 0);
-    ErrorCode e = SeekSheet(&c, site->ids.shapeId);
-    ForeignImageRow row{};
-    if (!e) e = ReadImageRow(&c, &row);
-    if (!e) {
-        OleImagePart part;
-        std::memcpy(&part, row.rest, sizeof part);
-        const DWORD flags = (link ? kOleFlagLink : kOleFlagEmbedded) | (monikerAssigned ? kOleFlagMonikerAssigned : 0) |
-                            (compound ? kOleFlagCompound : 0);
-        part.flags = static_cast<WORD>(flags);
-        part.zero = static_cast<WORD>(flags >> 16);
-        part.showAsIcon = icon ? 1 : 0;
-        std::memcpy(row.rest, &part, sizeof part);
-        e = SeekSheet(&c, site->ids.shapeId);
-        if (!e) e = WriteImageRow(&c, row);
-    }
-    ReleaseSheetCursor(&c);
-    if (e) return Fail(e, __LINE__);
+    struct Flags {
+        DWORD flags;
+        bool icon;
+    } f{(link ? kOleFlagLink : kOleFlagEmbedded) | (monikerAssigned ? kOleFlagMonikerAssigned : 0) |
+            (compound ? kOleFlagCompound : 0),
+        icon};
+    ErrorCode e = EditOleImagePart(
+        site,
+        [](OleImagePart* part, void* context) {
+            const Flags* f = static_cast<const Flags*>(context);
+            part->flags = static_cast<WORD>(f->flags);
+            part->zero = static_cast<WORD>(f->flags >> 16);
+            part->showAsIcon = f->icon ? 1 : 0;
+            return true;
+        },
+        &f);
+    if (e) return e;
     MarkDocumentDirty(site->ids.document);
     return 0;
 }

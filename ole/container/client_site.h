@@ -163,6 +163,22 @@ HRESULT GetOleItemObject(DocumentRecord* document, WORD sheetType, WORD sheetId,
                          DWORD bindSpeed, REFIID riid, void** out);
 ErrorCode RenameDocumentSites(DocumentRecord* document, IMoniker* container);
 
+// The site's sheet for a call: its own reference while its data is open,
+// else one opened here and released at the end of the scope.
+struct SiteSheet {
+    BlockRef* sheet = nullptr;
+    bool opened = false;
+    explicit SiteSheet(ClientSite* site);
+    ~SiteSheet();
+    SiteSheet(const SiteSheet&) = delete;
+    SiteSheet& operator=(const SiteSheet&) = delete;
+};
+
+struct OleImagePart;
+// The OLE part of the site's shape's image row read (with inheritance);
+// when change answers true, the row is written back into the shape's own.
+ErrorCode EditOleImagePart(ClientSite* site, bool (*change)(OleImagePart* part, void* context), void* context);
+
 // The object flags of the site's shape's image row (read with inheritance).
 ErrorCode ReadObjectFlags(BlockRef* sheet, WORD shapeId, ClientSite* site, bool* compound);
 ErrorCode WriteObjectFlags(ClientSite* site, bool link, bool icon, bool monikerAssigned, bool compound);

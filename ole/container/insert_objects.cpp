@@ -27,12 +27,6 @@ std::unordered_map<DocumentRecord*, bool>& LinkMarks() {
     return marks;
 }
 
-template <class T>
-T* Query(IUnknown* u, REFIID iid) {
-    T* p = nullptr;
-    return u && SUCCEEDED(u->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
-}
-
 std::string Narrow(LPCOLESTR w) {
     std::string s;
     for (; w && *w; ++w) s += *w < 0x100 ? static_cast<char>(*w) : '?';
@@ -43,7 +37,7 @@ std::string Narrow(LPCOLESTR w) {
 // choice and from data share once the object is made.
 ErrorCode FinishNewObject(ClientSite* site, DocumentRecord* document, bool icon, HGLOBAL iconPicture, double* width,
                           double* height) {
-    if (IOleLink* l = Query<IOleLink>(site->object, IID_IOleLink)) {
+    if (IOleLink* l = QueryOleInterface<IOleLink>(site->object, IID_IOleLink)) {
         l->Release();
         site->link = true;
         SetDocumentHasLinks(document, true);
@@ -226,7 +220,7 @@ HRESULT ClientSite::GetConvertInfo(CLSID* clsid, WORD* format, LPSTR* userType, 
     CLSID cls = GUID_NULL;
     if (!link && storage) hr = ReadClassStg(storage, &cls);
     if (link && object) {
-        if (IOleLink* l = Query<IOleLink>(object, IID_IOleLink)) {
+        if (IOleLink* l = QueryOleInterface<IOleLink>(object, IID_IOleLink)) {
             LPOLESTR name = nullptr;
             hr = l->GetSourceDisplayName(&name);
             if (SUCCEEDED(hr) && linkSource) *linkSource = OleStdCopyString(Narrow(name).c_str());
@@ -293,7 +287,7 @@ HRESULT ClientSite::SetObjectIcon(HGLOBAL iconPicture) {
 }
 
 HRESULT CacheObjectContent(ClientSite* site) {
-    IOleCache* cache = Query<IOleCache>(site->object, IID_IOleCache);
+    IOleCache* cache = QueryOleInterface<IOleCache>(site->object, IID_IOleCache);
     if (!cache) return E_NOINTERFACE;
     FORMATETC f{0, nullptr, DVASPECT_CONTENT, -1, TYMED_NULL};
     DWORD connection = 0;

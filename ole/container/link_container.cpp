@@ -12,6 +12,7 @@
 #include "ole/container/insert_objects.h"
 #include "platform/com/moniker.h"
 #include "platform/com/task_memory.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/ole/ole_objects.h"
 #include "platform/ole/ole_ui_library.h"
 #include "render/foreign_image_row.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr UINT kAlertOptions = 26432, kAlertSource = 26433, kAlertOpen = 26434, kAlertUpdate = 26435,
                kAlertBreak = 26436;
-
-template <class T>
-T* Query(IUnknown* u, REFIID iid) {
-    T* p = nullptr;
-    return u && SUCCEEDED(u->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
-}
 
 ClientSite* SiteOf(ULONG_PTR link) { return reinterpret_cast<ClientSite*>(link); }
 ULONG_PTR LinkOf(ClientSite* site) { return reinterpret_cast<ULONG_PTR>(site); }
@@ -44,24 +39,9 @@ LPSTR NarrowCopy(LPCOLESTR w) {
     return OleStdCopyString(s.c_str());
 }
 
-class LinkContainer final : public IOleUILinkContainerA {
+class LinkContainer final : public UnknownImpl<IOleUILinkContainerA, IID_IOleUILinkContainerA> {
 public:
     explicit LinkContainer(DocumentRecord* d) : document_(d) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IOleUILinkContainerA) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (!r) delete this;
-        return r;
-    }
 
     STDMETHODIMP_(ULONG_PTR) GetNextLink(ULONG_PTR link) override {
         if (!link || !current_) {
@@ -74,7 +54,7 @@ public:
     STDMETHODIMP SetLinkUpdateOptions(ULONG_PTR link, DWORD options) override {
         ClientSite* s = SiteOf(link);
         if (!s) return S_OK;
-        IOleLink* l = Query<IOleLink>(s->object, IID_IOleLink);
+        IOleLink* l = QueryOleInterface<IOleLink>(s->object, IID_IOleLink);
         if (!l) return Alert(E_NOINTERFACE, kAlertOptions);
         HRESULT hr = l->SetUpdateOptions(options);
         l->Release();
@@ -86,7 +66,7 @@ public:
         if (options) *options = 0;
         ClientSite* s = SiteOf(link);
         if (!s) return S_OK;
-        IOleLink* l = Query<IOleLink>(s->object, IID_IOleLink);
+        IOleLink* l = QueryOleInterface<IOleLink>(s->object, IID_IOleLink);
         if (!l) return E_NOINTERFACE;
         HRESULT hr = l->GetUpdateOptions(options);
         l->Release();
@@ -106,7 +86,7 @@ public:
         if (!s) return S_OK;
         if (sourceAvailable) *sourceAvailable = s->sourceUnavailable ? FALSE : TRUE;
         if (isSelected) *isSelected = s->selected ? TRUE : FALSE;
-        IOleLink* l = Query<IOleLink>(s->object, IID_IOleLink);
+        IOleLink* l = QueryOleInterface<IOleLink>(s->object, IID_IOleLink);
         if (!l) return E_NOINTERFACE;
         HRESULT hr = S_OK;
         LPOLESTR name = nullptr;
@@ -160,7 +140,7 @@ public:
             if (RunOleObject(s, &run, nullptr) == 0) hr = s->object->Update();
         }
         if (!wasRunning && OleIsRunning(s->object))
-            if (IOleLink* l = Query<IOleLink>(s->object, IID_IOleLink)) {
+            if (IOleLink* l = QueryOleInterface<IOleLink>(s->object, IID_IOleLink)) {
                 l->UnbindSource();
                 l->Release();
             }
@@ -205,7 +185,6 @@ private:
         return hr;
     }
     DocumentRecord* document_;
-    ULONG refs_ = 1;
 };
 
 HRESULT LinkContainer::SetLinkSource(ULONG_PTR link, LPSTR displayName, ULONG fileLength, ULONG* eaten,
@@ -232,7 +211,7 @@ HRESULT LinkContainer::SetLinkSource(ULONG_PTR link, LPSTR displayName, ULONG fi
         if (filePart == 0 || filePart >= kMaxLinkPart || itemPart >= kMaxLinkPart) return Alert(MK_E_SYNTAX, kAlertSource);
         if (eaten) *eaten = static_cast<ULONG>(name.size());
     }
-    IOleLink* l = Query<IOleLink>(s->object, IID_IOleLink);
+    IOleLink* l = QueryOleInterface<IOleLink>(s->object, IID_IOleLink);
     if (!l) return Alert(E_NOINTERFACE, kAlertSource);
     HRESULT hr = l->SetSourceDisplayName(reinterpret_cast<LPCOLESTR>(name.c_str()));
     l->Release();

@@ -27,20 +27,6 @@ ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_ca
 constexpr BYTE kSingleRows = 1;
 constexpr WORD kProtectionRowId = 15;
 
-// The site's sheet for the call (its own reference, else opened here).
-struct Sheet {
-    BlockRef* ref = nullptr;
-    bool opened = false;
-    explicit Sheet(ClientSite* s) {
-        ref = s->ids.sheetRef;
-        if (!ref && s->ids.document && OpenDocumentObject(s->ids.document, s->ids.sheetType, s->ids.sheetId, &ref) == 0)
-            opened = true;
-    }
-    ~Sheet() {
-        if (opened && ref) ReleaseBlock(&ref, nullptr, 0);
-    }
-};
-
 void Scales(BlockRef* sheet, double* pageScale, double* drawingScale) {
     *pageScale = *drawingScale = 1.0;
     GetDrawingScale(sheet, pageScale, nullptr, drawingScale, nullptr);
@@ -61,39 +47,34 @@ HRESULT GetObjectExtent(ClientSite* site, DWORD aspect, double* width, double* h
         hr = site->object->GetExtent(aspect, &size);
     }
     if (FAILED(hr)) return hr;
-    Sheet sheet(site);
+    SiteSheet sheet(site);
     double pageScale = 1, drawingScale = 1;
-    if (sheet.ref) Scales(sheet.ref, &pageScale, &drawingScale);
+    if (sheet.sheet) Scales(sheet.sheet, &pageScale, &drawingScale);
     *width = ConvertToBaseUnits(size.cx / 100.0, kUnitMillimeters) * drawingScale / pageScale;
     *height = ConvertToBaseUnits(size.cy / 100.0, kUnitMillimeters) * drawingScale / pageScale;
     return S_OK;
 }
 
 ErrorCode RecordObjectExtent(ClientSite* site, double width, double height, bool* unchanged) {
+    struct Extent {
+        double width, height;
+        bool* unchanged;
+    } x{width, height, unchanged};
     *unchanged = false;
-    Sheet sheet(site);
-    if (!sheet.ref) return Fail(kErrNullRef, __LINE__);
-    SheetCursor c;
-    InitSheetCursor(&c, sheet.ref, 0);
-    ErrorCode e = SeekSheet(&c, site->ids.shapeId);
-    ForeignImageRow row{};
-    if (!e) e = ReadImageRow(&c, &row);
-    if (!e) {
-        OleImagePart part;
-        std::memcpy(&part, row.rest, sizeof part);
-        if (std::fabs(width - part.naturalWidth) <= kExtentUnchanged &&
-            std::fabs(height - part.naturalHeight) <= kExtentUnchanged) {
-            *unchanged = true;
-        } else {
-            part.naturalWidth = width;
-            part.naturalHeight = height;
-            std::memcpy(row.rest, &part, sizeof part);
-            e = SeekSheet(&c, site->ids.shapeId);
-            if (!e) e = WriteImageRow(&c, row);
-        }
-    }
-    ReleaseSheetCursor(&c);
-    return e ? Fail(e, __LINE__) : 0;
+    return EditOleImagePart(
+        site,
+        [](OleImagePart* part, void* context) {
+            auto* x = static_cast<Extent*>(context);
+            if (std::fabs(x->width - part->naturalWidth) <= kExtentUnchanged &&
+                std::fabs(x->height - part->naturalHeight) <= kExtentUnchanged) {
+                *x->unchanged = true;
+                return false;
+            }
+            part->naturalWidth = x->width;
+            part->naturalHeight = x->height;
+            return true;
+        },
+        &x);
 }
 
 ErrorCode UpdateShapeSizeFromObject(ClientSite* site) {
@@ -101,13 +82,13 @@ ErrorCode UpdateShapeSizeFromObject(ClientSite* site) {
     HRESULT hr = GetObjectExtent(site, site->GetDrawAspect(), &w, &h);
     if (FAILED(hr)) return Fail(HresultToError(hr), __LINE__);
     if (w == 0 || h == 0) return 0;
-    Sheet sheet(site);
-    if (!sheet.ref) return Fail(kErrNullRef, __LINE__);
+    SiteSheet sheet(site);
+    if (!sheet.sheet) return Fail(kErrNullRef, __LINE__);
     bool unchanged = false;
     ErrorCode e = RecordObjectExtent(site, w, h, &unchanged);
     if (e || unchanged) return e;
     SheetCursor c;
-    InitSheetCursor(&c, sheet.ref, 0);
+    InitSheetCursor(&c, sheet.sheet, 0);
     e = SeekSheet(&c, site->ids.shapeId);
     TransformRow t{};
     BYTE protection[64] = {};
@@ -135,10 +116,10 @@ ErrorCode UpdateShapeSizeFromObject(ClientSite* site) {
             c.sheetRef->address[16] |= 0x8;
             SetBlockFlags(c.sheetRef, kFlagModified);
         }
-        if (sheet.ref->size >= 20) {
+        if (sheet.sheet->size >= 20) {
             const WORD mark = 1;
-            std::memcpy(sheet.ref->address + 18, &mark, 2);
-            SetBlockFlags(sheet.ref, kFlagModified);
+            std::memcpy(sheet.sheet->address + 18, &mark, 2);
+            SetBlockFlags(sheet.sheet, kFlagModified);
         }
         (void)widthChanged;
         (void)heightChanged;
@@ -150,18 +131,18 @@ ErrorCode UpdateShapeSizeFromObject(ClientSite* site) {
 void DeferredViewUpdate(ClientSite* site) {
     site->AddRef();
     UpdateShapeSizeFromObject(site);
-    Sheet sheet(site);
-    if (sheet.ref) NotifyChangeNow(kChangeSheetChanged, sheet.ref, 0xFFFF, site->ids.shapeId, kChangeDetailObject);
+    SiteSheet sheet(site);
+    if (sheet.sheet) NotifyChangeNow(kChangeSheetChanged, sheet.sheet, 0xFFFF, site->ids.shapeId, kChangeDetailObject);
     site->queuedUpdate = 0;
     site->Release();
 }
 
 ErrorCode ReadShapeSize(ClientSite* site, double* width, double* height) {
     *width = *height = 0;
-    Sheet sheet(site);
-    if (!sheet.ref) return Fail(kErrNullRef, __LINE__);
+    SiteSheet sheet(site);
+    if (!sheet.sheet) return Fail(kErrNullRef, __LINE__);
     SheetCursor c;
-    InitSheetCursor(&c, sheet.ref, 0);
+    InitSheetCursor(&c, sheet.sheet, 0);
     ErrorCode e = SeekSheet(&c, site->ids.shapeId);
     TransformRow t{};
     if (!e) e = GetRowWithInheritance(&c, kSingleRows, kTransformRow, reinterpret_cast<BYTE*>(&t), sizeof t, nullptr,

@@ -10,6 +10,7 @@
 #include "platform/com/presentation_cache.h"
 #include "platform/com/storage.h"
 #include "platform/com/task_memory.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_objects.h"
 #include "platform/ole/ole_ui_library.h"
@@ -46,24 +47,9 @@ class DefaultHandler;
 
 // The sink the server's object tells its changes to; kept apart from the
 // handler so that the server's calls cannot be mistaken for the container's.
-class InnerSink final : public IAdviseSink {
+class InnerSink final : public UnknownImpl<IAdviseSink, IID_IAdviseSink> {
 public:
     explicit InnerSink(DefaultHandler* h) : handler_(h) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IAdviseSink) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (!r) delete this;
-        return r;
-    }
     STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override;
     STDMETHODIMP_(void) OnViewChange(DWORD aspect, LONG) override;
     STDMETHODIMP_(void) OnRename(IMoniker*) override {}
@@ -73,7 +59,6 @@ public:
 
 private:
     DefaultHandler* handler_;
-    ULONG refs_ = 1;
 };
 
 class DefaultHandler final : public IOleObject,

@@ -11,6 +11,7 @@
 #include "platform/com/ole1_stream.h"
 #include "platform/com/storage.h"
 #include "platform/com/task_memory.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/default_handler.h"
 #include "platform/registry/registry.h"
@@ -109,24 +110,9 @@ HRESULT InitNewIn(IUnknown* object, IStorage* storage, REFCLSID clsid) {
     return hr;
 }
 
-class VerbEnum final : public IEnumOLEVERB {
+class VerbEnum final : public UnknownImpl<IEnumOLEVERB, IID_IEnumOLEVERB> {
 public:
     explicit VerbEnum(std::vector<std::pair<OLEVERB, std::u16string>> verbs) : verbs_(std::move(verbs)) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IEnumOLEVERB) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (!r) delete this;
-        return r;
-    }
     STDMETHODIMP Next(ULONG count, OLEVERB* out, ULONG* fetched) override {
         ULONG n = 0;
         while (n < count && at_ < verbs_.size()) {
@@ -158,7 +144,6 @@ public:
 private:
     std::vector<std::pair<OLEVERB, std::u16string>> verbs_;
     size_t at_ = 0;
-    ULONG refs_ = 1;
 };
 
 }  // namespace

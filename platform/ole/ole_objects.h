@@ -19,6 +19,13 @@
 #include "platform/com/persist.h"
 #include "platform/com/storage_interfaces.h"
 
+// The object's interface of the id with a reference, or null.
+template <class T>
+T* QueryOleInterface(IUnknown* object, REFIID iid) {
+    T* p = nullptr;
+    return object && SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
+}
+
 // Where the default handler's link object keeps its source.
 constexpr CLSID CLSID_StdOleLink = {0x00000300, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-template <class T>
-T* Query(IUnknown* u, REFIID iid) {
-    T* p = nullptr;
-    return SUCCEEDED(u->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
-}
-
 std::string ClassKey(REFCLSID clsid, const char* below) {
     char text[64];
     GuidToStringA(clsid, text, sizeof text);
@@ -29,7 +23,7 @@ std::string ClassKey(REFCLSID clsid, const char* below) {
 
 BOOL OleStdSetIconInCache(IOleObject* object, HGLOBAL iconPicture) {
     if (!object || !iconPicture) return FALSE;
-    IOleCache* cache = Query<IOleCache>(object, IID_IOleCache);
+    IOleCache* cache = QueryOleInterface<IOleCache>(object, IID_IOleCache);
     if (!cache) return FALSE;
     FORMATETC f{CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
     STGMEDIUM m{};
@@ -44,7 +38,7 @@ HRESULT OleStdSwitchDisplayAspect(IOleObject* object, DWORD* currentAspect, DWOR
                                   BOOL deleteOld, BOOL setupViewAdvise, IAdviseSink* sink, BOOL* mustUpdate) {
     if (mustUpdate) *mustUpdate = FALSE;
     if (!object || !currentAspect) return E_INVALIDARG;
-    IOleCache* cache = Query<IOleCache>(object, IID_IOleCache);
+    IOleCache* cache = QueryOleInterface<IOleCache>(object, IID_IOleCache);
     if (!cache) return E_NOINTERFACE;
     FORMATETC f{0, nullptr, newAspect, -1, TYMED_NULL};
     DWORD connection = 0;
@@ -66,7 +60,7 @@ HRESULT OleStdSwitchDisplayAspect(IOleObject* object, DWORD* currentAspect, DWOR
     } else if (SUCCEEDED(hr) && newAspect == DVASPECT_CONTENT && !OleIsRunning(object) && mustUpdate) {
         // The content's picture comes when the object next runs.
         SIZEL size{};
-        IViewObject2* view = Query<IViewObject2>(object, IID_IViewObject2);
+        IViewObject2* view = QueryOleInterface<IViewObject2>(object, IID_IViewObject2);
         if (view && FAILED(view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &size))) *mustUpdate = TRUE;
         if (view) view->Release();
     }
@@ -75,7 +69,7 @@ HRESULT OleStdSwitchDisplayAspect(IOleObject* object, DWORD* currentAspect, DWOR
     cache->Release();
     if (FAILED(hr)) return hr;
     if (setupViewAdvise && sink)
-        if (IViewObject* view = Query<IViewObject>(object, IID_IViewObject)) {
+        if (IViewObject* view = QueryOleInterface<IViewObject>(object, IID_IViewObject)) {
             view->SetAdvise(newAspect, 0, sink);
             view->Release();
         }

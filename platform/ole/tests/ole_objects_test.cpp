@@ -39,12 +39,6 @@ struct Sink final : IAdviseSink {
     int data = 0, views = 0, closes = 0;
 };
 
-template <class T>
-T* Query(IUnknown* u, REFIID iid) {
-    T* p = nullptr;
-    return SUCCEEDED(u->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
-}
-
 class OleObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +55,7 @@ protected:
     // The object drawn into a 40 x 40 box at (10, 10) of a white 60 x 60 DC:
     // the colour at the box's middle.
     COLORREF Drawn(IUnknown* object, DWORD aspect = DVASPECT_CONTENT, HRESULT* result = nullptr) {
-        IViewObject2* view = Query<IViewObject2>(object, IID_IViewObject2);
+        IViewObject2* view = QueryOleInterface<IViewObject2>(object, IID_IViewObject2);
         EXPECT_NE(view, nullptr);
         if (!view) return CLR_INVALID;
         MemDc canvas(60, 60);
@@ -91,7 +85,7 @@ TEST_F(OleObjectsTest, ASavedObjectDrawsWithoutRunningAndRunsOnAVerb) {
     SIZEL size{};
     ASSERT_EQ(obj->GetExtent(DVASPECT_CONTENT, &size), S_OK);
     EXPECT_EQ(size.cx, 2540);
-    IPersistStorage* ps = Query<IPersistStorage>(obj, IID_IPersistStorage);
+    IPersistStorage* ps = QueryOleInterface<IPersistStorage>(obj, IID_IPersistStorage);
     ASSERT_EQ(OleSave(ps, stg, TRUE), S_OK);
     ps->SaveCompleted(nullptr);
     ps->Release();
@@ -119,13 +113,13 @@ TEST_F(OleObjectsTest, ASavedObjectDrawsWithoutRunningAndRunsOnAVerb) {
 
     // The edit verb runs the server, which changes the picture and tells the view.
     Sink sink;
-    IViewObject2* view = Query<IViewObject2>(obj, IID_IViewObject2);
+    IViewObject2* view = QueryOleInterface<IViewObject2>(obj, IID_IViewObject2);
     view->SetAdvise(DVASPECT_CONTENT, 0, &sink);
     ASSERT_EQ(obj->DoVerb(OLEIVERB_PRIMARY, nullptr, nullptr, 0, 0, nullptr), S_OK);
     EXPECT_TRUE(OleIsRunning(obj));
     EXPECT_EQ(sink.views, 1);
     EXPECT_EQ(Drawn(obj), kGreen);
-    ITestSketch* sketch = Query<ITestSketch>(obj, IID_ITestSketch);
+    ITestSketch* sketch = QueryOleInterface<ITestSketch>(obj, IID_ITestSketch);
     ASSERT_NE(sketch, nullptr) << "a running object answers what the handler does not";
     EXPECT_EQ(sketch->VerbsDone(), 1);
     sketch->Release();
@@ -149,7 +143,7 @@ TEST_F(OleObjectsTest, AnIconIsCachedApartFromTheContent) {
     ASSERT_EQ(OleCreate(kTestSketchClass, IID_IOleObject, OLERENDER_NONE, nullptr, nullptr, stg,
                         reinterpret_cast<void**>(&obj)),
               S_OK);
-    IOleCache* cache = Query<IOleCache>(obj, IID_IOleCache);
+    IOleCache* cache = QueryOleInterface<IOleCache>(obj, IID_IOleCache);
     // A format the cache does not keep is a success code, not a failure.
     FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     DWORD c = 0;
@@ -167,7 +161,7 @@ TEST_F(OleObjectsTest, AnIconIsCachedApartFromTheContent) {
     cache->Release();
     EXPECT_NE(Drawn(obj, DVASPECT_ICON, &drawn), kRed);
     EXPECT_EQ(drawn, S_OK);
-    IPersistStorage* ps = Query<IPersistStorage>(obj, IID_IPersistStorage);
+    IPersistStorage* ps = QueryOleInterface<IPersistStorage>(obj, IID_IPersistStorage);
     ASSERT_EQ(OleSave(ps, stg, TRUE), S_OK);
     ps->Release();
     CachedPicture kept;
@@ -188,7 +182,7 @@ TEST_F(OleObjectsTest, FromAFileAndAsALinkToIt) {
                                 nullptr, nullptr, stg, reinterpret_cast<void**>(&obj)),
               S_OK);
     EXPECT_EQ(Drawn(obj), kGreen);
-    EXPECT_EQ(Query<IOleLink>(obj, IID_IOleLink), nullptr);
+    EXPECT_EQ(QueryOleInterface<IOleLink>(obj, IID_IOleLink), nullptr);
     obj->Close(OLECLOSE_NOSAVE);
     obj->Release();
 
@@ -197,7 +191,7 @@ TEST_F(OleObjectsTest, FromAFileAndAsALinkToIt) {
     ASSERT_EQ(OleCreateLinkToFile(reinterpret_cast<LPCOLESTR>(file.c_str()), IID_IOleObject, OLERENDER_DRAW, nullptr,
                                   nullptr, linkStg, reinterpret_cast<void**>(&obj)),
               S_OK);
-    IOleLink* link = Query<IOleLink>(obj, IID_IOleLink);
+    IOleLink* link = QueryOleInterface<IOleLink>(obj, IID_IOleLink);
     ASSERT_NE(link, nullptr);
     LPOLESTR name = nullptr;
     ASSERT_EQ(link->GetSourceDisplayName(&name), S_OK);
@@ -205,7 +199,7 @@ TEST_F(OleObjectsTest, FromAFileAndAsALinkToIt) {
     CoTaskMemFree(name);
     EXPECT_EQ(Drawn(obj), kGreen);
     EXPECT_EQ(obj->IsUpToDate(), S_OK);
-    IPersistStorage* ps = Query<IPersistStorage>(obj, IID_IPersistStorage);
+    IPersistStorage* ps = QueryOleInterface<IPersistStorage>(obj, IID_IPersistStorage);
     ASSERT_EQ(OleSave(ps, linkStg, TRUE), S_OK);
     ps->Release();
     link->Release();
@@ -214,7 +208,7 @@ TEST_F(OleObjectsTest, FromAFileAndAsALinkToIt) {
 
     // Loaded again it is a link, drawn from its cache; a changed source makes it out of date.
     ASSERT_EQ(OleLoad(linkStg, IID_IOleObject, nullptr, reinterpret_cast<void**>(&obj)), S_OK);
-    link = Query<IOleLink>(obj, IID_IOleLink);
+    link = QueryOleInterface<IOleLink>(obj, IID_IOleLink);
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(OleIsRunning(obj));
     EXPECT_EQ(Drawn(obj), kGreen);
