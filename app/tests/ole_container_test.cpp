@@ -377,3 +377,32 @@ TEST_F(Ole1Objects, ConvertedOnFirstLoadOrKeptWhenDamaged) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object inserted as an icon: made without a content picture, shown in
+// the icon aspect; its verbs' texts in the menu's lower case.
+TEST_F(OleContainer, AnIconIsDrawnInItsAspectAndVerbsReadInLowerCase) {
+    NewObjectShape(false);
+    InsertChoice choice{};
+    choice.classId = kTestSketchClass;
+    choice.flags = kInsertNew | kInsertAsIcon;
+    choice.noShow = 1;
+    double w = 0, h = 0;
+    bool link = true, icon = false;
+    ASSERT_EQ(CreateObjectFromInsertChoice(choice, doc, store, shape, pageSheet, &site, &w, &h, &link, &icon), 0);
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(site->GetDrawAspect(), DVASPECT_ICON);
+    EXPECT_EQ(Row().rest[4], 1) << "byte 42: shown as an icon";
+    EXPECT_NE(Drawn(), kRed) << "the icon, not the red content";
+    char type[40], verb[40];
+    GetObjectVerbText(site, type, sizeof type, 0, verb, sizeof verb);
+    EXPECT_STREQ(type, "Sketch");
+    EXPECT_STREQ(verb, "&edit");
+    GetObjectVerbText(site, type, sizeof type, 5, verb, sizeof verb);
+    EXPECT_STREQ(verb, "&edit") << "a verb the object lacks reads as the default";
+    GetObjectVerbText(site, type, sizeof type, 1, verb, sizeof verb);
+    EXPECT_STREQ(verb, "&open");
+}
+
+}  // namespace
