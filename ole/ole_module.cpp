@@ -1,5 +1,6 @@
 #include "ole/ole_module.h"
 
+#include "ole/container/container_services.h"
 #include "ole/objects/application_object.h"
 #include "ole/objects/document_object.h"
 #include "ole/drag_handover.h"
@@ -26,7 +27,14 @@ WORD EndServingStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// The block types of the objects inside drawings.
+WORD RegisterContainerStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (ErrorCode e = RegisterContainerBlockTypes()) return e;
+    return PassToNextHandler(node, record, parameter);
+}
+
 const MessageMapEntry kOleMap[] = {
+    MapNode(kMsgStartupRegister, kMsgStartupRegister, &RegisterContainerStep),
     MapNode(kMsgStartupFormats, kMsgStartupFormats, &StartServingStep),
     MapNode(kMsgShutdownServing, kMsgShutdownServing, &EndServingStep),
     MapNode(kMsgHandOverDragObject, kMsgHandOverDragObject, &HandOverDragObject),

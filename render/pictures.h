@@ -9,15 +9,9 @@
 #include "core/store/block_ref.h"
 #include "geometry/base/render_context.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/metafile.h"
 #include "render/extent_rect.h"
 
-struct METAFILEPICT {
-    INT mm;    // always MM_ANISOTROPIC
-    INT xExt;  // 0.01 mm
-    INT yExt;
-    DWORD hMF;
-};
-static_assert(sizeof(METAFILEPICT) == 16);
 
 // Frame kinds of icon bitmaps.
 constexpr INT kIconPlain = 0;

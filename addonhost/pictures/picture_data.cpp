@@ -20,7 +20,6 @@ namespace {
 constexpr SHORT kLine = 30300;  // trace lines of this file: kLine + n
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
-constexpr BYTE kSingleRows = 1;
 constexpr WORD kNoneStyle = 2;
 constexpr DWORD kKindOffset = offsetof(ForeignImageRow, kind);
 
@@ -39,15 +38,6 @@ struct KeptPosition {
     explicit KeptPosition(SheetCursor* cursor) : c(cursor) { GetCursorAddress(c, &at); }
     ~KeptPosition() { SeekCellAddress(c, &at); }
 };
-
-// The sheet's own image row (made local when inherited), the cursor on it.
-ErrorCode SeekOwnImageRow(SheetCursor* c) {
-    const WORD sheet = c->sheet;
-    if (SeekSheetCell(c, sheet, kSingleRows, kImageRow, kNoCell) == 0) return 0;
-    ErrorCode e = MakeRowLocal(c, kSingleRows, kImageRow, kNoCell, kLocalizeForWrite, nullptr);
-    if (!e) e = SeekSheetCell(c, sheet, kSingleRows, kImageRow, kNoCell);
-    return e;
-}
 
 ErrorCode OpenOwnData(SheetCursor* c, BlockRef** out) {
     ErrorCode e = OpenBlockByType(c->sheetRef, out, kPictureDataType, 0);
@@ -133,14 +123,6 @@ ErrorCode DeleteChildBlock(BlockRef* parent, WORD id) {
     if (!e) e = DeleteBlock(block);
     if (block) ReleaseBlock(&block, nullptr, 0);
     return e ? Fail(e, __LINE__) : 0;
-}
-
-ErrorCode ReadImageRow(SheetCursor* c, ForeignImageRow* out) {
-    BYTE buffer[512];
-    ErrorCode e = GetRowWithInheritance(c, kSingleRows, kImageRow, buffer, sizeof buffer, nullptr, nullptr);
-    if (e == kErrBufferTooSmall) e = 0;
-    if (!e) std::memcpy(out, buffer, sizeof *out);
-    return e;
 }
 
 ErrorCode WriteImagePart(SheetCursor* c, WORD kind, const void* part) {

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
-#include "render/foreign_objects.h"
+#include "render/foreign_image_row.h"
 
 struct SheetCursor;
 struct TypeDescriptor;
@@ -18,11 +18,6 @@ constexpr WORD kOleObjectDataType = 13;
 constexpr WORD kForeignGlobalType = 402;
 constexpr WORD kPlayerStateType = 310;
 constexpr WORD kPlayerStackType = 316;
-
-// Foreign-data kinds (image row offset 36).
-constexpr WORD kForeignMetafile = 0;
-constexpr WORD kForeignBitmap = 1;
-constexpr WORD kForeignOleObject = 2;
 
 constexpr WORD kOleLinkedFlags = 0x8001;
 constexpr WORD kOleEmbeddedFlags = 0x8002;
@@ -63,9 +58,8 @@ ErrorCode WriteOleImageRow(SheetCursor* cursor, double naturalWidth, double natu
 // Sets the show-as-icon byte, making an inherited image row local first.
 ErrorCode SetImageRowIconFlag(BlockRef* store, WORD shape, BYTE value);
 
-// The image row's picture part (kind word and what follows) of the cursor's
-// sheet, read through inheritance, and written into the sheet's own row.
-ErrorCode ReadImageRow(SheetCursor* cursor, ForeignImageRow* out);
+// The image row's picture part (kind word and what follows) written into
+// the sheet's own row (ReadImageRow reads the row).
 ErrorCode WriteImagePart(SheetCursor* cursor, WORD kind, const void* part);
 
 // The kind-dependent part of the image row (after the kind word).
@@ -83,13 +77,6 @@ struct BitmapImagePart {
     BYTE mirrorX, mirrorY;
     BYTE zero[19];
 };
-struct OleImagePart {
-    WORD flags;
-    WORD zero;
-    BYTE showAsIcon;
-    double naturalWidth, naturalHeight;
-};
 #pragma pack(pop)
 static_assert(sizeof(MetafileImagePart) == sizeof(ForeignImageRow::rest));
 static_assert(sizeof(BitmapImagePart) == sizeof(ForeignImageRow::rest));
-static_assert(sizeof(OleImagePart) == sizeof(ForeignImageRow::rest));

@@ -14,6 +14,7 @@
 #include "formula/events/event_cells.h"
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_info.h"
+#include "ole/container/container_services.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/draw.h"
@@ -277,6 +278,7 @@ void InstallPictureServices() {
     if (const EventCellServices* s = EventCells()) {
         g_eventCells = *s;
         g_eventCells.ReadShapeFlagCell = ReadShapeFlagCell;
+        g_eventCells.QueueOpenObject = QueueOpenObject;  // an object shape's primary verb
         RegisterEventCellServices(&g_eventCells);
     }
     if (const ShapeInfoServices* s = RegisteredShapeInfoServices()) {

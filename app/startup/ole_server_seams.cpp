@@ -4,6 +4,9 @@
 #include "automation/proxy/proxy_server.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
+#include "ole/container/client_site.h"
+#include "ole/container/container_dialogs.h"
+#include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -19,6 +22,10 @@ namespace {
 const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationClassObject, &ProxyCanUnloadNow,
                                            &OleServerCanUnload};
 
+// The objects inside drawings: their shapes' item monikers. The pictures
+// that Break Link leaves come with the data exchange's object shapes.
+const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
+
 }  // namespace
 
 void InstallInProcessServing() {
@@ -30,6 +37,8 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    RegisterClientSiteServices(&kClientSites);
+    InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content
     InstallInPlaceSize();   // the picture of an embedding without an extent
     InstallInProcessServing();

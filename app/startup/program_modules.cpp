@@ -35,6 +35,7 @@
 #include "app/startup/text/text_edit_seams.h"
 #include "app/startup/text/find_seams.h"
 #include "app/startup/drawing/ole_drag_seams.h"
+#include "ole/container/container_services.h"
 #include "ole/shape_drag_drop.h"
 #include "ole/objects/document_object.h"
 #include "app/startup/text/language_list_seams.h"
@@ -121,6 +122,8 @@ DocumentOleServices MakeDocumentList() {
     s.FireDocumentEvent = FireDocumentEventSlot;
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target
+    s.CloseSheetObjects = CloseSheetOleObjects;  // the objects inside its shapes
+    s.HasEmbeddedChanges = HasEmbeddedChanges;
     return s;
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();
@@ -176,6 +179,7 @@ ShapeEditingServices MakeShapeEditingServices() {
     ShapeEditingServices s{};
     s.ProtectsSelection = DocumentProtectsShapes;
     s.DocumentOfObject = DocumentOfObject;
+    s.CloseOleObjectsUnder = CloseObjectsBeforeDelete;
     FillDrawingShapeEditing(&s);
     return s;
 }

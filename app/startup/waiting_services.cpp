@@ -9,6 +9,8 @@ namespace {
 const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
+    // Break Link's picture in place of the object: the data exchange's object shapes.
+    {"ClientSiteServices", 1, "ConvertOleShapeToPicture", "data exchange"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
@@ -23,15 +25,11 @@ const WaitingSlot kWaiting[] = {
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
     {"DocumentObjectLinks", 6, "CopyNotesNote", "Notes fields"},
-    {"DocumentOleServices", 0, "CloseSheetObjects", "OLE"},
-    {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
     // Which of an opened stencil's master views are made ready is not
     // given; the stencil windows make theirs when they open.
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
-    {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
-    {"EventCellServices", 1, "QueueOpenObject", "OLE"},
     {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
@@ -47,9 +45,7 @@ const WaitingSlot kWaiting[] = {
     {"NotesTransferServices", 1, "GetNote", "Notes fields"},
     {"NotesTransferServices", 2, "GetDocAction", "Notes fields"},
     {"NotesTransferServices", 3, "SetDocInfo", "Notes fields"},
-    {"MergeServices", 8, "SaveShapeOleObject", "OLE"},
-    {"MergeServices", 9, "CloseOleObjectsUnder", "OLE"},
-    {"MergeServices", 11, "MergeDocumentLinks", "OLE"},
+    {"MergeServices", 11, "MergeDocumentLinks", "Notes fields"},  // the links of blocks 61 and 62
     // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
@@ -62,27 +58,18 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
-    {"OleDialogServices", 0, "GetLinkContainer", "OLE"},
-    {"OleDialogServices", 1, "SetLinkContainerFlag", "OLE"},
-    {"OleDialogServices", 2, "ReleaseLinkContainer", "OLE"},
-    {"OleDialogServices", 3, "LoadSelectionObject", "OLE"},
-    {"OleDialogServices", 4, "MakeLocalObject", "OLE"},
-    {"OleDialogServices", 5, "DescribeObject", "OLE"},
-    {"OleDialogServices", 6, "ReleaseObject", "OLE"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
-    {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     // A copy started for embedding with a file: OpenEmbeddingFile fills it
     // once the document objects answer IPersistFile (an embedded drawing
     // served within one process).
     {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
-    {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},
     {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
     {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},

@@ -7,7 +7,23 @@
 #include "platform/com/unknown.h"
 #include "platform/types.h"
 
-struct IOleUILinkContainerA;  // the container's links, supplied by the caller
+// The container's links as the Edit Links and Update Links dialogs walk
+// and change them. A link is the container's own cookie, 0 for none.
+constexpr IID IID_IOleUILinkContainerA = {0x00021A86, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+struct IOleUILinkContainerA : IUnknown {
+    STDMETHOD_(ULONG_PTR, GetNextLink)(ULONG_PTR link) PURE;
+    STDMETHOD(SetLinkUpdateOptions)(ULONG_PTR link, DWORD options) PURE;
+    STDMETHOD(GetLinkUpdateOptions)(ULONG_PTR link, DWORD* options) PURE;
+    STDMETHOD(SetLinkSource)(ULONG_PTR link, LPSTR displayName, ULONG fileLength, ULONG* eaten, BOOL validate) PURE;
+    STDMETHOD(GetLinkSource)(ULONG_PTR link, LPSTR* displayName, ULONG* fileLength, LPSTR* fullType,
+                             LPSTR* shortType, BOOL* sourceAvailable, BOOL* isSelected) PURE;
+    STDMETHOD(OpenLinkSource)(ULONG_PTR link) PURE;
+    STDMETHOD(UpdateLink)(ULONG_PTR link, BOOL errorMessage, BOOL reserved) PURE;
+    STDMETHOD(CancelLink)(ULONG_PTR link) PURE;
+
+protected:
+    ~IOleUILinkContainerA() = default;
+};
 
 using LPFNOLEUIHOOK = UINT (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -33,3 +33,19 @@ struct IPersistFile : IPersist {
     STDMETHOD(SaveCompleted)(LPCOLESTR fileName) PURE;
     STDMETHOD(GetCurFile)(LPOLESTR* fileName) PURE;
 };
+
+struct IStorage;
+
+constexpr IID IID_IPersistStorage = {0x0000010A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// An object that keeps itself in a storage: made new in one, loaded from
+// one, saved into one (the same it was loaded from, or another), told when
+// the save is complete, and told to let go of its storage for a while.
+struct IPersistStorage : IPersist {
+    STDMETHOD(IsDirty)() PURE;
+    STDMETHOD(InitNew)(IStorage* storage) PURE;
+    STDMETHOD(Load)(IStorage* storage) PURE;
+    STDMETHOD(Save)(IStorage* storage, BOOL sameAsLoad) PURE;
+    STDMETHOD(SaveCompleted)(IStorage* storage) PURE;
+    STDMETHOD(HandsOffStorage)() PURE;
+};

@@ -236,10 +236,9 @@ struct Outcome {
     bool held = true;
 };
 
-inline Outcome Run(const uint8_t* data, size_t size) {
+// The walk, change and commit over any byte array (the caller keeps it).
+inline Outcome RunOn(ILockBytes* lb) {
     Outcome r;
-    ILockBytes* lb = LockBytesOn(data, size);
-    if (!lb) return r;
     IStorage* root = nullptr;
     r.open = StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root);
     if (FAILED(r.open)) {
@@ -248,7 +247,6 @@ inline Outcome Run(const uint8_t* data, size_t size) {
                   StgOpenStorageOnILockBytes(lb, nullptr, kReadWrite | STGM_TRANSACTED, nullptr, 0, &root) == r.open) ||
                  FuzzCheckFailed("refused with the same storage error in every mode");
         if (root) root->Release();
-        lb->Release();
         return r;
     }
     Digest read;
@@ -291,6 +289,13 @@ inline Outcome Run(const uint8_t* data, size_t size) {
         if (root) root->Release();
         if (reread) reread->Release();
     }
+    return r;
+}
+
+inline Outcome Run(const uint8_t* data, size_t size) {
+    ILockBytes* lb = LockBytesOn(data, size);
+    if (!lb) return Outcome{};
+    Outcome r = RunOn(lb);
     lb->Release();
     return r;
 }

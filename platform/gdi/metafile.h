@@ -5,6 +5,15 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/metafile_records.h"
 
+// A metafile picture as the clipboard and OLE carry it in global memory.
+struct METAFILEPICT {
+    INT mm;    // MM_ANISOTROPIC for the pictures the program makes
+    INT xExt;  // 0.01 mm
+    INT yExt;
+    DWORD hMF;
+};
+static_assert(sizeof(METAFILEPICT) == 16);
+
 // A memory metafile for a null name, else one written to the file at close
 // (through a temporary beside it, renamed over it when complete).
 HDC CreateMetaFileA(LPCSTR fileName);

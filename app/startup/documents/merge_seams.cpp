@@ -21,6 +21,7 @@
 #include "drawwin/view/view_record.h"
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
+#include "ole/container/container_services.h"
 #include "ole/own_clipboard.h"
 #include "render/shape_extents.h"
 #include "shell/actions/action_context.h"
@@ -99,6 +100,8 @@ const MergeServices kMerge = [] {
     s.GetActionTarget = ActionTarget;
     s.RunSubCommand = RunSubCommand;
     s.PutOnOleClipboard = PutShapesOnOwnClipboard;
+    s.SaveShapeOleObject = SaveStoreShapeObject;
+    s.CloseOleObjectsUnder = CloseStoreObjectsUnder;
     s.WriteClipboardFormats = WriteClipboardFormats;  // the text being edited, as plain text
     s.GetTransferFormatSet = TransferFormatSet;
     FillMergeShapeServices(&s);

@@ -6,6 +6,7 @@
 #include "app/startup/documents/save_seams.h"
 
 #include "dialogs/engine/program_layouts.h"
+#include "ole/container/container_services.h"
 #include "ole/objects/document_object.h"
 #include "document/document_services.h"
 #include "document/store/save_conversions.h"
@@ -58,6 +59,7 @@ void InstallSaveSeams() {
     g_save.ConvertWindowList = PortableWindowList;
     g_save.StoreWindowList = SaveWindowList;
     g_save.RunSaveOptionsDialog = RunSaveOptionsDialog;
+    g_save.SaveOleObjects = SaveDocumentOleObjects;  // the objects inside shapes into their storages
     g_save.DocumentRenamed = DocumentObjectRenamed;  // the running name; no object links are kept yet
     RegisterDocumentSaveServices(&g_save);
     RegisterDocumentSheetServices(&g_sheets);

@@ -1,0 +1,62 @@
+// New OLE objects on shapes (from a class, a file, a link to a file, a data
+// object) and the changes made to existing ones: convert, activate as,
+// display aspect and icon, unload and reload, verb texts.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/com/ole_object.h"
+
+class ClientSite;
+struct DocumentRecord;
+
+// Insert choice flags.
+constexpr DWORD kInsertNew = 0x2;
+constexpr DWORD kInsertFromFile = 0x4;
+constexpr DWORD kInsertLink = 0x8;
+constexpr DWORD kInsertAsIcon = 0x10;
+constexpr ErrorCode kErrNoInsertChoice = 2101;  // neither a class nor a file chosen
+
+#pragma pack(push, 1)
+// What the inserting command hands over (from the Insert Object dialog or
+// for a fixed class).
+struct InsertChoice {
+    WORD reserved;
+    CLSID classId;
+    OLECHAR fileName[265];
+    DWORD flags;
+    WORD shapeId;        // written by the inserting command afterwards
+    DWORD iconPicture;   // METAFILEPICT handle for the icon display, or 0
+    DWORD noShow;        // non-zero: a new object is not shown after creation
+};
+#pragma pack(pop)
+static_assert(offsetof(InsertChoice, classId) == 2);
+static_assert(offsetof(InsertChoice, fileName) == 18);
+static_assert(offsetof(InsertChoice, flags) == 548);
+static_assert(offsetof(InsertChoice, shapeId) == 552);
+static_assert(offsetof(InsertChoice, iconPicture) == 554);
+static_assert(offsetof(InsertChoice, noShow) == 558);
+
+// The shape is the new shape's sheet store and id. The extent comes back in
+// drawing units (a zero side as 1.0).
+ErrorCode CreateObjectFromInsertChoice(const InsertChoice& choice, DocumentRecord* document, BlockRef* sheet,
+                                       WORD shapeId, WORD groupId, ClientSite** site, double* width,
+                                       double* height, bool* link, bool* icon);
+ErrorCode CreateObjectFromData(IDataObject* data, DocumentRecord* document, BlockRef* sheet, WORD shapeId,
+                               WORD groupId, ClientSite** site, double* width, double* height, bool* link,
+                               bool icon, HGLOBAL iconPicture);
+ErrorCode CreateSiteStorage(ClientSite* site);
+HRESULT UnloadSiteObject(ClientSite* site, DWORD option);
+HRESULT ReloadSiteObject(ClientSite* site);
+HRESULT CacheObjectContent(ClientSite* site);
+HRESULT DiscardObjectChanges(ClientSite* site);
+bool IsOwnDrawingObject(ClientSite* site);
+// The short user type ("OLE" when none) and the verb's text ("&Edit" when
+// the object has no such verb), the verb in lower case.
+void GetObjectVerbText(ClientSite* site, char* userType, size_t userSize, LONG verb, char* verbText, size_t verbSize);
+
+// The has-links mark of a document: set when a link is made or found.
+void SetDocumentHasLinks(DocumentRecord* document, bool value);
+bool DocumentHasLinks(DocumentRecord* document);
