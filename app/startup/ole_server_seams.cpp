@@ -6,7 +6,6 @@
 #include "ole/item_monikers.h"
 #include "ole/container/client_site.h"
 #include "ole/container/container_dialogs.h"
-#include "ole/item_monikers.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"

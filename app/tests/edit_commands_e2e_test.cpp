@@ -421,6 +421,9 @@ TEST_F(EditCommandsE2E, CopiedBoxesAskedForAsMastersAreOneMasterOfBoth) {
     }
     FORMATETC f{GetTransferFormats()->slots[kSlotShapes], nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_EQ(copied->QueryGetData(&f), S_OK) << "still the copy of shapes";
+    copied->Release();
+}
+
 // With the program's own link names: a box picked and copied is offered as
 // a link named by the drawing's moniker, "\Drawing\~", the page's name, "\"
 // and the box's name, and that item resolves back to the box; the whole

@@ -3,13 +3,22 @@
 // into descriptions of shapes, under the header's bounds as the picture's
 // window or, for some inputs, a mapping mode of the header's reserved word
 // with the bounds as the picture's extents. Every shape described must be
-// made of finite numbers and hold a bitmap that its record held whole.
+// made of finite numbers and hold a bitmap that its record held whole. The
+// shapes (at most a few hundred) are then written into a group on a page of
+// a test store, and the group is deleted again with them: the page must be
+// left as it was.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "addonhost/metafile/metafile_conversion.h"
 #include "core/base/errors.h"
+#include "formula/recalc/fuzz/fuzz_engine.h"
+#include "model/services/sheet_model_start.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/group_members.h"
+#include "model/structure/sheet_structure.h"
+#include "sheet/section_map.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 
@@ -30,6 +39,59 @@ void CheckShape(const ConversionShape& s) {
         DibView view;
         Check(DibFromPacked(s.dib.data(), s.dib.size(), 0, &view));
     }
+}
+
+constexpr size_t kMostShapesWritten = 300;
+
+struct World {
+    BlockRef* store = nullptr;
+    WORD page = 0;
+};
+
+World& TheWorld() {
+    static World w = [] {
+        World w;
+        formula_fuzz::FuzzEngine();
+        RegisterSheetModel();
+        CreateBlock(nullptr, &w.store, formula_fuzz::kStoreType, kNoId, kNoIndex);
+        SheetCursor c;
+        InitSheetCursor(&c, w.store, 0);
+        CreateSheet(&c, kSheetPage, nullptr);
+        w.page = c.sheet;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return w;
+    }();
+    return w;
+}
+
+size_t PageMembers(SheetCursor* c, WORD page) {
+    size_t n = 0;
+    if (SeekSheetCell(c, page, kSectionMembers, kNoRow, kNoCell) == 0) n = CountRows(c);
+    ClearErrorTrace();
+    return n;
+}
+
+// The shapes written into a fresh group on the page, then the group deleted.
+void WriteAndTakeBack(const MetafileConverter& converter) {
+    World& w = TheWorld();
+    SheetCursor c;
+    InitSheetCursor(&c, w.store, 0);
+    const size_t before = PageMembers(&c, w.page);
+    if (CreateSheet(&c, kSheetGroup, nullptr) == 0) {
+        const WORD group = c.sheet;
+        SetXFormCells(&c, group, 4, 4, 2, 1, 0.5, 0.5, 0);
+        if (AddSheetToGroup(w.store, w.page, group, kAtEnd, nullptr) == 0) {
+            WriteConvertedShapes(&c, group, converter);
+            UnlockCursorLevels(&c, 15);
+            Check(DeleteShape(w.store, group, nullptr) == 0);
+        } else {
+            DeleteShape(w.store, group, nullptr);
+        }
+    }
+    Check(PageMembers(&c, w.page) == before);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
 }
 
 }  // namespace
@@ -57,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(e == 0 || e == kErrDamagedMetafile);
     for (const ConversionShape& s : converter.shapes) CheckShape(s);
     ClearErrorTrace();
+    if (e == 0 && converter.shapes.size() <= kMostShapesWritten) WriteAndTakeBack(converter);
     return 0;
 }
