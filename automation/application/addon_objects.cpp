@@ -83,11 +83,6 @@ using namespace object_members;
 AutomationObject* Base(void* object) { return static_cast<AutomationObject*>(object); }
 AddonObject* Addon(void* object) { return static_cast<AddonObject*>(Base(object)); }
 
-void End(AutomationObject* o, WORD error) {
-    o->RaiseError(error);
-    RunDeferredActions();
-}
-
 
 // ---- Addon ----
 
@@ -112,7 +107,7 @@ MEMBER(GetIndex) {
         index = at;
         return true;
     });
-    End(o, index ? WORD{0} : kErrAutoException);
+    EndWith(o, index ? WORD{0} : kErrAutoException);
     return ResultI2(result, index);
 }
 
@@ -138,7 +133,7 @@ MEMBER(Run) {
 HRESULT AddonResult(AutomationObject* o, WORD index, VARIANT* result) {
     IDispatch* made = nullptr;
     const WORD e = GetAddonObject(index, IID_IDispatch, nullptr, reinterpret_cast<void**>(&made));
-    End(o, e);
+    EndWith(o, e);
     return ResultDispatch(result, e ? nullptr : made);
 }
 
@@ -169,7 +164,7 @@ MEMBER(GetItem) {
             });
     }
     if (index == kNoAddon) {
-        End(o, kErrAutoBadParameter);
+        EndWith(o, kErrAutoBadParameter);
         return ResultDispatch(result, nullptr);
     }
     return AddonResult(o, index, result);
@@ -192,19 +187,19 @@ MEMBER(Add) {
     AnsiFieldCut(args[0].bstrVal, path, sizeof path);
     for (char* c = path; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     if (!path[0] || !g_manager || !g_manager->LoadAddonLibrary) {
-        End(o, path[0] ? kErrAutoCannotCreate : kErrAutoBadParameter);
+        EndWith(o, path[0] ? kErrAutoCannotCreate : kErrAutoBadParameter);
         return ResultDispatch(result, nullptr);
     }
     bool taken = false;
     WORD e = g_manager->LoadAddonLibrary(path, &taken);
     if (!e && !taken) e = kErrAutoBadParameter;
     if (e) {
-        End(o, e);
+        EndWith(o, e);
         return ResultDispatch(result, nullptr);
     }
     const WORD index = FindByName(path);
     if (index == kNoAddon) {
-        End(o, 0);
+        EndWith(o, 0);
         return ResultDispatch(result, nullptr);
     }
     return AddonResult(o, index, result);

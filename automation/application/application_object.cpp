@@ -11,6 +11,7 @@
 #include "automation/base/member_results.h"
 #include "automation/base/model_objects.h"
 #include "automation/base/object_types.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_records.h"
 #include "automation/application/window_objects.h"
 #include "core/base/app_control_block.h"
@@ -59,13 +60,6 @@ constexpr WORD kErrNullText = 1203;
 constexpr WORD kStatusCancelled = 13;
 
 // Requests.
-constexpr WORD kReqRedo = 3;
-constexpr WORD kReqUndo = 5;
-constexpr WORD kReqQuit = 202;
-constexpr WORD kReqWorkspace = 406;
-constexpr WORD kReqSettings = 465;
-constexpr WORD kReqTarget = 750;
-constexpr WORD kReqTargetWindow = 751;
 constexpr WORD kCommandBit = 0x8000;
 
 // The settings record (465) and the workspace record (406).

@@ -7,6 +7,7 @@
 #include "automation/base/member_results.h"
 #include "automation/base/object_members.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "automation/shapes/shape_object.h"
@@ -22,20 +23,8 @@
 
 namespace {
 
-constexpr WORD kReqTargetWindow = 751;
-constexpr WORD kReqCloseWindow = 200;
-constexpr WORD kReqZoom = 500;
-constexpr WORD kReqPageByName = 1001;
-constexpr WORD kReqGoToPage = 462;
-constexpr WORD kReqTakeWindowSelection = 736, kReqGiveWindowSelection = 737, kReqClearSessionTarget = 760;
-constexpr WORD kReqArrange = 102;
 constexpr WORD kAnswerCancelled = 13;
 constexpr WORD kTypeDrawing = 1, kTypeStencil = 2, kTypeFormgrid = 3, kTypeIconEditor = 4;
-
-void End(AutomationObject* o, WORD error) {
-    o->RaiseError(error);
-    RunDeferredActions();
-}
 
 // Every view window in order until the visitor answers true.
 template <typename Visit>
@@ -145,7 +134,7 @@ WindowObject* Win(void* object) { return static_cast<WindowObject*>(Base(object)
 // A member of a window that has gone: 1201, nothing done.
 bool Gone(WindowObject* o) {
     if (o->IsLive()) return false;
-    End(o, kErrAutoException);
+    EndWith(o, kErrAutoException);
     return true;
 }
 
@@ -199,7 +188,7 @@ MEMBER(GetPage) {
     if (!e)
         e = MakeModelDispatch(ModelFactories().MakePage,
                               PartReference(DocumentRefOf(info.document), kContainerPage, info.sheetId), &made);
-    End(o, e);
+    EndWith(o, e);
     return ResultDispatch(result, made);
 }
 
@@ -218,7 +207,7 @@ MEMBER(PutPage) {
         PutRecordDword(find + 10, DocumentRefOf(info.document));
         PutRecordWord(find + 14, kContainerPage);
         PutRecordWord(find + 16, 0xFFFF);
-        e = handle ? o->SendRequest(kReqPageByName, kKindRun, find, sizeof find) : WORD{kErrAutoNoMemory};
+        e = handle ? o->SendRequest(kReqItemByName, kKindRun, find, sizeof find) : WORD{kErrAutoNoMemory};
         if (handle) ReleaseHandle32(handle);
         if (!e) {
             BYTE go[72] = {};
@@ -226,8 +215,7 @@ MEMBER(PutPage) {
             e = o->SendRequest(kReqGoToPage, kKindRun, go, sizeof go);
         }
     }
-    End(o, e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 MEMBER(GetZoom) {
@@ -238,7 +226,7 @@ MEMBER(GetZoom) {
     const WORD e = o->SendRequest(kReqZoom, kKindRead, record, sizeof record);
     double zoom = 1.0;
     if (!e) std::memcpy(&zoom, record + 2, sizeof zoom);
-    End(o, e);
+    EndWith(o, e);
     return ResultR8(result, zoom);
 }
 
@@ -252,8 +240,7 @@ MEMBER(PutZoom) {
         std::memcpy(record + 2, &args[0].dblVal, sizeof(double));
         e = o->SendRequest(kReqZoom, kKindRun, record, sizeof record);
     }
-    End(o, e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 // A user's cancel of the close is no error.
@@ -263,8 +250,7 @@ MEMBER(Close) {
     if (Gone(o)) return S_OK;
     BYTE record[8] = {};
     const WORD e = o->SendRequest(kReqCloseWindow, kKindRun, record, sizeof record);
-    End(o, e == kAnswerCancelled ? WORD{0} : e);
-    return S_OK;
+    return EndWith(o, e == kAnswerCancelled ? WORD{0} : e);
 }
 
 template <WORD kDrawing, WORD kStencil, WORD kFormgrid, WORD kIcon>
@@ -275,8 +261,7 @@ MEMBER(RunWindowCommand) {
     const WORD codes[] = {0, kDrawing, kStencil, kFormgrid, kIcon};
     const WORD type = WindowTypeOf(o->Window());
     if (!type) {
-        End(o, kErrAutoBadSource);
-        return S_OK;
+        return EndWith(o, kErrAutoBadSource);
     }
     o->DoRequest(codes[type]);
     return S_OK;
@@ -298,7 +283,7 @@ MEMBER(GetSelection) {
     IDispatch* made = nullptr;
     WORD e = WindowTypeOf(o->Window()) == kTypeDrawing ? WORD{0} : kErrAutoBadWindowType;
     if (!e) e = MakeSelectionDispatch(nullptr, o->Window(), &made);
-    End(o, e);
+    EndWith(o, e);
     return ResultDispatch(result, made);
 }
 
@@ -323,11 +308,11 @@ WORD SelectShape(WindowObject* o, IDispatch* shape, SHORT action) {
         return kErrAutoBadTarget;
     BYTE record[8] = {};
     PutRecordWord(record + 6, 0xFFFF);
-    WORD e = o->SendRequest(kReqTakeWindowSelection, kKindRun, record, sizeof record);
+    WORD e = o->SendRequest(kReqTakeSelection, kKindRun, record, sizeof record);
     if (!e) e = o->SendRequest(kReqSelectShape, kKindRun, &r, sizeof r);
-    if (!e) e = o->SendRequest(kReqGiveWindowSelection, kKindRun, record, sizeof record);
+    if (!e) e = o->SendRequest(kReqGiveSelection, kKindRun, record, sizeof record);
     BYTE clear[8] = {};
-    const WORD cleared = o->SendRequest(kReqClearSessionTarget, kKindRun, clear, sizeof clear);
+    const WORD cleared = o->SendRequest(kReqClearTarget, kKindRun, clear, sizeof clear);
     return e ? e : cleared;
 }
 
@@ -335,8 +320,7 @@ MEMBER(Select) {
     (void)result;
     WindowObject* o = Win(object);
     if (Gone(o)) return S_OK;
-    End(o, SelectShape(o, args[0].pdispVal, args[1].iVal));
-    return S_OK;
+    return EndWith(o, SelectShape(o, args[0].pdispVal, args[1].iVal));
 }
 
 MEMBER(GetIndex) {
@@ -350,7 +334,7 @@ MEMBER(GetIndex) {
         index = n;
         return true;
     });
-    End(o, index ? WORD{0} : kErrAutoBadWindowIndex);
+    EndWith(o, index ? WORD{0} : kErrAutoBadWindowIndex);
     return ResultI2(result, index);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "automation/application/automation_session.h"
+#include "automation/base/member_results.h"
 #include "automation/base/object_types.h"
 #include "automation/road/request_records.h"
 #include "core/base/service_tables.h"
@@ -372,6 +373,12 @@ AutomationObject* AutomationObject::UnlinkHolder() {
     if (head && *head == this) *head = nextHolder_;
     nextHolder_ = prevHolder_ = nullptr;
     return next;
+}
+
+HRESULT EndWith(AutomationObject* o, WORD error) {
+    RunDeferredActions();
+    o->RaiseError(error);
+    return S_OK;
 }
 
 void AutomationObject::RaiseError(WORD code) { RaiseAutomationError(&dispatch_->call, code); }

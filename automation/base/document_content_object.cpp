@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "automation/base/member_results.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "core/text/text_helpers.h"
@@ -21,19 +23,6 @@ namespace {
 constexpr WORD kHostExecute = 0x5008;
 constexpr WORD kHostRequestSize = 0x5006;
 
-constexpr WORD kReqTarget = 750;
-constexpr WORD kReqClearTarget = 760;
-constexpr WORD kReqImport = 407;  // Insert Picture
-constexpr WORD kReqExport = 408;
-constexpr WORD kReqDrop = 292;  // Drop On Page
-constexpr WORD kReqLine = 303;  // Add 1-D Shape
-constexpr WORD kReqRectangle = 237;
-constexpr WORD kReqOval = 238;
-constexpr WORD kReqSpline = 239;
-constexpr WORD kReqBezier = 240;
-constexpr WORD kReqPolyline = 241;
-constexpr WORD kReqInsertObject = 423;
-constexpr WORD kReqCloseWindow = 200;
 
 // The file record of Import and Export.
 constexpr WORD kFileRecordSize = 619;
@@ -108,10 +97,7 @@ DocumentContentObject::DocumentContentObject(IUnknown* outer, const InterfaceTab
 
 DocumentContentObject::~DocumentContentObject() = default;
 
-void DocumentContentObject::EndMember(WORD error) {
-    RunDeferredActions();
-    RaiseError(error);
-}
+void DocumentContentObject::EndMember(WORD error) { EndWith(this, error); }
 
 WORD DocumentContentObject::ReadTarget(TargetRecord* record) {
     *record = TargetRecord{};

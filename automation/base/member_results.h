@@ -16,6 +16,10 @@
 
 constexpr WORD kErrAutoTextTooLong = 1214;
 
+// Every member's end: the deferred actions run, then the member's failure
+// (0: none) raised; the member's HRESULT.
+HRESULT EndWith(AutomationObject* o, WORD error);
+
 inline HRESULT ResultI2(VARIANT* r, LONG v) {
     r->vt = VT_I2;
     r->iVal = static_cast<SHORT>(v);

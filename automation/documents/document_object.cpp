@@ -5,6 +5,7 @@
 #include <new>
 
 #include "automation/application/automation_session.h"
+#include "automation/base/request_codes.h"
 #include "automation/documents/documents_collection.h"
 #include "automation/events/events.h"
 #include "automation/base/member_results.h"
@@ -33,19 +34,6 @@
 namespace {
 
 constexpr WORD kStatusCancelled = 13;
-
-// Requests.
-constexpr WORD kReqSave = 10;
-constexpr WORD kReqClose = 201;
-constexpr WORD kReqPrint = 403;
-constexpr WORD kReqSaveAs = 405;
-constexpr WORD kReqDropOnStencil = 291;
-constexpr WORD kReqStencilWindow = 104;
-constexpr WORD kReqDocumentPosition = 702;
-constexpr WORD kReqItemPosition = 713;
-constexpr WORD kReqShapeByName = 1002;
-constexpr WORD kReqDocumentNames = 1010;
-constexpr WORD kReqShapeDescription = 1030;
 
 // FileCommandParams.
 constexpr WORD kFileParamsSize = 588;
@@ -76,11 +64,6 @@ WORD Request(AutomationObject* o, WORD code, WORD kind, BYTE* record, WORD size)
     RunDeferredActions();
     o->RaiseError(e);
     return e;
-}
-HRESULT Fail(AutomationObject* o, WORD code) {
-    RunDeferredActions();
-    o->RaiseError(code);
-    return S_OK;
 }
 
 // The document-names record of the document (1010, kind 4).
@@ -208,7 +191,7 @@ MEMBER(Print) {
     PutRecordWord(record + kPrintLast, static_cast<WORD>(pages ? pages - 1 : 0));
     PutRecordWord(record + kPrintCopies, 1);
     PrintSetupRecord setup;
-    if (WORD e = GetPrintSetup(d->Document(), &setup)) return Fail(d, e);
+    if (WORD e = GetPrintSetup(d->Document(), &setup)) return EndWith(d, e);
     std::memcpy(record + kPrintSetup, &setup, sizeof setup);
     Request(d, kReqPrint, kKindRun, record, sizeof record);
     return S_OK;
@@ -220,7 +203,7 @@ MEMBER(GetVersion) {
     (void)args;
     AutomationDocument* d = Self(object);
     BlockRef* store = d->IsRetired() ? nullptr : d->GetDocumentStore();
-    if (!store) return Fail(d, kErrAutoException);
+    if (!store) return EndWith(d, kErrAutoException);
     RunDeferredActions();
     return ResultI4(result, static_cast<LONG>(GetSaveVersion(store)));
 }
@@ -229,11 +212,11 @@ MEMBER(PutVersion) {
     AutomationDocument* d = Self(object);
     const DWORD asked = static_cast<DWORD>(args[0].lVal) >> 16;
     const DWORD version = asked == 4 ? 0x40000 : asked == 3 ? 0x30003 : asked == 2 ? 0x20000 : 0;
-    if (!version) return Fail(d, kErrAutoBadVersion);
+    if (!version) return EndWith(d, kErrAutoBadVersion);
     BlockRef* store = d->IsRetired() ? nullptr : d->GetDocumentStore();
-    if (!store) return Fail(d, kErrAutoException);
+    if (!store) return EndWith(d, kErrAutoException);
     const WORD e = SetSaveVersion(store, version);
-    return Fail(d, e);
+    return EndWith(d, e);
 }
 
 // ---- Document text fields ----
@@ -288,19 +271,19 @@ MEMBER(PutSavePreviewMode) {
 MEMBER(GetIcon) {
     (void)args;
     (void)result;
-    return Fail(Self(object), kErrAutoException);
+    return EndWith(Self(object), kErrAutoException);
 }
 MEMBER(SetIcon) {
     (void)result;
     AutomationDocument* d = Self(object);
     const SHORT id = args[0].iVal;
-    if (id != 1 && id != 2) return Fail(d, kErrAutoBadParameter);
+    if (id != 1 && id != 2) return EndWith(d, kErrAutoBadParameter);
     BlockRef* store = d->IsRetired() ? nullptr : d->GetDocumentStore();
-    if (!store) return Fail(d, kErrAutoException);
+    if (!store) return EndWith(d, kErrAutoException);
     char path[264];
-    if (!AnsiFieldFits(args[2].bstrVal, path, sizeof path)) return Fail(d, kErrAutoTextTooLong);
+    if (!AnsiFieldFits(args[2].bstrVal, path, sizeof path)) return EndWith(d, kErrAutoTextTooLong);
     const ErrorCode e = SetDocumentIcon(store, id, path, args[1].iVal);
-    return Fail(d, static_cast<WORD>(e));
+    return EndWith(d, static_cast<WORD>(e));
 }
 
 // ---- Print setup ----
@@ -443,13 +426,13 @@ HRESULT SetCustom(void* object, VARIANT* args, bool menus) {
     AutomationDocument* d = Self(object);
     if (!d->CheckAlive()) return S_OK;
     DocumentRecordObject* record = RecordObject(d);
-    if (!record) return Fail(d, kErrAutoException);
-    if (WORD e = SetCustomFile(record, menus, "")) return Fail(d, e);
+    if (!record) return EndWith(d, kErrAutoException);
+    if (WORD e = SetCustomFile(record, menus, "")) return EndWith(d, e);
     IDispatch* given = args[0].pdispVal;
-    if (!given) return Fail(d, 0);
+    if (!given) return EndWith(d, 0);
     IVUIRoot* root = nullptr;
     if (FAILED(given->QueryInterface(IID_IVUIRoot, reinterpret_cast<void**>(&root))) || !root)
-        return Fail(d, kErrAutoException);
+        return EndWith(d, kErrAutoException);
     root->SetChangeCallback(&ApplyMenuChanges);
     root->Release();
     const WORD e = menus ? record->SetCustomMenus(given) : record->SetCustomToolbars(given);
@@ -458,7 +441,7 @@ HRESULT SetCustom(void* object, VARIANT* args, bool menus) {
         ui->UpdateUI();
         ui->Release();
     }
-    return Fail(d, e);
+    return EndWith(d, e);
 }
 
 HRESULT GetCustomFile(void* object, VARIANT* result, bool menus) {
@@ -471,7 +454,7 @@ HRESULT GetCustomFile(void* object, VARIANT* result, bool menus) {
                    : menus ? record->GetCustomMenusFile(name, kPathField)
                            : record->GetCustomToolbarsFile(name, kPathField);
     RunDeferredActions();
-    if (e) return Fail(d, e);
+    if (e) return EndWith(d, e);
     return ResultText(d, result, name[0] ? name : nullptr);
 }
 
@@ -480,16 +463,16 @@ HRESULT PutCustomFile(void* object, VARIANT* args, bool menus) {
     if (!d->CheckAlive()) return S_OK;
     DocumentRecordObject* record = RecordObject(d);
     char name[kPathField];
-    if (!record) return Fail(d, kErrAutoException);
-    if (!AnsiFieldFits(args[0].bstrVal, name, sizeof name)) return Fail(d, kErrAutoTextTooLong);
-    return Fail(d, SetCustomFile(record, menus, name));
+    if (!record) return EndWith(d, kErrAutoException);
+    if (!AnsiFieldFits(args[0].bstrVal, name, sizeof name)) return EndWith(d, kErrAutoTextTooLong);
+    return EndWith(d, SetCustomFile(record, menus, name));
 }
 
 HRESULT ClearCustom(void* object, bool menus) {
     AutomationDocument* d = Self(object);
     if (!d->CheckAlive()) return S_OK;
     DocumentRecordObject* record = RecordObject(d);
-    return Fail(d, record ? SetCustomFile(record, menus, "") : WORD{kErrAutoException});
+    return EndWith(d, record ? SetCustomFile(record, menus, "") : WORD{kErrAutoException});
 }
 
 MEMBER(GetCustomMenus) { (void)args; return GetCustom(object, result, true); }
@@ -882,7 +865,7 @@ void AutomationDocument::GetDefaultStyleName(WORD selector, VARIANT* result) {
     const WORD style = (selector & 1) ? line : (selector & 2) ? fill : (selector & 4) ? text : WORD{0xFFFF};
     BYTE record[76] = {};
     InitShapeObjectRef(record + 6, DocumentRef(), kContainerDocument, 0xFFFF, style);
-    if (Request(this, kReqShapeDescription, kKindRun, record, sizeof record) == 0)
+    if (Request(this, kReqShapeInfo, kKindRun, record, sizeof record) == 0)
         ResultField(this, result, record + 44, 32);
 }
 

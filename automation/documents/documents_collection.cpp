@@ -10,6 +10,7 @@
 #include "automation/base/member_results.h"
 #include "automation/base/model_objects.h"
 #include "automation/base/object_types.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "core/base/app_control_block.h"
@@ -21,10 +22,6 @@
 namespace {
 
 constexpr DWORD kObjectTypeDocuments = 11;
-constexpr WORD kReqNew = 400;
-constexpr WORD kReqOpen = 401;
-constexpr WORD kReqDocumentPosition = 702;
-constexpr WORD kReqDocumentByName = 1000;
 constexpr WORD kNewDrawing = 1;
 constexpr int kPathField = 265;  // with the terminator, as the dialogs take paths
 
@@ -173,7 +170,7 @@ IDispatch* AutomationDocuments::OpenEx(BSTR fileName, SHORT flags) {
     DWORD document = e ? 0 : DocumentOfAnswer(record.document);
     if (!e && !document) {
         TargetRecord target;
-        e = SendRequest(750, kKindRead, &target, sizeof target);
+        e = SendRequest(kReqTarget, kKindRead, &target, sizeof target);
         document = e ? 0 : target.target.document;
         if (!e && !document) e = kErrAutoRoad;
     }

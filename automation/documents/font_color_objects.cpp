@@ -201,8 +201,7 @@ MEMBER(GetFontName) {
     WORD position = 0;
     const WORD e = ReadFont(o, &f, &position);
     ResultText(o, result, e ? nullptr : f.name.c_str());
-    o->EndMember(e);
-    return S_OK;
+    return EndWith(o, e);
 }
 MEMBER(GetFontId) {
     (void)args;
@@ -327,8 +326,7 @@ MEMBER(PutChannel) {
         bytes[kByte] = static_cast<BYTE>(args[0].iVal & 0xFF);
         mask[kByte] = 1;
     }
-    o->EndMember(WritePaletteEntry(o, bytes, mask));
-    return S_OK;
+    return EndWith(o, WritePaletteEntry(o, bytes, mask));
 }
 
 MEMBER(GetColorIndex) {

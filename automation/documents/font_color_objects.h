@@ -7,6 +7,7 @@
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "platform/oleaut/typeinfo.h"
 
 constexpr DWORD kObjectTypeFont = 27;
@@ -22,7 +23,6 @@ extern const InterfaceTable kFontsTable;   // 7 members
 extern const InterfaceTable kColorTable;   // 15 members
 extern const InterfaceTable kColorsTable;  // 6 members
 
-constexpr WORD kReqColorPalette = 460;
 // The palette request's record holds this many entries.
 constexpr WORD kPaletteRecordEntries = 24;
 

@@ -6,6 +6,7 @@
 
 #include "automation/base/member_results.h"
 #include "automation/base/object_types.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "core/base/errors.h"
@@ -27,10 +28,6 @@
 
 namespace {
 
-constexpr WORD kReqClear = 141;
-constexpr WORD kReqEditIcon = 52;
-constexpr WORD kReqSelectSheet = 712;
-constexpr WORD kReqClearTarget = 760;
 
 constexpr WORD kSelectRecordSize = 18;
 constexpr WORD kSelectClearFirst = 1, kSelectAlone = 2;

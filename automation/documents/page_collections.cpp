@@ -3,6 +3,7 @@
 #include <iterator>
 #include <new>
 
+#include "automation/base/request_codes.h"
 #include "automation/documents/master_object.h"
 #include "automation/base/member_results.h"
 #include "automation/base/object_types.h"
@@ -20,13 +21,11 @@ namespace {
 constexpr DWORD kObjectTypeMasters = 13;
 constexpr DWORD kObjectTypePages = 15;
 
-constexpr WORD kReqNewMaster = 481;
 constexpr WORD kNewMasterSize = 316;
 constexpr size_t kNewMasterGiven[] = {2, 36, 42, 48, 52, 56};
 constexpr WORD kFieldGiven = 0x0200;
 constexpr size_t kNewMasterAnswer = 314;
 
-constexpr WORD kReqNewPage = 463;
 constexpr WORD kNewPageSize = 258;
 constexpr size_t kNewPageAnswer = 66;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "automation/base/request_codes.h"
 #include "automation/events/events.h"
 #include "automation/base/member_results.h"
 #include "automation/base/object_types.h"
@@ -13,19 +14,15 @@
 
 namespace {
 
-constexpr WORD kReqName = 1020;
 constexpr WORD kNameRecordSize = 56;
 constexpr size_t kNameRef = 6, kNameText = 24;
 
-constexpr WORD kReqPosition = 713;
 constexpr WORD kPositionRecordSize = 26;
 constexpr size_t kPositionAnswer = 6, kPositionRef = 8;
 
-constexpr WORD kReqGuide = 236;
 constexpr WORD kGuideRecordSize = 80;
 constexpr size_t kGuideType = 2, kGuideX = 4, kGuideY = 12, kGuideWord = 20, kGuideShape = 22;
 
-constexpr WORD kReqCenterDrawing = 140;
 
 // The reference form (document, kind, index; sub-index and shape id 0) at
 // an offset of a record: the form's own size and session words stay 0.
@@ -115,7 +112,7 @@ BSTR PageMasterObjectBase::GetName() {
     if (RefusedWithoutReference()) return nullptr;
     BYTE record[kNameRecordSize] = {};
     PutReferenceForm(record + kNameRef, reference_);
-    WORD e = SendRequest(kReqName, kKindRun, record, sizeof record);
+    WORD e = SendRequest(kReqSheetName, kKindRun, record, sizeof record);
     BSTR name = nullptr;
     if (!e) {
         char text[kPartNameField + 1] = {};
@@ -131,7 +128,7 @@ SHORT PageMasterObjectBase::GetIndex() {
     if (RefusedWithoutReference()) return 0;
     BYTE record[kPositionRecordSize] = {};
     PutReferenceForm(record + kPositionRef, reference_);
-    const WORD e = SendRequest(kReqPosition, kKindRead, record, sizeof record);
+    const WORD e = SendRequest(kReqItemPosition, kKindRead, record, sizeof record);
     EndMember(e);
     return e ? SHORT{0} : static_cast<SHORT>(RecordWord(record + kPositionAnswer) + 1);
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "automation/base/request_codes.h"
 #include "automation/documents/document_object.h"
 #include "automation/base/member_results.h"
 #include "automation/base/object_types.h"
@@ -17,13 +18,6 @@
 
 namespace {
 
-constexpr WORD kReqPaste = 74;
-constexpr WORD kReqPrint = 403;
-constexpr WORD kReqPasteSpecial = 421;
-constexpr WORD kReqDeletePages = 461;
-constexpr WORD kReqPageProperties = 464;
-constexpr WORD kReqClearTarget = 760;
-constexpr WORD kReqFindByName = 1001;
 
 // The Page Properties record as the members use it.
 constexpr WORD kPagePropertiesSize = 154;
@@ -228,7 +222,7 @@ void AutomationPage::SetBackPage(BSTR name) {
         PutRecordDword(record + kFindRef + kRefDocument, RefPtr()->document);
         PutRecordWord(record + kFindRef + kRefKind, RefPtr()->kind);
         PutRecordWord(record + kFindRef + kRefIndex, 0xFFFF);
-        const WORD e = SendRequest(kReqFindByName, kKindRun, record, sizeof record);
+        const WORD e = SendRequest(kReqItemByName, kKindRun, record, sizeof record);
         ReleaseHandle32(handle);
         if (e) {
             EndMember(e);

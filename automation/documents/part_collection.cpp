@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "automation/base/member_results.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "core/store/object_store.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr WORD kReqItemPosition = 713;
-constexpr WORD kReqItemByName = 1001;
 constexpr WORD kPositionSize = 26;
 constexpr WORD kByNameSize = 28;
 

@@ -7,6 +7,7 @@
 
 #include "automation/base/member_results.h"
 #include "automation/base/object_members.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_records.h"
 #include "automation/shapes/shape_object.h"
 #include "model/commands/style_commands.h"
@@ -22,7 +23,6 @@ constexpr WORD kSelectRecordSize = 22;
 constexpr WORD kPositionSize = 30;
 // Request 1002: the name's handle at 6, the reference at 10, the shape id it finds at 26.
 constexpr WORD kByNameSize = 32;
-constexpr WORD kReqStyleByName = 1002;
 // Selectors of the bases and includes.
 constexpr WORD kSelectName = 0, kSelectText = 1, kSelectLine = 2, kSelectFill = 3;
 
@@ -61,7 +61,7 @@ WORD FindStyleByName(AutomationObject* asking, DWORD document, const char* name,
     if (!handle) return kErrAutoNoMemory;
     PutRecordDword(find + 6, handle);
     PutReference(find + 10, StylesReference(document));
-    const WORD e = asking->SendRequest(kReqStyleByName, kKindRun, find, sizeof find);
+    const WORD e = asking->SendRequest(kReqShapeByName, kKindRun, find, sizeof find);
     ReleaseHandle32(handle);
     if (!e) *index = RecordWord(find + 26);
     return e;
@@ -179,8 +179,7 @@ MEMBER(GetStyleText) {
         }
     }
     ResultText(o, result, e ? nullptr : text);
-    o->EndMember(e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 MEMBER(PutName) {
@@ -188,16 +187,13 @@ MEMBER(PutName) {
     StyleObject* o = Style(object);
     StyleRecord r = ChangeOf(o);
     if (!args[0].bstrVal || !args[0].bstrVal[0]) {
-        o->EndMember(kErrAutoBadParameter);
-        return S_OK;
+        return EndWith(o, kErrAutoBadParameter);
     }
     if (!AnsiFieldFits(args[0].bstrVal, r.name, sizeof r.name)) {
-        o->EndMember(kErrAutoTextTooLong);
-        return S_OK;
+        return EndWith(o, kErrAutoTextTooLong);
     }
     r.nameFlags = kStyleFieldApply;
-    o->EndMember(o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
-    return S_OK;
+    return EndWith(o, o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
 }
 
 // An empty name bases on the document's first style (index 0).
@@ -207,26 +203,22 @@ MEMBER(PutBasedOn) {
     StyleObject* o = Style(object);
     const BSTR name = args[0].bstrVal;
     if (!name) {
-        o->EndMember(kErrAutoBadParameter);
-        return S_OK;
+        return EndWith(o, kErrAutoBadParameter);
     }
     char text[32] = {};
     if (!AnsiFieldFits(name, text, sizeof text)) {
-        o->EndMember(kErrAutoTextTooLong);
-        return S_OK;
+        return EndWith(o, kErrAutoTextTooLong);
     }
     WORD base = 0;
     if (text[0])
         if (WORD e = FindStyleByName(o, o->Reference().document, text, &base)) {
-            o->EndMember(e);
-            return S_OK;
+            return EndWith(o, e);
         }
     StyleRecord r = ChangeOf(o);
     StyleIdField* field = BaseOf(&r, kSelector);
     field->flags = kStyleFieldApply;
     field->style = base;
-    o->EndMember(o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
-    return S_OK;
+    return EndWith(o, o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
 }
 
 template <WORD kSelector>
@@ -247,8 +239,7 @@ MEMBER(PutIncludes) {
     StyleIncludeField* field = IncludesOf(&r, kSelector);
     field->flags = kStyleFieldApply;
     field->value = args[0].iVal != 0 ? 1 : 0;
-    o->EndMember(o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
-    return S_OK;
+    return EndWith(o, o->SendRequest(kReqDefineStyle, kKindRun, &r, sizeof r));
 }
 
 // The style's 1-based position among the document's styles.

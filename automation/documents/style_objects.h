@@ -9,6 +9,7 @@
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "platform/oleaut/typeinfo.h"
 
 constexpr DWORD kObjectTypeStyle = 19;
@@ -18,7 +19,6 @@ constexpr IID IID_PlexaStyles = {0x000D070F, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 
 extern const InterfaceTable kStyleTable;   // 25 members
 extern const InterfaceTable kStylesTable;  // 9 members
 
-constexpr WORD kReqDefineStyle = 439;
 constexpr WORD kErrAutoNoIndex = 1208;
 
 // The styles' reference of a document: kind 1, no index, no shape.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "automation/application/automation_session.h"
+#include "automation/base/request_codes.h"
 #include "automation/shapes/cell_glue.h"
 #include "automation/base/reference_store.h"
 #include "automation/road/document_walks.h"
@@ -39,21 +40,6 @@
 namespace {
 
 // The deferred actions run and the error raised: how every member ends.
-HRESULT EndWith(DocumentContentObject* o, WORD error) {
-    o->EndMember(error);
-    return S_OK;
-}
-
-// Requests.
-constexpr WORD kReqFormula = 210;
-constexpr WORD kReqResult = 211;
-constexpr WORD kReqRowName = 355;
-constexpr WORD kReqControlGlue = 314;
-constexpr WORD kReqEndpointGlue = 307;
-constexpr WORD kReqAlignGlue = 305;
-constexpr WORD kReqSelect = 735;
-constexpr WORD kReqTextRange = 739;
-
 constexpr WORD kErrNoStore = kErrAutoQueueFailed;  // 1201 "An exception occurred."
 constexpr WORD kStyleChanged = 0x2004;
 constexpr BYTE kBlankUnit = 0x20;
@@ -118,7 +104,7 @@ WORD PrepareTextRowRange(CellObject* o, bool* reselect) {
     PutRecordDword(record + kRangeFirst, static_cast<DWORD>(first));
     PutRecordDword(record + kRangeEnd, static_cast<DWORD>(last));
     *reselect = true;
-    return o->SendRequest(kReqTextRange, kKindRun, record, sizeof record);
+    return o->SendRequest(kReqSelectText, kKindRun, record, sizeof record);
 }
 
 // The member's error, else the reselect's.
@@ -396,12 +382,11 @@ bool SamePart(const ObjectReference& a, const ObjectReference& b) {
 
 // The reference of a Shape object: what its session's selection holds (the
 // select request read), and its type (the shape-info request).
-constexpr WORD kReqShapeInfo = 1030;
 constexpr size_t kInfoReference = 6, kInfoType = 28;
 constexpr WORD kInfoRecordSize = 76;
 bool ReadShapeReference(CellObject* o, AutomationObject* shape, ObjectReference* reference, WORD* type) {
     ObjectReference read;
-    if (shape->SendRequest(kReqSelect, kKindRead, &read, sizeof read) || read.shapeId == 0xFFFF) return false;
+    if (shape->SendRequest(kReqSelectShape, kKindRead, &read, sizeof read) || read.shapeId == 0xFFFF) return false;
     read.subIndex = 0xFFFF;
     read.selectClear = read.selectAction = 0;
     *reference = read;
@@ -470,11 +455,11 @@ WORD GlueBySource(CellObject* o, WORD part, const CellRef& target, double fx, do
     if (endpoint) {
         BYTE record[126];
         BuildEndpointGlueRequest(source.sheet, s.mode == kGlueModeBegin, glue, record);
-        return o->SendRequest(kReqEndpointGlue, kKindRun, record, sizeof record);
+        return o->SendRequest(kReqSizeOneD, kKindRun, record, sizeof record);
     }
     BYTE record[78];
     BuildAlignGlueRequest(source.sheet, glue, record);
-    return o->SendRequest(kReqAlignGlue, kKindRun, record, sizeof record);
+    return o->SendRequest(kReqMoveTwoD, kKindRun, record, sizeof record);
 }
 
 WORD GlueTo(CellObject* o, IDispatch* argument) {
@@ -809,7 +794,7 @@ WORD CellObject::Reselect() {
     if (cell_.sheet == 0 && reference_.kind != kContainerDocument) select.shapeId = 0;
     select.selectClear = 1;
     select.selectAction = 2;
-    return SendRequest(kReqSelect, kKindRun, &select, sizeof select);
+    return SendRequest(kReqSelectShape, kKindRun, &select, sizeof select);
 }
 
 DocumentRecord* CellObject::OwnDocument() {

@@ -214,8 +214,7 @@ MEMBER(GetText) {
     std::string text;
     if (!o->RangeText(&text)) {
         ResultText(o, result, nullptr);
-        o->EndMember(kErrAutoNoMemory);
-        return S_OK;
+        return EndWith(o, kErrAutoNoMemory);
     }
     ResultText(o, result, text.c_str());
     RunDeferredActions();
@@ -275,8 +274,7 @@ MEMBER(PutText) {
     (void)result;
     CharsObject* o = Self(object);
     if (WORD e = o->SelectRange()) {
-        o->EndMember(e);
-        return S_OK;
+        return EndWith(o, e);
     }
     std::string text;
     WORD e = TextOfArgument(args[0], &text);
@@ -291,8 +289,7 @@ MEMBER(PutText) {
         e = o->SendRequest(kReqSetText, kKindRun, &record, sizeof record);
         if (!e) o->AdjustAfterEdit(before);
     }
-    o->EndMember(e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 // ---- Format rows and runs ----
@@ -364,10 +361,9 @@ MEMBER(PutCharProps) {
         for (int bit = 0; bit < 4; ++bit)
             PutCell(record, CellAt(5 + bit), kUnitNone, (value & (1 << bit)) ? (1 << bit) : 0);
         break;
-    default: o->EndMember(kErrAutoBadCell); return S_OK;
+    default: return EndWith(o, kErrAutoBadCell);
     }
-    o->EndMember(o->EditRequest(kReqCharFormat, record, sizeof record));
-    return S_OK;
+    return EndWith(o, o->EditRequest(kReqCharFormat, record, sizeof record));
 }
 
 MEMBER(PutParaProps) {
@@ -384,10 +380,9 @@ MEMBER(PutParaProps) {
         else PutCell(record, CellAt(3), kUnitPoints, ConvertToBaseUnits(value, kUnitPoints));
         break;
     case 6: PutCell(record, CellAt(6), kUnitNone, value); break;  // HorzAlign
-    default: o->EndMember(kErrAutoBadCell); return S_OK;
+    default: return EndWith(o, kErrAutoBadCell);
     }
-    o->EndMember(o->EditRequest(kReqParaFormat, record, sizeof record));
-    return S_OK;
+    return EndWith(o, o->EditRequest(kReqParaFormat, record, sizeof record));
 }
 
 // ---- Clipboard ----
@@ -399,11 +394,9 @@ MEMBER(ClipboardEdit) {
     if (kRequest == kReqCopy) {
         WORD e = o->SelectRange();
         if (!e) e = o->SendRequest(kRequest, kKindRun, nullptr, 0);
-        o->EndMember(e);
-        return S_OK;
+        return EndWith(o, e);
     }
-    o->EndMember(o->EditRequest(kRequest, nullptr, 0));
-    return S_OK;
+    return EndWith(o, o->EditRequest(kRequest, nullptr, 0));
 }
 
 // ---- Fields ----
@@ -449,13 +442,11 @@ MEMBER(GetFieldFormula) {
     const RangeField f = FieldOfRange(o);
     ResultText(o, result, nullptr);
     if (!f.isField || !f.formula) {
-        o->EndMember(kErrAutoBadTarget);
-        return S_OK;
+        return EndWith(o, kErrAutoBadTarget);
     }
     BlockRef* store = o->GetTargetStore(0);
     if (!store) {
-        o->EndMember(kErrAutoBadTarget);
-        return S_OK;
+        return EndWith(o, kErrAutoBadTarget);
     }
     BYTE formula[kFieldFormulaBytes + 64] = {};
     char text[kFormulaTextRoom + 1] = "=";
@@ -470,8 +461,7 @@ MEMBER(GetFieldFormula) {
     ReleaseSheetCursor(&c);
     ClearErrorTrace();
     if (e) {
-        o->EndMember(kErrAutoBadTarget);
-        return S_OK;
+        return EndWith(o, kErrAutoBadTarget);
     }
     SysFreeString(result->bstrVal);
     ResultText(o, result, text);
@@ -505,13 +495,11 @@ MEMBER(AddCustomField) {
     CharsObject* o = Self(object);
     BlockRef* store = o->GetTargetStore(0);
     if (!store) {
-        o->EndMember(kErrAutoException);
-        return S_OK;
+        return EndWith(o, kErrAutoException);
     }
     char text[kFieldFormulaBytes + 1] = {};
     if (!AnsiFieldFits(args[0].bstrVal, text, sizeof text)) {
-        o->EndMember(kErrAutoNoMemory);
-        return S_OK;
+        return EndWith(o, kErrAutoNoMemory);
     }
     const WORD sheet = DenormalizeObjectIndex(o->Reference().kind, o->Reference().shapeId);
     BYTE formula[kFieldFormulaBytes] = {};
@@ -521,8 +509,7 @@ MEMBER(AddCustomField) {
     if (!e) e = EvaluateFormulaStatus(formula, kEvaluateOnce, store, sheet, &tag);
     ClearErrorTrace();
     if (!e) e = InsertField(o, 0, kCustomFieldCode, static_cast<WORD>(args[1].iVal), formula, sizeof formula);
-    o->EndMember(e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 constexpr WORD kGet = INVOKE_FUNC | INVOKE_PROPERTYGET;

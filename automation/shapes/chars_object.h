@@ -10,19 +10,13 @@
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "platform/oleaut/typeinfo.h"
 #include "shell/actions/formula_actions.h"
 
 constexpr DWORD kObjectTypeChars = 5;
 constexpr IID IID_PlexaChars = {0x000D0702, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 extern const InterfaceTable kCharsTable;  // 31 members in slot order
-
-// Requests the Chars sends.
-constexpr WORD kReqSelectText = 739;
-constexpr WORD kReqCharFormat = 441;
-constexpr WORD kReqParaFormat = 433;
-constexpr WORD kReqInsertField = 424;
-constexpr WORD kReqCopy = 71, kReqCut = 72, kReqPaste = 74;
 
 constexpr WORD kErrAutoBadCell = 1205;
 

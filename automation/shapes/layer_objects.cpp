@@ -292,23 +292,20 @@ template <bool kAdd>
 MEMBER(AddOrRemove) {
     (void)result;
     LayerObject* o = Layer(object);
-    o->EndMember(AddOrRemoveShape(o, args[0].pdispVal, args[1].iVal, kAdd));
-    return S_OK;
+    return EndWith(o, AddOrRemoveShape(o, args[0].pdispVal, args[1].iVal, kAdd));
 }
 
 MEMBER(Delete) {
     (void)result;
     LayerObject* o = Layer(object);
     if (o->Name().size() >= kNameField) {
-        o->EndMember(kErrAutoRoad);
-        return S_OK;
+        return EndWith(o, kErrAutoRoad);
     }
     DeleteLayerParams record{};
     std::memcpy(record.name, o->Name().c_str(), o->Name().size());
     record.removeShapes = static_cast<DWORD>(static_cast<LONG>(args[0].iVal));
     const WORD e = o->SendRequest(kReqDeleteLayer, kKindRun, &record, sizeof record);
-    o->EndMember(e == 1 ? kErrAutoException : e);
-    return S_OK;
+    return EndWith(o, e == 1 ? kErrAutoException : e);
 }
 
 MEMBER(PutName) {
@@ -316,8 +313,7 @@ MEMBER(PutName) {
     LayerObject* o = Layer(object);
     WORD row = 0, position = 0;
     if (!o->FindRow(&row, &position)) {
-        o->EndMember(kErrAutoException);
-        return S_OK;
+        return EndWith(o, kErrAutoException);
     }
     ModifyLayerParams record{};
     record.index = row;
@@ -329,8 +325,7 @@ MEMBER(PutName) {
         e = o->SendRequest(kReqModifyLayer, kKindRun, &record, sizeof record);
     }
     if (!e) o->SetStoredName(name.c_str());  // so that the object keeps finding its layer
-    o->EndMember(e);
-    return S_OK;
+    return EndWith(o, e);
 }
 
 MEMBER(GetCellsC) {

@@ -11,6 +11,7 @@
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "platform/oleaut/typeinfo.h"
 #include "sheet/section_map.h"
 
@@ -20,9 +21,6 @@ constexpr IID IID_PlexaLayer = {0x000D0712, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0
 constexpr IID IID_PlexaLayers = {0x000D0713, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 extern const InterfaceTable kLayerTable;   // 16 members
 extern const InterfaceTable kLayersTable;  // 11 members
-
-// The layer requests.
-constexpr WORD kReqAddLayer = 351, kReqDeleteLayer = 352, kReqModifyLayer = 353;
 
 class LayerObject final : public DocumentContentObject {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automation/application/automation_session.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/document_walks.h"
 #include "automation/base/member_results.h"
 #include "automation/road/request_context.h"
@@ -20,18 +21,6 @@
 namespace {
 
 // The deferred actions run and the error raised: how every member ends.
-HRESULT EndWith(DocumentContentObject* o, WORD error) {
-    o->EndMember(error);
-    return S_OK;
-}
-
-constexpr WORD kReqSessionState = 1040;
-constexpr WORD kReqSelect = 735;
-constexpr WORD kReqTakeSelection = 736;
-constexpr WORD kReqPosition = 738;
-constexpr WORD kReqTargetWindow = 751;
-constexpr WORD kReqStyle = 438;
-constexpr WORD kReqFitCurve = 356;
 
 constexpr WORD kErrBadSelectionIndex = 1210;  // "Invalid selection index."
 constexpr WORD kErrTargetObject = 1204;       // "Inappropriate target object for this action."
@@ -216,7 +205,7 @@ HRESULT GetStyle(void* object, VARIANT* result, DWORD which) {
     SelectionObject* o = Self(object);
     BYTE record[kStyleRecordSize] = {};
     PutRecordDword(record + kStyleWhich, which);
-    const WORD e = o->SendRequest(kReqStyle, kKindRead, record, sizeof record);
+    const WORD e = o->SendRequest(kReqSetStyle, kKindRead, record, sizeof record);
     char name[kStyleNameField] = {};
     if (!e) std::memcpy(name, record + kStyleNameAt, kStyleNameField - 1);
     ResultText(o, result, name);
@@ -233,7 +222,7 @@ HRESULT SetStyle(void* object, VARIANT* args, bool clear, DWORD which) {
     record[kStyleSetMark] = 2;
     std::memcpy(record + kStyleNameAt, name, sizeof name);
     record[kStyleClear] = clear ? 1 : 0;
-    return EndWith(o, o->SendRequest(kReqStyle, kKindRun, record, sizeof record));
+    return EndWith(o, o->SendRequest(kReqSetStyle, kKindRun, record, sizeof record));
 }
 
 #define STYLE(get, put, keep, which)                                  \
@@ -264,13 +253,13 @@ HRESULT SelectAllOrNone(void* object, bool deselect) {
     r.subIndex = OpenedGroup(selection);
     BYTE record[kPositionRecordSize] = {};
     std::memcpy(record + kPositionReference, &r, sizeof r);
-    WORD e = o->SendRequest(kReqPosition, kKindRead, record, sizeof record);
+    WORD e = o->SendRequest(kReqShapePosition, kKindRead, record, sizeof record);
     if (!e && RecordWord(record + kPositionAt) != 0) {
         PutRecordWord(record + kPositionAt, 0);
         r.selectClear = deselect ? 1 : 0;
         r.selectAction = deselect ? 0 : 4;
         std::memcpy(record + kPositionReference, &r, sizeof r);
-        e = o->SendRequest(kReqPosition, kKindRun, record, sizeof record);
+        e = o->SendRequest(kReqShapePosition, kKindRun, record, sizeof record);
     }
     return EndWith(o, e);
 }
@@ -298,13 +287,13 @@ MEMBER(Select) {
     ObjectReference r;
     WORD e = kErrTargetObject;
     // The shape's session holds exactly its shape: its select read gives the reference.
-    if (shape && shape->SendRequest(kReqSelect, kKindRead, &r, sizeof r) == 0 && r.shapeId != 0 &&
+    if (shape && shape->SendRequest(kReqSelectShape, kKindRead, &r, sizeof r) == 0 && r.shapeId != 0 &&
         r.shapeId != 0xFFFF) {
         r.subIndex = 0xFFFF;
         const WORD action = static_cast<WORD>(args[1].iVal);
         r.selectClear = static_cast<WORD>(action >> 8);
         r.selectAction = static_cast<WORD>(action & 0xFF);
-        e = o->SendRequest(kReqSelect, kKindRun, &r, sizeof r);
+        e = o->SendRequest(kReqSelectShape, kKindRun, &r, sizeof r);
     }
     if (link) link->Release();
     return EndWith(o, e);
@@ -451,7 +440,7 @@ WORD TakeSelectionBlock(SelectionObject* o, BlockRef* selection) {
         r.shapeId = shapes[i];
         r.selectClear = i == 0 ? 1 : 0;
         r.selectAction = i == 0 ? 2 : 3;
-        if (WORD e = o->SendRequest(kReqSelect, kKindRun, &r, sizeof r)) return e;
+        if (WORD e = o->SendRequest(kReqSelectShape, kKindRun, &r, sizeof r)) return e;
     }
     return 0;
 }

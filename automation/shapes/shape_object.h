@@ -10,27 +10,12 @@
 
 #include "automation/base/document_content_object.h"
 #include "automation/base/model_objects.h"
+#include "automation/base/request_codes.h"
 #include "platform/oleaut/typeinfo.h"
 
 constexpr DWORD kObjectTypeShape = 17;
 constexpr IID IID_PlexaShape = {0x000D070C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 extern const InterfaceTable kShapeTable;  // 103 members in slot order
-
-// Request codes the Shape sends.
-constexpr WORD kReqSelectShape = 735;
-constexpr WORD kReqSelectSheet = 712;
-constexpr WORD kReqResolveShape = 734;
-constexpr WORD kReqShapePosition = 738;
-constexpr WORD kReqShapeInfo = 1030;
-constexpr WORD kReqShapeTextCount = 1031;
-constexpr WORD kReqSpecialProperties = 436;
-constexpr WORD kReqBehavior = 435;
-constexpr WORD kReqSetText = 250;
-constexpr WORD kReqLayer = 350;
-constexpr WORD kReqSetStyle = 438;
-constexpr WORD kReqFitCurve = 356;
-constexpr WORD kReqCenterDrawing = 140;
-constexpr WORD kReqShowFormgrid = 103;
 
 // Shape types of the shape-info record (request 1030).
 constexpr WORD kShapeTypeSheet = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "automation/base/automation_errors.h"
+#include "automation/base/request_codes.h"
 #include "automation/road/request_records.h"
 #include "core/base/errors.h"
 #include "core/component/class_table.h"
@@ -35,11 +36,6 @@ constexpr WORD kNone = 0xFFFF;
 constexpr WORD kLastPosition = 0xFFFE;  // -2: the last row of a named section
 constexpr int kNameField = 32;
 
-// The section and row requests.
-constexpr WORD kReqAddSection = 320, kReqDeleteSection = 321, kReqAddRows = 322, kReqDeleteRow = 323,
-               kReqRowType = 324, kReqAddNamedRow = 354;
-// The move and size requests.
-constexpr WORD kReqMoveOneD = 304, kReqMoveTwoD = 305, kReqMoveGuide = 306, kReqSizeOneD = 307;
 // The begin and end cells of a one-dimensional shape (section 1, row 4).
 constexpr WORD kRowShapeEnds = 4;
 constexpr BYTE kUnitPlainNumber = 32;

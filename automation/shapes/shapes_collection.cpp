@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automation/application/automation_session.h"
+#include "automation/base/request_codes.h"
 #include "automation/shapes/cell_object.h"
 #include "automation/road/document_walks.h"
 #include "automation/base/member_results.h"
@@ -19,15 +20,6 @@
 namespace {
 
 // The deferred actions run and the error raised: how every member ends.
-HRESULT EndWith(DocumentContentObject* o, WORD error) {
-    o->EndMember(error);
-    return S_OK;
-}
-
-constexpr WORD kReqPosition = 738;
-constexpr WORD kReqByName = 1002;
-constexpr WORD kReqResolve = 734;
-constexpr WORD kReqCenterDrawing = 140;
 
 constexpr WORD kErrBadIndex = 1208;    // "Invalid Formgrid index."
 constexpr WORD kErrNameAbsent = 1308;  // "Object name not found."
@@ -56,7 +48,7 @@ WORD ByPosition(ShapesObject* o, const VARIANT* item, WORD* shapeId) {
     BYTE record[kPositionRecordSize] = {};
     PutRecordWord(record + kPositionAt, static_cast<WORD>(n.iVal - 1));
     std::memcpy(record + kPositionReference, &o->Reference(), sizeof(ObjectReference));
-    if (WORD e = o->SendRequest(kReqPosition, kKindRun, record, sizeof record)) return e;
+    if (WORD e = o->SendRequest(kReqShapePosition, kKindRun, record, sizeof record)) return e;
     *shapeId = ReferenceIn(record, kPositionReference).shapeId;
     return 0;
 }
@@ -71,7 +63,7 @@ WORD ByName(ShapesObject* o, BSTR text, WORD* shapeId) {
     BYTE record[kNameRecordSize] = {};
     PutRecordDword(record + kNameAt, handle);
     std::memcpy(record + kNameReference, &o->Reference(), sizeof(ObjectReference));
-    const WORD e = o->SendRequest(kReqByName, kKindRun, record, sizeof record);
+    const WORD e = o->SendRequest(kReqShapeByName, kKindRun, record, sizeof record);
     ReleaseHandle32(handle);
     FreeAnsiText(name);
     if (!e) *shapeId = ReferenceIn(record, kNameReference).shapeId;
@@ -103,7 +95,7 @@ MEMBER(GetCount) {
     ShapesObject* o = Self(object);
     BYTE record[kPositionRecordSize] = {};
     std::memcpy(record + kPositionReference, &o->Reference(), sizeof(ObjectReference));
-    const WORD e = o->SendRequest(kReqPosition, kKindRead, record, sizeof record);
+    const WORD e = o->SendRequest(kReqShapePosition, kKindRead, record, sizeof record);
     ResultI2(result, e ? 0 : RecordWord(record + kPositionAt));
     return EndWith(o, e);
 }
@@ -259,7 +251,7 @@ WORD MakeContainingShape(AutomationObject* o, ObjectReference r, WORD group, IDi
     r.selectClear = r.selectAction = 0;
     if (!IsTopLevel(group)) {
         r.shapeId = group;
-        if (WORD e = o->SendRequest(kReqResolve, kKindRun, &r, sizeof r)) return e;
+        if (WORD e = o->SendRequest(kReqResolveShape, kKindRun, &r, sizeof r)) return e;
     } else {
         r.shapeId = 0;
         r.subIndex = 0xFFFF;
