@@ -6,7 +6,7 @@
 #include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
-#include "core/store/object_store.h"
+#include "core/store/block_types.h"
 #include "formula/events/formula_engine_module.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/user/windows/window.h"
@@ -144,22 +144,13 @@ const MessageMapEntry kApplicationMap[] = {
     MapEnd(),
 };
 
-// The store's block types and its pool of spare block references: without
-// the pool every block opened and released takes and gives back heap memory.
-WORD StoreStarts(HandlerNode* node, MessageRecord* record, void* parameter) {
-    if (WORD e = StartObjectStore()) return Failed(e, __LINE__);
+WORD StoreTypes(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (WORD e = RegisterStoreBlockTypes()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
 
-WORD StoreStops(HandlerNode* node, MessageRecord* record, void* parameter) {
-    const WORD e = PassToNextHandler(node, record, parameter);
-    StopObjectStore();
-    return e;
-}
-
 const MessageMapEntry kObjectStoreMap[] = {
-    MapNode(kMsgStartupRegister, kMsgStartupRegister, &StoreStarts),
-    MapNode(kMsgShutdownLast, kMsgShutdownLast, &StoreStops),
+    MapNode(kMsgStartupRegister, kMsgStartupRegister, &StoreTypes),
     MapEnd(),
 };
 
