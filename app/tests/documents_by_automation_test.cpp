@@ -6,9 +6,11 @@
 // the width and the property as it left them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/startup/library_startup.h"
@@ -316,3 +318,78 @@ TEST_F(DocumentsByAutomation, PagesAreCountedAddedAndDrawnOnWithAPolyline) {
 }
 
 }  // namespace
+
+// A line whose ends are glued to two boxes: the Shape object the page's
+// Shapes makes for it by name (through the model's factory, which selects the
+// line on the object's session) answers its two connections, each from the
+// line to one of the boxes.
+TEST_F(DocumentsByAutomation, AConnectorGluedBetweenTwoBoxesAnswersItsConnections) {
+    IDispatch* document = Open();
+    ASSERT_NE(document, nullptr);
+    IDispatch* pages = Member(document, "Pages");
+    ASSERT_NE(pages, nullptr);
+    IDispatch* page = Member(pages, "Item", {I2(1)});
+    pages->Release();
+    ASSERT_NE(page, nullptr);
+    auto nameOf = [](IDispatch* shape) {
+        VARIANT r;
+        EXPECT_EQ(Call(shape, "Name", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        const std::string name = TextOf(r);
+        VariantClear(&r);
+        return name;
+    };
+    IDispatch* left = Member(page, "DrawRectangle", {R8(1), R8(2), R8(2), R8(1)});
+    IDispatch* right = Member(page, "DrawRectangle", {R8(4), R8(2), R8(5), R8(1)});
+    IDispatch* line = Member(page, "DrawLine", {R8(2), R8(1.5), R8(4), R8(1.5)});
+    ASSERT_TRUE(left && right && line);
+    const std::string leftName = nameOf(left), rightName = nameOf(right), lineName = nameOf(line);
+    VARIANT r;
+    WORD code = 0;
+    for (auto [cell, box, x] : {std::tuple{"BeginX", left, 1.0}, std::tuple{"EndX", right, 0.0}}) {
+        IDispatch* end = Member(line, "Cells", {Text(cell)});
+        ASSERT_NE(end, nullptr);
+        VARIANT target;
+        VariantInit(&target);
+        target.vt = VT_DISPATCH;
+        target.pdispVal = box;
+        box->AddRef();
+        EXPECT_EQ(Call(end, "GlueToPos", DISPATCH_METHOD, {target, R8(x), R8(0.5)}, &r, &code), S_OK) << code - 1000;
+        end->Release();
+    }
+    left->Release();
+    right->Release();
+    line->Release();  // the line's object goes: the one below is made anew
+
+    IDispatch* shapes = Member(page, "Shapes");
+    ASSERT_NE(shapes, nullptr);
+    IDispatch* connector = Member(shapes, "Item", {Text(lineName)});
+    shapes->Release();
+    ASSERT_NE(connector, nullptr);
+    IDispatch* connects = Member(connector, "Connects");
+    ASSERT_NE(connects, nullptr);
+    EXPECT_EQ(CountOf(connects), 2);
+    std::vector<std::string> to;
+    for (SHORT i = 1; i <= 2; ++i) {
+        IDispatch* connect = Member(connects, "Item", {I2(i)});
+        ASSERT_NE(connect, nullptr);
+        IDispatch* from = Member(connect, "FromSheet");
+        IDispatch* toSheet = Member(connect, "ToSheet");
+        ASSERT_TRUE(from && toSheet);
+        EXPECT_EQ(nameOf(from), lineName);
+        to.push_back(nameOf(toSheet));
+        from->Release();
+        toSheet->Release();
+        connect->Release();
+    }
+    std::sort(to.begin(), to.end());
+    std::vector<std::string> boxes{leftName, rightName};
+    std::sort(boxes.begin(), boxes.end());
+    EXPECT_EQ(to, boxes);
+    connects->Release();
+    connector->Release();
+    page->Release();
+    EXPECT_EQ(Call(document, "Saved", DISPATCH_PROPERTYPUT, {I2(-1)}, &r, &code), S_OK) << code;
+    EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &code), S_OK) << code;
+    RunDeferredActions();
+    document->Release();
+}

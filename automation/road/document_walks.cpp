@@ -119,6 +119,10 @@ void ForEachShape(BlockRef* sheet, Visit visit) {
 }  // namespace
 
 int ShapePositionIn(BlockRef* sheet, WORD shapeId) {
+    // Read from the sheet's directory where its kind allows, without a walk
+    // that binds every shape before it.
+    if (shapeId == 0) return -1;
+    if (const long known = ChildStepPosition(sheet, shapeId, 0); known >= -1) return static_cast<int>(known);
     int found = -1;
     ForEachShape(sheet, [&](int n, BlockRef* shape) { return shape->id == shapeId ? (found = n, true) : false; });
     return found;

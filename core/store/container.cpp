@@ -257,6 +257,29 @@ DWORD ContainerCountElements(BlockRef* block) {
     return n;
 }
 
+// ContainerStep's order: the unordered steppable slots by slot, then the
+// order list.
+long ContainerStepPosition(BlockRef* block, WORD id, WORD leftOut) {
+    View v;
+    if (MakeView(block, &v)) return -2;
+    if (id >= v.slots || v.dir[id].type == 0) return -1;
+    const bool ordered = (v.dir[id].flags & kEntryOrdered) != 0;
+    if (!ordered && !Steppable(v.dir[id])) return -1;
+    long n = 0;
+    for (DWORD i = 0; i < v.slots; ++i) {
+        if (!Steppable(v.dir[i]) || (v.dir[i].flags & kEntryOrdered)) continue;
+        if (i == id) return n;
+        if (i != leftOut) ++n;
+    }
+    for (DWORD i = 0; i < v.orderedCount; ++i) {
+        const WORD slot = OrderSlot(v, i);
+        if (slot == 0xFFFF) return -2;
+        if (slot == id) return n;
+        if (slot != leftOut) ++n;
+    }
+    return -1;
+}
+
 WORD ContainerCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total) {
     View v;
     WORD err = MakeView(block, &v);

@@ -499,6 +499,12 @@ DWORD CountBlockElements(BlockRef* ref) {
     return Ops().countElements[KindOfRef(ref)](ref);
 }
 
+long ChildStepPosition(BlockRef* ref, WORD id, WORD leftOut) {
+    if (!ref || !IsBoundRef(ref)) return -2;
+    const BYTE kind = KindOfRef(ref);
+    return kind == kKindContainer || kind == kKindOrderedContainer ? ContainerStepPosition(ref, id, leftOut) : -2;
+}
+
 WORD CountChildBlocks(BlockRef* ref, WORD type, DWORD* plain, DWORD* ordered, DWORD* total) {
     DWORD p = 0, o = 0, t = 0;
     if (plain) *plain = 0;

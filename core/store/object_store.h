@@ -60,6 +60,11 @@ WORD ResizeBlock(BlockRef* ref, DWORD newSize);
 bool PackedChildBytes(const BlockRef* list, DWORD index, const BYTE** address, DWORD* size, WORD* type);
 DWORD CountBlockElements(BlockRef* ref);
 WORD CountChildBlocks(BlockRef* ref, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+// The position a step from the first child reaches the child of that id at,
+// the child of id leftOut not counted; -1 when no step reaches it. Read from
+// a container's directory without binding a child; -2 where the parent's
+// kind (or a damaged order list) leaves it to a walk.
+long ChildStepPosition(BlockRef* ref, WORD id, WORD leftOut);
 WORD FlushBlock(BlockRef* ref);
 WORD GetBlockState(BlockRef* ref);
 WORD SetBlockFlags(BlockRef* ref, WORD request);

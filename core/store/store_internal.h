@@ -219,6 +219,7 @@ bool IsFileStoreRoot(const BlockRef* ref);
 // --- handlers of the kinds (container.cpp, packed_list.cpp, offset_list.cpp, array_block.cpp) ---
 DWORD ContainerCountElements(BlockRef* block);
 WORD ContainerCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+long ContainerStepPosition(BlockRef* block, WORD id, WORD leftOut);
 WORD ContainerResizeChild(BlockRef* child, DWORD size);
 WORD ContainerCreate(BlockRef* ref, WORD type, WORD id, WORD index);
 WORD ContainerStep(BlockRef* child, WORD mode);

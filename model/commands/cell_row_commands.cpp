@@ -47,7 +47,9 @@ void CollectSheets(BlockRef* level, DWORD skip, std::vector<WORD>* out) {
         const SelectionItem* item = SelectionItemOf(child);
         if (!item) continue;
         if (!(item->flags & skip) && item->sheetType != 0xFFFF) out->push_back(item->sheet);
-        CollectSheets(child, skip, out);
+        // Most items hold nothing: counting their children opens no reference.
+        DWORD plain = 0, ordered = 0, total = 0;
+        if (CountChildBlocks(child, 0, &plain, &ordered, &total) != 0 || total != 0) CollectSheets(child, skip, out);
     }
     if (child) ReleaseBlock(&child, nullptr, 0);
 }

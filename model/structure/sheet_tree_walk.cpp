@@ -1,5 +1,6 @@
 #include "model/structure/sheet_tree_walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,11 +14,28 @@ namespace {
 
 constexpr SHORT kLine = 27300;
 
-// The sheets a walk has reached, one bit per sheet id.
+// The sheets a walk has reached: a short list, since most walks reach a
+// shape or a small group, and one bit per sheet id once the list is long
+// (an 8 KB map cleared for every walk cost more than the walk).
 struct Visited {
-    std::vector<DWORD> bits = std::vector<DWORD>(65536 / 32);
-    bool Test(WORD id) const { return (bits[id >> 5] >> (id & 31)) & 1; }
-    void Set(WORD id) { bits[id >> 5] |= DWORD(1) << (id & 31); }
+    static constexpr size_t kListed = 32;
+    std::vector<WORD> listed;
+    std::vector<DWORD> bits;
+    bool Test(WORD id) const {
+        if (!bits.empty()) return (bits[id >> 5] >> (id & 31)) & 1;
+        return std::find(listed.begin(), listed.end(), id) != listed.end();
+    }
+    void Set(WORD id) {
+        if (bits.empty() && listed.size() < kListed) {
+            listed.push_back(id);
+            return;
+        }
+        if (bits.empty()) {
+            bits.assign(65536 / 32, 0);
+            for (WORD l : listed) bits[l >> 5] |= DWORD(1) << (l & 31);
+        }
+        bits[id >> 5] |= DWORD(1) << (id & 31);
+    }
 };
 
 struct Walk {

@@ -63,6 +63,24 @@ TEST_F(SheetTreeWalkTest, VisitsEachReachableSheetOnceInMemberOrder) {
     EXPECT_EQ(none.text, "");
 }
 
+// A group of more members than a walk lists before it keeps a map: every
+// member is still reached once, one listed again and the group itself not.
+TEST_F(SheetTreeWalkTest, AGroupOfManyMembersReachesEachOnce) {
+    MakeSheet(store, 20, kSheetGroup);
+    std::string expected = "<20";
+    for (WORD s = 21; s < 61; ++s) {
+        MakeSheet(store, s);
+        AddMember(20, s);
+        expected += "<" + std::to_string(s);
+    }
+    AddMember(20, 21);
+    AddMember(20, 20);
+    AddMember(20, 60);
+    Trace t;
+    ASSERT_EQ(ForEachSheetInTreeOf(store, 20, Pre, nullptr, &t), 0);
+    EXPECT_EQ(t.text, expected);
+}
+
 TEST_F(SheetTreeWalkTest, PruningSkipsTheMembersButNotThePostCallbackOrTheSiblings) {
     Trace t;
     t.pruneAt = 2;

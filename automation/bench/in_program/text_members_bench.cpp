@@ -298,9 +298,7 @@ void BM_ConnectsOfAHundredConnectors(benchmark::State& state) {
     MembersSession* session = TheSession(state);
     if (!session) return;
     MembersSession& s = *session;
-    // Each Connects is made by the factory Shape.Connects calls: a Shape
-    // object of a connector cannot always be made here (its select request
-    // fails for most of them, see the report of this benchmark).
+    // Each Connects is made by the factory Shape.Connects calls.
     auto makeConnects = [&](WORD connector, VARIANT* out) {
         VariantInit(out);
         IDispatch* d = nullptr;

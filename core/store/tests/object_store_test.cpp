@@ -123,11 +123,18 @@ TEST_F(ContainerTest, StepVisitsUnorderedThenOrdered) {
         ReleaseBlock(&c, nullptr, 0);
     }
     std::string forward, backward;
+    std::vector<WORD> ids;  // in step order
     BlockRef* c = nullptr;
     ASSERT_EQ(OpenBlockStep(seq, &c, 0, kStepFirst), 0);
-    do forward += static_cast<char>(c->address[0]);
+    do forward += static_cast<char>(c->address[0]), ids.push_back(c->id);
     while (StepBlockRef(c, kStepNext) == 0);
     ReleaseBlock(&c, nullptr, 0);
+    // The directory gives each child's step position, with or without one left out.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ChildStepPosition(seq, ids[i], kNoId), static_cast<long>(i));
+        EXPECT_EQ(ChildStepPosition(seq, ids[i], ids[1]), static_cast<long>(i > 1 ? i - 1 : i));
+    }
+    EXPECT_EQ(ChildStepPosition(seq, 40, kNoId), -1);  // no such slot
     ASSERT_EQ(OpenBlockStep(seq, &c, 0, kStepLast), 0);
     do backward += static_cast<char>(c->address[0]);
     while (StepBlockRef(c, kStepPrevious) == 0);

@@ -230,6 +230,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             return 0;
         }
         rec.className = FoldName(cls->name.c_str());
+        rec.registeredName = cls->name;
         rec.proc = cls->wc.lpfnWndProc;
         rec.extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
         ++cls->windows;
@@ -712,13 +713,7 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
     if (!w) return 0;
-    std::string name = w->className;
-    {
-        ClassTable& t = Classes();
-        std::lock_guard<std::mutex> lock(t.mutex);
-        auto it = t.byName.find(w->className);
-        if (it != t.byName.end()) name = it->second.name;
-    }
+    const std::string& name = w->registeredName.empty() ? w->className : w->registeredName;
     const int n = std::min(static_cast<int>(name.size()), size - 1);
     std::memcpy(buffer, name.data(), static_cast<size_t>(n));
     buffer[n] = 0;

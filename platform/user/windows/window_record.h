@@ -15,6 +15,9 @@
 
 struct WindowRecord {
     std::string className;  // folded
+    // The class's name as registered: a class with windows cannot be
+    // unregistered, so it holds for the window's life.
+    std::string registeredName;
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
