@@ -461,4 +461,54 @@ TEST_F(AutomationClient, ACustomFieldReadsBackItsFormula) {
     VariantClear(&page);
 }
 
+// Window.Select changes what the drawing window has selected: a shape
+// alone (2), another added (3), one taken out (1), and one added after the
+// others are cleared (high byte 1).
+TEST_F(AutomationClient, WindowSelectChangesTheWindowsSelection) {
+    ASSERT_TRUE(MakeApplication());
+    VARIANT page, win, a, b, r;
+    ASSERT_EQ(CallMember(app, "ActivePage", DISPATCH_PROPERTYGET, {}, &page), S_OK);
+    ASSERT_EQ(CallMember(app, "ActiveWindow", DISPATCH_PROPERTYGET, {}, &win), S_OK);
+    ASSERT_EQ(win.vt, VT_DISPATCH);
+    auto r8 = [](double v) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_R8;
+        x.dblVal = v;
+        return x;
+    };
+    ASSERT_EQ(CallMember(page.pdispVal, "DrawRectangle", DISPATCH_METHOD, {r8(1), r8(1), r8(2), r8(2)}, &a), S_OK);
+    ASSERT_EQ(CallMember(page.pdispVal, "DrawRectangle", DISPATCH_METHOD, {r8(3), r8(1), r8(4), r8(2)}, &b), S_OK);
+    ASSERT_EQ(a.vt, VT_DISPATCH);
+    ASSERT_EQ(b.vt, VT_DISPATCH);
+    auto count = [&] {
+        VARIANT selection, n;
+        if (CallMember(win.pdispVal, "Selection", DISPATCH_PROPERTYGET, {}, &selection) != S_OK) return -1;
+        const HRESULT hr = CallMember(selection.pdispVal, "Count", DISPATCH_PROPERTYGET, {}, &n);
+        VariantClear(&selection);
+        return hr == S_OK ? static_cast<int>(n.vt == VT_I4 ? n.lVal : n.iVal) : -1;
+    };
+    ASSERT_EQ(CallMember(win.pdispVal, "DeselectAll", DISPATCH_METHOD, {}, &r), S_OK);
+    EXPECT_EQ(count(), 0);
+    struct Step {
+        VARIANT* shape;
+        SHORT action;
+        int selected;
+    } steps[] = {{&a, 2, 1}, {&b, 3, 2}, {&a, 1, 1}, {&a, 3, 2}, {&b, 0x0103, 1}};
+    for (const Step& step : steps) {
+        VARIANT shape;
+        VariantInit(&shape);
+        VariantCopy(&shape, step.shape);
+        WORD wCode = 0;
+        EXPECT_EQ(CallMember(win.pdispVal, "Select", DISPATCH_METHOD, {shape, I2(step.action)}, &r, &wCode), S_OK)
+            << wCode;
+        VariantClear(&shape);
+        EXPECT_EQ(count(), step.selected) << "after action " << step.action;
+    }
+    VariantClear(&a);
+    VariantClear(&b);
+    VariantClear(&win);
+    VariantClear(&page);
+}
+
 }  // namespace

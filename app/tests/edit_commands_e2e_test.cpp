@@ -674,8 +674,8 @@ TEST_F(FormatBarE2E, TheSizeButtonsStepTheSizeThroughTheList) {
     }
     Type({Ctrl('Z')});
     EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), size, 1e-9) << "one step undone";
+    // The undo gave the box its selection back.
     // From 60 pt (typed) the larger button changes nothing; from 6 pt the smaller.
-    Click(Pin(boxes[0]));
     for (const auto& [points, button] : {std::pair{60, kLarger}, {6, kSmaller}}) {
         user_input::ClickAt(user_input::Middle(sizes));
         Pump();

@@ -153,6 +153,16 @@ protected:
         Mouse(2, at);
         if (checkScreen) EXPECT_WHOLE_REPAINT("a click");
     }
+    // The shape selected by a click unless it is selected already (an undo
+    // gives back the selection its action had; a click on the one selected
+    // shape under the point would clear it).
+    void SelectByClick(WORD shape, POINT at) {
+        if (BlockRef* e = FindOutlineEntry(view->outlineCacheRef, shape)) {
+            ReleaseBlock(&e, nullptr, 0);
+            return;
+        }
+        Click(at);
+    }
     // A handle's window point from the outline cache of the selected shape.
     POINT Handle(WORD shape, int index) {
         BlockRef* e = FindOutlineEntry(view->outlineCacheRef, shape);
@@ -203,7 +213,7 @@ TEST_F(ShapeDrags, ACornerHandleResizesAroundTheOppositeCorner) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const std::vector<double> start = Cells(box);
-        Click(Window(start[0], start[1]));  // selects the box
+        SelectByClick(box, Window(start[0], start[1]));
         const POINT corner = Handle(box, kHandleUpperRight);
         if (r.shift) Key(VK_SHIFT, true);
         const double perInch = Window(1, 0).x - Window(0, 0).x;
@@ -279,7 +289,7 @@ TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarkedAndGlued) {
     for (bool onPoint : {false, true}) {
         SCOPED_TRACE(onPoint);
         const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
-        Click(Window(pin[0], pin[1]));  // selects the line
+        SelectByClick(line, Window(pin[0], pin[1]));
         const POINT from = Window(ends[2], ends[3]);
         const double left = b[0] - b[4], bottom = b[1] - b[5];
         const double fx = onPoint ? 0.75 : 0.4;
@@ -349,10 +359,8 @@ TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
         }
         view->glueFlags = k.glueFlags;
         const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
-        // Selected again after the previous case's Ctrl+Z, which cleared the
-        // selection with its outline entries (a stale entry drew the moved
-        // end's handle here).
-        Click(Window(pin[0], pin[1]));
+        // Selected after the previous case's Ctrl+Z gave the selection back.
+        SelectByClick(line, Window(pin[0], pin[1]));
         const POINT from = Window(ends[2], ends[3]);
         const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1] - b[5] + 0.6 * b[3]);
         Mouse(0, from);

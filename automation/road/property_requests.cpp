@@ -17,6 +17,7 @@
 #include "document/open/search_paths.h"
 #include "document/store/file_store.h"
 #include "formula/compile/formula_text.h"
+#include "model/services/shell_sheet_services.h"
 #include "model/shapes/selection_blocks.h"
 #include "ole/data_object.h"
 #include "ole/document_rendering.h"
@@ -210,7 +211,25 @@ WORD TakeSelection(WORD phase, Record r) {
         RequestContext window;
         window.window = ContextWindow(c);
         if (!ContextTarget(&window, &t)) return kErrReqNoTarget;
-        return CopyTarget(c, t);
+        if (WORD e = CopyTarget(c, t)) return e;
+        // The window's selection becomes the target's: a copy of its own.
+        ObjectHandle shown = 0;
+        SendObjectMessage(window.window, kMsgGetOperand, &shown);
+        BlockRef* given = static_cast<BlockRef*>(Handle32ToAddress(shown));
+        if (!SelectionHeaderOf(given)) return 0;
+        BlockRef* copy = nullptr;
+        if (CopySelectionTree(given, &copy) || !copy) return kErrReqNoTarget;
+        const ObjectHandle handle = AddressToHandle32(copy);
+        if (!handle) {
+            DeleteSelection(&copy);
+            return kErrReqNoTarget;
+        }
+        if (BlockRef* old = ContextSelection(c, false)) {
+            ReleaseHandle32(c->target.selection);
+            DeleteSelection(&old);
+        }
+        c->target.selection = handle;
+        return 0;
     }
     RequestContext* o = OtherSession(other);
     if (!o) return kErrReqUnknownSession;
@@ -233,7 +252,8 @@ WORD GiveSelection(WORD phase, Record r) {
         if (!ContextTarget(&window, &t) || t.document != c->target.document || t.kind != c->target.kind ||
             t.index != c->target.index || t.shapeIndex != c->target.shapeIndex)
             return kErrReqNoTarget;
-        ObjectHandle operand = c->target.object;
+        if (!ContextSelection(c, true)) return kErrReqNoTarget;
+        ObjectHandle operand = c->target.selection;
         return SendObjectMessage(window.window, kMsgShowOperand, &operand);
     }
     RequestContext* o = OtherSession(other);

@@ -12,6 +12,7 @@
 #include "drawwin/view/view_render.h"
 #include "platform/kernel/handles.h"
 #include "geometry/shapes/shape_walk.h"
+#include "model/services/shell_sheet_services.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/user/windows/painting.h"
 #include "shell/actions/action_context.h"
@@ -392,6 +393,48 @@ ErrorCode ResetSelection(DrawingViewRecord* view) {
     if (!e) AddressToHandle32(view->selectionRef);  // the handle the view answers, held with the selection
     if (!e) e = CreateBlock(view->viewStore, &view->outlineCacheRef, kOutlineCacheType, kNoId, kNoIndex);
     if (view->viewWindow) InvalidateRect(view->viewWindow, nullptr, TRUE);
+    RefreshBarsAtIdle();
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+namespace {
+
+// Deletes the text-range items (an edit's range) under the level, at any depth.
+void DropEditRanges(BlockRef* level) {
+    for (bool again = true; again;) {
+        again = false;
+        BlockRef* child = nullptr;
+        for (WORD step = OpenBlockStep(level, &child, 0, kStepFirst); step == 0; step = StepBlockRef(child, kStepNext)) {
+            if (child->type == kTextRangeItemType) {
+                DeleteBlock(child);
+                again = true;
+                break;
+            }
+            if (child->type == kSelectionItemType) DropEditRanges(child);
+        }
+        if (child) ReleaseBlock(&child, nullptr, 0);
+    }
+    ClearErrorTrace();
+}
+
+}  // namespace
+
+ErrorCode SetViewSelection(DrawingViewRecord* view, BlockRef* given) {
+    if (!HasView(view)) return Fail(kErrNoMessageView, __LINE__);
+    if (!SelectionHeaderOf(given)) return Fail(kErrNotASelection, __LINE__);
+    if (SameBlock(given, view->selectionRef)) return 0;
+    // The view keeps its own selection block (others hold its handle): it is
+    // emptied and takes the given one's items.
+    ClearSelection(view, 1);
+    ClearErrorTrace();
+    ErrorCode e = CopySelectionItems(given, view->selectionRef);
+    if (!e) {
+        DropEditRanges(view->selectionRef);
+        e = RecountSelection(view->selectionRef);
+    }
+    if (!e) e = RebuildOutlineCache(view);
+    if (e) ClearSelection(view, 1);
+    if (view->viewWindow) InvalidateRect(view->viewWindow, nullptr, FALSE);
     RefreshBarsAtIdle();
     return e ? Fail(e, __LINE__) : 0;
 }

@@ -45,3 +45,8 @@ ErrorCode RefreshSelectedShape(DrawingViewRecord* view, UINT notice, WORD shape)
 // for a click released without a drag.
 ErrorCode SelectConnectionPoint(DrawingViewRecord* view, int click);
 ErrorCode ResetSelection(DrawingViewRecord* view);
+// A recorded selection (a selection block) becomes the view's: its items
+// copied into the view's selection, their handles and outlines built. An
+// open text edit ends first, and an edit's range item goes with it. A
+// failure leaves the view's selection empty.
+ErrorCode SetViewSelection(DrawingViewRecord* view, BlockRef* given);

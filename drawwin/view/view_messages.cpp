@@ -34,6 +34,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/user/input/keyboard.h"
+#include "platform/kernel/handles.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/messages/messages.h"
@@ -267,6 +268,13 @@ WORD OnGetSelection(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+// 2153: a recorded selection (its handle) becomes the view's.
+WORD OnSetSelection(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    if (!view || !parameter) return PassToNextHandler(node, record, parameter);
+    return SetViewSelection(view, static_cast<BlockRef*>(Handle32ToAddress(*static_cast<DWORD*>(parameter))));
+}
+
 WORD OnGetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
@@ -497,6 +505,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(kMsgGetTargetRecord, kMsgGetTargetRecord, &OnGetTargetRecord),
     MapNode(kMsgShowTargetRecord, kMsgShowTargetRecord, &OnSetTargetRecord),
     MapNode(kMsgGetOperand, kMsgGetOperand, &OnGetSelection),
+    MapNode(kMsgShowOperand, kMsgShowOperand, &OnSetSelection),
     MapNode(2154, 2154, &OnGetSettings),
     MapNode(2155, 2155, &OnSetSettings),
     MapNode(kMsgRestoreOperandView, kMsgRestoreOperandView, &OnDeselectAllRequest),

@@ -1,5 +1,6 @@
 #include "model/services/shell_sheet_services.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -80,6 +81,22 @@ void DeleteSelectionCopy(ObjectHandle copy) {
     DeleteSelection(&ref);
 }
 
+ErrorCode CopySelectionItems(BlockRef* source, BlockRef* target) {
+    if (!SelectionHeaderOf(source) || !SelectionHeaderOf(target)) return ReportError(kErrNotASelection, nullptr, kLine + 5);
+    // The header's counters (not its owner words), then every item with what lies under it.
+    std::memcpy(target->address + offsetof(SelectionHeader, primary), source->address + offsetof(SelectionHeader, primary),
+                kSelectionHeaderSize - offsetof(SelectionHeader, primary));
+    ErrorCode e = 0;
+    BlockRef* child = nullptr;
+    for (WORD step = OpenBlockStep(source, &child, 0, kStepFirst); step == 0 && !e; step = StepBlockRef(child, kStepNext)) {
+        BlockRef* made = nullptr;
+        e = CopyBlock(target, &made, child, child->id, kAtEnd, nullptr);
+        if (made) ReleaseBlock(&made, nullptr, 0);
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    return e ? ReportError(e, nullptr, kLine + 7) : 0;
+}
+
 ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out) {
     *out = nullptr;
     const SelectionHeader* h = SelectionHeaderOf(source);
@@ -87,20 +104,9 @@ ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out) {
     BlockRef* copy = nullptr;
     if (ErrorCode e = CreateSelection(nullptr, &copy, SelectionStore(source), h->pageSheet))
         return ReportError(e, nullptr, kLine + 6);
-    // The header's counters, then every item with what lies under it.
-    std::memcpy(copy->address + sizeof(DWORD), source->address + sizeof(DWORD),
-                kSelectionHeaderSize - sizeof(DWORD));
-    ErrorCode e = 0;
-    BlockRef* child = nullptr;
-    for (WORD step = OpenBlockStep(source, &child, 0, kStepFirst); step == 0 && !e; step = StepBlockRef(child, kStepNext)) {
-        BlockRef* made = nullptr;
-        e = CopyBlock(copy, &made, child, child->id, kAtEnd, nullptr);
-        if (made) ReleaseBlock(&made, nullptr, 0);
-    }
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    if (e) {
+    if (ErrorCode e = CopySelectionItems(source, copy)) {
         DeleteSelection(&copy);
-        return ReportError(e, nullptr, kLine + 7);
+        return e;
     }
     *out = copy;
     return 0;

@@ -10,6 +10,9 @@
 
 // A selection with the same store and page and a copy of every item.
 ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out);
+// The source's items and counters copied into the target selection, which
+// keeps its owner (store and sheet); the target is taken as empty.
+ErrorCode CopySelectionItems(BlockRef* source, BlockRef* target);
 // The same for a selection known by its 32-bit handle: the copy gets one of
 // its own, which DeleteSelectionCopy gives back with the copy.
 ErrorCode CopySelectionHandle(DWORD selection, DWORD* copy);
