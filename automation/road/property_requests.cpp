@@ -252,8 +252,9 @@ WORD GiveSelection(WORD phase, Record r) {
         if (!ContextTarget(&window, &t) || t.document != c->target.document || t.kind != c->target.kind ||
             t.index != c->target.index || t.shapeIndex != c->target.shapeIndex)
             return kErrReqNoTarget;
-        if (!ContextSelection(c, true)) return kErrReqNoTarget;
-        ObjectHandle operand = c->target.selection;
+        // The target's selection, made when there is none yet; without one
+        // the window is given none and answers for itself.
+        ObjectHandle operand = ContextSelection(c, true) ? c->target.selection : 0;
         return SendObjectMessage(window.window, kMsgShowOperand, &operand);
     }
     RequestContext* o = OtherSession(other);

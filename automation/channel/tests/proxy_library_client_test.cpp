@@ -72,7 +72,12 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             kill(static_cast<pid_t>(copy), SIGKILL);
         }
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        // The program may still be ending after its entry went: wait for it
+        // (at most 5 s) before its folders are removed.
+        for (int i = 0; i < 100; ++i) {
+            const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+            if (ended < 0) break;  // no child left
+            if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (library_) FreeLibrary(library_);
         // The registry stays loaded for the process: later tests find no local server.
