@@ -20,7 +20,7 @@
 #include "sheet/sheet_cursor.h"
 #include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
-#include "stencil/stencil_window.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "model/structure/change_notices.h"
 #include "model/structure/sheet_structure.h"
 #include "shell/actions/undo.h"
-#include "stencil/master_blocks.h"
-#include "stencil/master_icons.h"
-#include "stencil/stencil_window.h"
+#include "stencil/masters/master_blocks.h"
+#include "stencil/icons/master_icons.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ole/shape_drag_drop.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/windows/window.h"
-#include "stencil/master_drag.h"
-#include "stencil/master_selection.h"
+#include "stencil/drag/master_drag.h"
+#include "stencil/masters/master_selection.h"
 
 namespace {
 

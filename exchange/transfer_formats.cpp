@@ -13,7 +13,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/documents/transfer_formats.h"
 #include "shell/actions/action_context.h"
-#include "stencil/stencil_window.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "shell/documents/transfer_formats.h"
-#include "stencil/master_drag.h"
+#include "stencil/drag/master_drag.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ole/drag_data_object.h"
 #include "platform/com/external_lock.h"
 #include "shell/actions/handler_chain.h"
-#include "stencil/master_drag_drop.h"
+#include "stencil/drag/master_drag_drop.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
 #include "shell/actions/handler_chain.h"
-#include "stencil/master_drag_drop.h"
-#include "stencil/stencil_window.h"
+#include "stencil/drag/master_drag_drop.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/windows/document_windows.h"
-#include "stencil/grid_layout.h"
-#include "stencil/icon_editor_window.h"
-#include "stencil/master_commands.h"
-#include "stencil/master_copies.h"
-#include "stencil/master_stamps.h"
-#include "stencil/stencil_commands.h"
-#include "stencil/stencil_window.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/icons/icon_editor_window.h"
+#include "stencil/masters/master_commands.h"
+#include "stencil/masters/master_copies.h"
+#include "stencil/masters/master_stamps.h"
+#include "stencil/views/stencil_commands.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

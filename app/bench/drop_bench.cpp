@@ -35,8 +35,8 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
-#include "stencil/grid_layout.h"
-#include "stencil/stencil_window.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

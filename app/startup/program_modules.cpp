@@ -28,7 +28,7 @@
 #include "app/startup/windows/frame_seams.h"
 #include "app/startup/windows/menu_seams.h"
 #include "app/startup/documents/merge_seams.h"
-#include "stencil/master_commit.h"
+#include "stencil/masters/master_commit.h"
 #include "stencil/stencil_links.h"
 #include "app/startup/drawing/page_seams.h"
 #include "app/startup/documents/save_seams.h"

@@ -36,10 +36,10 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "stencil/grid_layout.h"
-#include "stencil/icon_image.h"
-#include "stencil/master_icons.h"
-#include "stencil/stencil_window.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/icons/icon_image.h"
+#include "stencil/icons/master_icons.h"
+#include "stencil/views/stencil_window.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -59,10 +59,10 @@
 #include "tests/support/test_env.h"
 #include "tools/common/drawing_shapes.h"
 #include "shell/windows/document_windows.h"
-#include "stencil/grid_layout.h"
-#include "stencil/master_icons.h"
-#include "stencil/master_stamps.h"
-#include "stencil/stencil_window.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/icons/master_icons.h"
+#include "stencil/masters/master_stamps.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "shell/tracking/border_manager.h"
 #include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
-#include "stencil/docking_site.h"
+#include "stencil/docking/docking_site.h"
 #include "drawwin/view/view_window.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "platform/com/guid.h"
 #include "platform/oleaut/bstr.h"
 #include "shell/actions/action_queue.h"
-#include "stencil/master_commit.h"
-#include "stencil/master_copies.h"
-#include "stencil/master_stamps.h"
-#include "stencil/stencil_window.h"
+#include "stencil/masters/master_commit.h"
+#include "stencil/masters/master_copies.h"
+#include "stencil/masters/master_stamps.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_record.h"
 #include "sheet/tests/sheet_blocks.h"
-#include "stencil/master_commit.h"
+#include "stencil/masters/master_commit.h"
 
 namespace {
 using page_test::PageMasterTest;

@@ -27,8 +27,8 @@
 #include "render/render_start.h"
 #include "sheet/render_cache_list.h"
 #include "sheet/sheet_cursor.h"
-#include "stencil/grid_layout.h"
-#include "stencil/master_icons.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/icons/master_icons.h"
 #include "stencil/tests/grid_defaults.h"
 #include "tools/common/tool_engine.h"
 

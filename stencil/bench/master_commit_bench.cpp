@@ -31,9 +31,9 @@
 #include "model/shapes/group_refit.h"
 #include "model/structure/sheet_tree_walk.h"
 #include "stencil/bench/bench_stencil.h"
-#include "stencil/master_commit.h"
-#include "stencil/master_copies.h"
-#include "stencil/master_stamps.h"
+#include "stencil/masters/master_commit.h"
+#include "stencil/masters/master_copies.h"
+#include "stencil/masters/master_stamps.h"
 #include "platform/kernel/modules.h"
 #include "tools/common/tool_engine.h"
 

@@ -20,8 +20,8 @@
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "stencil/bench/bench_stencil.h"
-#include "stencil/stencil_paint.h"
-#include "stencil/stencil_window.h"
+#include "stencil/views/stencil_paint.h"
+#include "stencil/views/stencil_window.h"
 #include "tools/common/tool_engine.h"
 
 namespace {

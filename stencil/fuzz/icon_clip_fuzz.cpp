@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "stencil/icon_editor_pixels.h"
+#include "stencil/icons/icon_editor_pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

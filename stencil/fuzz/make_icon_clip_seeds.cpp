@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "stencil/icon_editor_pixels.h"
+#include "stencil/icons/icon_editor_pixels.h"
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";

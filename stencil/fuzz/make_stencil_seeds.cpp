@@ -13,8 +13,8 @@
 #include "document/store_target.h"
 #include "stencil/bench/bench_stencil.h"
 #include "stencil/fuzz/stencil_fuzz_setup.h"
-#include "stencil/icon_image.h"
-#include "stencil/master_icons.h"
+#include "stencil/icons/icon_image.h"
+#include "stencil/icons/master_icons.h"
 
 namespace {
 

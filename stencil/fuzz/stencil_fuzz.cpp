@@ -10,9 +10,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "stencil/fuzz/stencil_fuzz_setup.h"
-#include "stencil/grid_layout.h"
-#include "stencil/icon_image.h"
-#include "stencil/master_icons.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/icons/icon_image.h"
+#include "stencil/icons/master_icons.h"
 
 namespace {
 

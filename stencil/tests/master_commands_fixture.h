@@ -13,9 +13,9 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
-#include "stencil/master_commands.h"
-#include "stencil/master_properties.h"
-#include "stencil/stencil_window.h"
+#include "stencil/masters/master_commands.h"
+#include "stencil/masters/master_properties.h"
+#include "stencil/views/stencil_window.h"
 #include "stencil/tests/stencil_fixture.h"
 
 namespace stencil_test {

@@ -14,7 +14,7 @@
 #include "document/documents/master_record.h"
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/strings.h"
-#include "stencil/master_stamps.h"
+#include "stencil/masters/master_stamps.h"
 #include "stencil/tests/grid_defaults.h"
 
 namespace stencil_test {

@@ -20,8 +20,8 @@
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
 #include "sheet/sheet_cursor.h"
-#include "stencil/master_icons.h"
-#include "stencil/master_stamps.h"
+#include "stencil/icons/master_icons.h"
+#include "stencil/masters/master_stamps.h"
 #include "tools/common/drawing_shapes.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "render/render_links.h"
 #include "render/render_start.h"
 #include "sheet/sheet_cursor.h"
-#include "stencil/grid_layout.h"
-#include "stencil/master_blocks.h"
-#include "stencil/master_icons.h"
+#include "stencil/arrangement/grid_layout.h"
+#include "stencil/masters/master_blocks.h"
+#include "stencil/icons/master_icons.h"
 #include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"
 

@@ -53,8 +53,8 @@
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
 #include "document/documents/master_record.h"
-#include "stencil/master_copies.h"
-#include "stencil/master_stamps.h"
+#include "stencil/masters/master_copies.h"
+#include "stencil/masters/master_stamps.h"
 #include "stencil/stencil_links.h"
 #include "ui/app_palette.h"
 

@@ -5,7 +5,7 @@
 #include "ole/drop_target.h"
 #include "ole/shape_drag_drop.h"
 #include "shell/windows/document_windows.h"
-#include "stencil/master_drag_drop.h"
+#include "stencil/drag/master_drag_drop.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "ole/master_drag_drop.h"
 #include "platform/kernel/handles.h"
 #include "shell/module_table.h"
-#include "stencil/icon_editor_window.h"
-#include "stencil/master_drag_drop.h"
+#include "stencil/icons/icon_editor_window.h"
+#include "stencil/drag/master_drag_drop.h"
 #include "stencil/stencil_links.h"
-#include "stencil/stencil_window.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "shell/documents/document_open.h"
 #include "shell/tracking/floating_stencils.h"
 #include "shell/tracking/mouse_tracking.h"
-#include "stencil/docked_stencil_set.h"
-#include "stencil/docking_site.h"
-#include "stencil/docking_trackers.h"
+#include "stencil/docking/docked_stencil_set.h"
+#include "stencil/docking/docking_site.h"
+#include "stencil/docking/docking_trackers.h"
 #include "stencil/stencil_links.h"
-#include "stencil/stencil_window.h"
+#include "stencil/views/stencil_window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "shell/documents/document_open.h"
 #include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
-#include "stencil/workspace_stencils.h"
+#include "stencil/docking/workspace_stencils.h"
 
 namespace {
 
