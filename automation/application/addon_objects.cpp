@@ -139,29 +139,18 @@ HRESULT AddonResult(AutomationObject* o, WORD index, VARIANT* result) {
 
 MEMBER(GetItem) {
     AutomationObject* o = Base(object);
-    const VARIANT* v = (args[0].vt == (VT_VARIANT | VT_BYREF) && args[0].pvarVal) ? args[0].pvarVal : &args[0];
+    const VARIANT& v = ArgumentValue(args[0]);
     WORD index = kNoAddon;
-    if (v->vt == VT_BSTR || v->vt == (VT_BSTR | VT_BYREF)) {
-        const BSTR text = v->vt == VT_BSTR ? v->bstrVal : (v->pbstrVal ? *v->pbstrVal : nullptr);
+    BSTR text = nullptr;
+    if (ArgumentString(v, &text)) {
         std::string name;
-        if (text && text[0]) {
-            const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-            if (n > 0) {
-                name.resize(static_cast<size_t>(n));
-                WideCharToMultiByte(CP_ACP, 0, text, -1, name.data(), n, nullptr, nullptr);
-                name.resize(std::strlen(name.c_str()));
-            }
-        }
-        if (!name.empty()) index = FindByName(name.c_str());
-    } else {
-        VARIANT n;
-        VariantInit(&n);
-        if (SUCCEEDED(VariantChangeType(&n, const_cast<VARIANT*>(v), 0, VT_I2)) && n.iVal > 0)
-            WalkAddons([&](WORD i, WORD at) {
-                if (at != n.iVal) return false;
-                index = i;
-                return true;
-            });
+        if (AnsiOf(text, &name) && !name.empty()) index = FindByName(name.c_str());
+    } else if (const WORD position = ArgumentPosition(v)) {
+        WalkAddons([&](WORD i, WORD at) {
+            if (at != position) return false;
+            index = i;
+            return true;
+        });
     }
     if (index == kNoAddon) {
         EndWith(o, kErrAutoBadParameter);
@@ -240,7 +229,5 @@ static_assert(std::size(kAddonsMembers) == 5);
 
 }  // namespace
 
-const InterfaceTable kAddonTable = {&IID_PlexaAddon, "IPlexaAddon", kAddonMembers,
-                                    static_cast<UINT>(std::size(kAddonMembers)), 1, 0};
-const InterfaceTable kAddonsTable = {&IID_PlexaAddons, "IPlexaAddons", kAddonsMembers,
-                                     static_cast<UINT>(std::size(kAddonsMembers)), 1, 0};
+const InterfaceTable kAddonTable = MemberTable(&IID_PlexaAddon, "IPlexaAddon", kAddonMembers);
+const InterfaceTable kAddonsTable = MemberTable(&IID_PlexaAddons, "IPlexaAddons", kAddonsMembers);

@@ -85,10 +85,6 @@ bool SameNameNoCase(const char* a, const char* b) {
         if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
     return *a == *b;
 }
-void AnsiOf(BSTR text, char* out, int size) {
-    out[0] = 0;
-    if (text) WideToAnsiBuf(text, out, size);
-}
 
 // Raises the error and ends the member.
 HRESULT Fail(AutomationObject* o, WORD code) {
@@ -214,7 +210,7 @@ MEMBER(SaveWorkspaceAs) {
     (void)result;
     AutomationObject* o = Self(object);
     char name[kPathMax + 1] = {};
-    AnsiOf(args[0].bstrVal, name, sizeof name);
+    AnsiFieldCut(args[0].bstrVal, name, sizeof name);
     BYTE record[kWorkspaceSize] = {};
     char* path = reinterpret_cast<char*>(record + kWorkspacePath);
     const DWORD n = GetFullPathNameA(name, kPathMax, path, nullptr);
@@ -489,7 +485,7 @@ MEMBER(PutUserName) {
     SettingsRecord record;
     if (!record.Read(o)) return S_OK;
     char name[kUserNameMax] = {};
-    AnsiOf(args[0].bstrVal, name, sizeof name);
+    AnsiFieldCut(args[0].bstrVal, name, sizeof name);
     std::memcpy(record.bytes + kSettingsUserName, name, kUserNameMax);
     record.Write(o);
     return S_OK;
@@ -603,7 +599,7 @@ HRESULT GetCustomFile(void* object, VARIANT* result, bool menus) {
 HRESULT PutCustomFile(void* object, VARIANT* args, bool menus) {
     AutomationObject* o = Self(object);
     char name[kPathMax + 1] = {};
-    AnsiOf(args[0].bstrVal, name, sizeof name);
+    AnsiFieldCut(args[0].bstrVal, name, sizeof name);
     const bool inUse = CustomRoot(menus) != nullptr;
     if (!*name) {
         if (!inUse) return menus ? S_OK : Fail(o, kErrAutoQueueFailed);
@@ -755,8 +751,7 @@ static_assert(std::size(kMembers) == 68);
 
 }  // namespace
 
-const InterfaceTable kApplicationTable = {&IID_PlexaApplicationModel, "IPlexaApplication", kMembers,
-                                          static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kApplicationTable = MemberTable(&IID_PlexaApplicationModel, "IPlexaApplication", kMembers);
 
 AutomationApplication::AutomationApplication(IUnknown* outer)
     : AutomationObject(outer, &kApplicationTable, &IID_PlexaApplicationModel, kObjectTypeApplication) {}

@@ -446,7 +446,5 @@ static_assert(std::size(kWindowsMembers) == 7);
 
 }  // namespace
 
-const InterfaceTable kWindowTable = {&IID_PlexaWindow, "IPlexaWindow", kWindowMembers,
-                                     static_cast<UINT>(std::size(kWindowMembers)), 1, 0};
-const InterfaceTable kWindowsTable = {&IID_PlexaWindows, "IPlexaWindows", kWindowsMembers,
-                                      static_cast<UINT>(std::size(kWindowsMembers)), 1, 0};
+const InterfaceTable kWindowTable = MemberTable(&IID_PlexaWindow, "IPlexaWindow", kWindowMembers);
+const InterfaceTable kWindowsTable = MemberTable(&IID_PlexaWindows, "IPlexaWindows", kWindowsMembers);

@@ -1,10 +1,11 @@
 // What the members of the model's objects put into their results and take
 // from their text arguments: numbers, booleans, objects and texts as
-// VARIANTs, and a BSTR converted into a fixed ANSI field of a request
-// record, refused when it does not fit.
+// VARIANTs, a BSTR converted into a fixed ANSI field of a request record,
+// refused when it does not fit, and an Item's argument (a name or a position).
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "automation/base/automation_errors.h"
 #include "automation/base/automation_object.h"
@@ -80,6 +81,41 @@ inline bool AnsiFieldFits(BSTR text, char* field, int size) {
 inline void AnsiFieldCut(BSTR text, char* field, int size) {
     std::memset(field, 0, static_cast<size_t>(size));
     if (text) WideToAnsiBuf(text, field, size);
+}
+
+// A text's whole ANSI form: false when it cannot be converted. A null or
+// empty text is "".
+inline bool AnsiOf(const OLECHAR* text, std::string* out) {
+    out->clear();
+    if (!text || !*text) return true;
+    const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return false;
+    out->resize(static_cast<size_t>(n));
+    if (WideCharToMultiByte(CP_ACP, 0, text, -1, out->data(), n, nullptr, nullptr) <= 0) return false;
+    out->resize(std::strlen(out->c_str()));
+    return true;
+}
+
+// An argument as the caller meant it: what a VARIANT by reference points to.
+inline const VARIANT& ArgumentValue(const VARIANT& a) {
+    return a.vt == (VT_VARIANT | VT_BYREF) && a.pvarVal ? *a.pvarVal : a;
+}
+// Whether an argument is a string, by value or by reference; its text (null
+// for a null BSTR) into *text.
+inline bool ArgumentString(const VARIANT& a, BSTR* text) {
+    *text = nullptr;
+    if (a.vt == VT_BSTR) *text = a.bstrVal;
+    else if (a.vt == (VT_BSTR | VT_BYREF)) *text = a.pbstrVal ? *a.pbstrVal : nullptr;
+    else return false;
+    return true;
+}
+// The position from 1 that a number argument gives (an Item's index); 0
+// when it gives no number above 0.
+inline WORD ArgumentPosition(const VARIANT& a) {
+    VARIANT n;
+    VariantInit(&n);
+    if (FAILED(VariantChangeType(&n, const_cast<VARIANT*>(&a), 0, VT_I2)) || n.iVal <= 0) return 0;
+    return static_cast<WORD>(n.iVal);
 }
 
 // The members every object of the model has, for the member tables.

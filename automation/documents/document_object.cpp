@@ -639,8 +639,7 @@ bool SameDocument(AutomationObject* o, const void* key) {
 
 }  // namespace
 
-const InterfaceTable kDocumentTable = {&IID_PlexaDocument, "IPlexaDocument", kMembers,
-                                       static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kDocumentTable = MemberTable(&IID_PlexaDocument, "IPlexaDocument", kMembers);
 
 AutomationDocument::AutomationDocument(IUnknown* outer, DWORD document, DWORD objectType,
                                        const InterfaceTable* table, const IID* iid)

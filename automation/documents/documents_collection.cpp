@@ -72,8 +72,7 @@ static_assert(std::size(kMembers) == 9);
 
 }  // namespace
 
-const InterfaceTable kDocumentsTable = {&IID_PlexaDocuments, "IPlexaDocuments", kMembers,
-                                        static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kDocumentsTable = MemberTable(&IID_PlexaDocuments, "IPlexaDocuments", kMembers);
 
 AutomationDocuments::AutomationDocuments(IUnknown* outer)
     : AutomationObject(outer, &kDocumentsTable, &IID_PlexaDocuments, kObjectTypeDocuments) {}

@@ -235,28 +235,24 @@ MEMBER(GetFontItem) {
         o->EndMember(kErrAutoException);
         return ResultDispatch(result, nullptr);
     }
-    const VARIANT* v = (args[0].vt == (VT_VARIANT | VT_BYREF) && args[0].pvarVal) ? args[0].pvarVal : &args[0];
+    const VARIANT& v = ArgumentValue(args[0]);
     WORD id = 0;
     bool found = false;
-    if (v->vt == VT_BSTR || v->vt == (VT_BSTR | VT_BYREF)) {
-        const BSTR text = v->vt == VT_BSTR ? v->bstrVal : (v->pbstrVal ? *v->pbstrVal : nullptr);
-        char name[256] = {};
-        AnsiFieldCut(text, name, sizeof name);
-        if (name[0])
+    BSTR text = nullptr;
+    if (ArgumentString(v, &text)) {
+        std::string name;
+        if (AnsiOf(text, &name) && !name.empty())
             found = WalkFonts(table, [&](const FontEntry& f, WORD) {
-                if (lstrcmpiA(f.name.c_str(), name) != 0) return false;
+                if (lstrcmpiA(f.name.c_str(), name.c_str()) != 0) return false;
                 id = f.id;
                 return true;
             });
-    } else {
-        VARIANT n;
-        VariantInit(&n);
-        if (SUCCEEDED(VariantChangeType(&n, const_cast<VARIANT*>(v), 0, VT_I2)) && n.iVal > 0)
-            found = WalkFonts(table, [&](const FontEntry& f, WORD at) {
-                if (at != n.iVal) return false;
-                id = f.id;
-                return true;
-            });
+    } else if (const WORD position = ArgumentPosition(v)) {
+        found = WalkFonts(table, [&](const FontEntry& f, WORD at) {
+            if (at != position) return false;
+            id = f.id;
+            return true;
+        });
     }
     if (!found) {
         o->EndMember(kErrAutoBadParameter);
@@ -426,11 +422,7 @@ static_assert(std::size(kColorsMembers) == 6);
 
 }  // namespace
 
-const InterfaceTable kFontTable = {&IID_PlexaFont, "IPlexaFont", kFontMembers,
-                                   static_cast<UINT>(std::size(kFontMembers)), 1, 0};
-const InterfaceTable kFontsTable = {&IID_PlexaFonts, "IPlexaFonts", kFontsMembers,
-                                    static_cast<UINT>(std::size(kFontsMembers)), 1, 0};
-const InterfaceTable kColorTable = {&IID_PlexaColor, "IPlexaColor", kColorMembers,
-                                    static_cast<UINT>(std::size(kColorMembers)), 1, 0};
-const InterfaceTable kColorsTable = {&IID_PlexaColors, "IPlexaColors", kColorsMembers,
-                                     static_cast<UINT>(std::size(kColorsMembers)), 1, 0};
+const InterfaceTable kFontTable = MemberTable(&IID_PlexaFont, "IPlexaFont", kFontMembers);
+const InterfaceTable kFontsTable = MemberTable(&IID_PlexaFonts, "IPlexaFonts", kFontsMembers);
+const InterfaceTable kColorTable = MemberTable(&IID_PlexaColor, "IPlexaColor", kColorMembers);
+const InterfaceTable kColorsTable = MemberTable(&IID_PlexaColors, "IPlexaColors", kColorsMembers);

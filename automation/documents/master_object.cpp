@@ -199,8 +199,7 @@ bool IsEditCopy(BlockRef* master) {
 
 }  // namespace
 
-const InterfaceTable kMasterTable = {&IID_PlexaMaster, "IPlexaMaster", kMembers,
-                                     static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kMasterTable = MemberTable(&IID_PlexaMaster, "IPlexaMaster", kMembers);
 
 AutomationMaster::AutomationMaster(const ObjectReference& reference, IUnknown* outer)
     : PageMasterObjectBase(reference, outer, &kMasterTable, &IID_PlexaMaster, kObjectTypeMaster) {}

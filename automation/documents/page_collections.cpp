@@ -112,10 +112,8 @@ bool ShowsPageOf(DocWindowRecord* w, DocumentRecord* document) {
 
 }  // namespace
 
-const InterfaceTable kMastersTable = {&IID_PlexaMasters, "IPlexaMasters", kMastersMembers,
-                                      static_cast<UINT>(std::size(kMastersMembers)), 1, 0};
-const InterfaceTable kPagesTable = {&IID_PlexaPages, "IPlexaPages", kPagesMembers,
-                                    static_cast<UINT>(std::size(kPagesMembers)), 1, 0};
+const InterfaceTable kMastersTable = MemberTable(&IID_PlexaMasters, "IPlexaMasters", kMastersMembers);
+const InterfaceTable kPagesTable = MemberTable(&IID_PlexaPages, "IPlexaPages", kPagesMembers);
 
 AutomationPartList::AutomationPartList(IUnknown* outer, DWORD document, WORD partKind, DWORD objectType,
                                        const InterfaceTable* table, const IID* iid)

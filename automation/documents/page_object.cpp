@@ -157,8 +157,7 @@ bool SamePage(AutomationObject* object, const void* key) {
 
 }  // namespace
 
-const InterfaceTable kPageTable = {&IID_PlexaPage, "IPlexaPage", kMembers, static_cast<UINT>(std::size(kMembers)), 1,
-                                   0};
+const InterfaceTable kPageTable = MemberTable(&IID_PlexaPage, "IPlexaPage", kMembers);
 
 AutomationPage::AutomationPage(const ObjectReference& reference, IUnknown* outer)
     : PageMasterObjectBase(reference, outer, &kPageTable, &IID_PlexaPage, kObjectTypePage) {}

@@ -348,22 +348,17 @@ MEMBER(GetCount) {
 // The index of the style a position (from 1) or name gives.
 WORD ResolveItem(StylesObject* o, const VARIANT& which, WORD* index) {
     *index = kNone;
-    const VARIANT* v = (which.vt == (VT_VARIANT | VT_BYREF) && which.pvarVal) ? which.pvarVal : &which;
-    if (v->vt == VT_BSTR || v->vt == (VT_BSTR | VT_BYREF)) {
-        const BSTR text = v->vt == VT_BSTR ? v->bstrVal : (v->pbstrVal ? *v->pbstrVal : nullptr);
-        if (!text) return kErrAutoBadContainerIndex;
-        const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        if (n <= 0) return kErrAutoBadContainerIndex;
-        std::vector<char> name(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_ACP, 0, text, -1, name.data(), n, nullptr, nullptr);
-        return FindStyleByName(o, o->Document(), name.data(), index);
+    const VARIANT& v = ArgumentValue(which);
+    BSTR text = nullptr;
+    if (ArgumentString(v, &text)) {
+        std::string name;
+        if (!text || !AnsiOf(text, &name)) return kErrAutoBadContainerIndex;
+        return FindStyleByName(o, o->Document(), name.c_str(), index);
     }
-    VARIANT n;
-    VariantInit(&n);
-    if (FAILED(VariantChangeType(&n, const_cast<VARIANT*>(v), 0, VT_I2)) || n.iVal <= 0)
-        return kErrAutoBadContainerIndex;
+    const WORD position = ArgumentPosition(v);
+    if (!position) return kErrAutoBadContainerIndex;
     BYTE record[kPositionSize] = {};
-    PutRecordWord(record + 6, static_cast<WORD>(n.iVal - 1));
+    PutRecordWord(record + 6, static_cast<WORD>(position - 1));
     PutReference(record + 8, StylesReference(o->Document()));
     if (WORD e = o->SendRequest(kReqShapePosition, kKindRun, record, sizeof record)) return e;
     *index = RecordWord(record + 24);
@@ -487,7 +482,5 @@ static_assert(std::size(kStylesMembers) == 9);
 
 }  // namespace
 
-const InterfaceTable kStyleTable = {&IID_PlexaStyle, "IPlexaStyle", kStyleMembers,
-                                    static_cast<UINT>(std::size(kStyleMembers)), 1, 0};
-const InterfaceTable kStylesTable = {&IID_PlexaStyles, "IPlexaStyles", kStylesMembers,
-                                     static_cast<UINT>(std::size(kStylesMembers)), 1, 0};
+const InterfaceTable kStyleTable = MemberTable(&IID_PlexaStyle, "IPlexaStyle", kStyleMembers);
+const InterfaceTable kStylesTable = MemberTable(&IID_PlexaStyles, "IPlexaStyles", kStylesMembers);

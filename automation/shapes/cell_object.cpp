@@ -763,8 +763,7 @@ static_assert(std::size(kMembers) == 35);
 
 }  // namespace
 
-const InterfaceTable kCellTable = {&IID_PlexaCell, "IPlexaCell", kMembers, static_cast<UINT>(std::size(kMembers)),
-                                   1, 0};
+const InterfaceTable kCellTable = MemberTable(&IID_PlexaCell, "IPlexaCell", kMembers);
 
 CellObject::CellObject(IUnknown* outer, const ObjectReference& reference, BYTE section, WORD row, BYTE column)
     : DocumentContentObject(outer, &kCellTable, &IID_PlexaCell, kObjectTypeCell), reference_(reference) {

@@ -238,20 +238,9 @@ AutomationObject* ObjectOfInterface(IUnknown* unknown) {
 // The text an argument gives: a string, a Chars object's range or a
 // Shape's whole text; 1211 for anything else.
 WORD TextOfArgument(const VARIANT& value, std::string* out) {
-    const VARIANT* v = (value.vt == (VT_VARIANT | VT_BYREF) && value.pvarVal) ? value.pvarVal : &value;
-    if (v->vt == VT_BSTR || v->vt == (VT_BSTR | VT_BYREF)) {
-        const BSTR text = v->vt == VT_BSTR ? v->bstrVal : (v->pbstrVal ? *v->pbstrVal : nullptr);
-        std::string ansi;
-        if (text && text[0]) {
-            const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-            if (n <= 0) return kErrAutoNoMemory;
-            ansi.resize(static_cast<size_t>(n));
-            WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), n, nullptr, nullptr);
-            ansi.resize(std::strlen(ansi.c_str()));
-        }
-        *out = ansi;
-        return 0;
-    }
+    const VARIANT* v = &ArgumentValue(value);
+    BSTR text = nullptr;
+    if (ArgumentString(*v, &text)) return AnsiOf(text, out) ? WORD{0} : WORD{kErrAutoNoMemory};
     if (v->vt != VT_DISPATCH && v->vt != (VT_DISPATCH | VT_BYREF)) return kErrAutoBadParameter;
     IDispatch* d = v->vt == VT_DISPATCH ? v->pdispVal : (v->ppdispVal ? *v->ppdispVal : nullptr);
     AutomationObject* source = ObjectOfInterface(d);
@@ -579,5 +568,4 @@ static_assert(std::size(kMembers) == 31);
 
 }  // namespace
 
-const InterfaceTable kCharsTable = {&IID_PlexaChars, "IPlexaChars", kMembers, static_cast<UINT>(std::size(kMembers)),
-                                    1, 0};
+const InterfaceTable kCharsTable = MemberTable(&IID_PlexaChars, "IPlexaChars", kMembers);

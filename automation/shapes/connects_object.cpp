@@ -271,7 +271,5 @@ static_assert(std::size(kConnectsMembers) == 7);
 
 }  // namespace
 
-const InterfaceTable kConnectTable = {&IID_PlexaConnect, "IPlexaConnect", kConnectMembers,
-                                      static_cast<UINT>(std::size(kConnectMembers)), 1, 0};
-const InterfaceTable kConnectsTable = {&IID_PlexaConnects, "IPlexaConnects", kConnectsMembers,
-                                       static_cast<UINT>(std::size(kConnectsMembers)), 1, 0};
+const InterfaceTable kConnectTable = MemberTable(&IID_PlexaConnect, "IPlexaConnect", kConnectMembers);
+const InterfaceTable kConnectsTable = MemberTable(&IID_PlexaConnects, "IPlexaConnects", kConnectsMembers);

@@ -387,9 +387,9 @@ MEMBER(GetCount) {
 
 MEMBER(GetItem) {
     LayersObject* o = Layers(object);
-    const VARIANT* v = (args[0].vt == (VT_VARIANT | VT_BYREF) && args[0].pvarVal) ? args[0].pvarVal : &args[0];
-    if (v->vt == VT_BSTR || v->vt == (VT_BSTR | VT_BYREF)) {
-        const BSTR text = v->vt == VT_BSTR ? v->bstrVal : (v->pbstrVal ? *v->pbstrVal : nullptr);
+    const VARIANT& v = ArgumentValue(args[0]);
+    BSTR text = nullptr;
+    if (ArgumentString(v, &text)) {
         const std::string name = NameOf(text);
         if (name.empty()) {
             o->EndMember(kErrAutoBadParameter);
@@ -398,11 +398,9 @@ MEMBER(GetItem) {
         // An absent name fails as the Layer's making does.
         return LayerResult(o, o->Page(), name, result, o->HasLayer(name));
     }
-    VARIANT index;
-    VariantInit(&index);
-    const bool number = SUCCEEDED(VariantChangeType(&index, const_cast<VARIANT*>(v), 0, VT_I2)) && index.iVal > 0;
+    const WORD position = ArgumentPosition(v);
     std::string name;
-    if (!number || !LayerNameAt(o->Page(), static_cast<WORD>(index.iVal - 1), &name)) {
+    if (!position || !LayerNameAt(o->Page(), static_cast<WORD>(position - 1), &name)) {
         o->EndMember(kErrAutoBadParameter);
         return ResultDispatch(result, nullptr);
     }
@@ -479,7 +477,5 @@ static_assert(std::size(kLayersMembers) == 11);
 
 }  // namespace
 
-const InterfaceTable kLayerTable = {&IID_PlexaLayer, "IPlexaLayer", kLayerMembers,
-                                    static_cast<UINT>(std::size(kLayerMembers)), 1, 0};
-const InterfaceTable kLayersTable = {&IID_PlexaLayers, "IPlexaLayers", kLayersMembers,
-                                     static_cast<UINT>(std::size(kLayersMembers)), 1, 0};
+const InterfaceTable kLayerTable = MemberTable(&IID_PlexaLayer, "IPlexaLayer", kLayerMembers);
+const InterfaceTable kLayersTable = MemberTable(&IID_PlexaLayers, "IPlexaLayers", kLayersMembers);

@@ -124,13 +124,10 @@ HRESULT Containing(void* object, VARIANT* result, WORD kind) {
     ResultDispatch(result, made);
     return EndWith(o, e);
 }
-MEMBER(GetContainingPage) {
+template <WORD kKind>
+MEMBER(GetContaining) {
     (void)args;
-    return Containing(object, result, kContainerPage);
-}
-MEMBER(GetContainingMaster) {
-    (void)args;
-    return Containing(object, result, kContainerMaster);
+    return Containing(object, result, kKind);
 }
 
 MEMBER(GetContainingShape) {
@@ -334,8 +331,8 @@ const MemberEntry kMembers[] = {
     {"Count", 4, kGet, NONE, VT_I2, &GetCount},
     {"Export", 5, kCall, ONE(kFileName), VT_VOID, &Export},
     {"Document", 6, kGet, NONE, VT_DISPATCH, &GetDocumentMember},
-    {"ContainingPage", 7, kGet, NONE, VT_DISPATCH, &GetContainingPage},
-    {"ContainingMaster", 8, kGet, NONE, VT_DISPATCH, &GetContainingMaster},
+    {"ContainingPage", 7, kGet, NONE, VT_DISPATCH, &GetContaining<kContainerPage>},
+    {"ContainingMaster", 8, kGet, NONE, VT_DISPATCH, &GetContaining<kContainerMaster>},
     {"ContainingShape", 9, kGet, NONE, VT_DISPATCH, &GetContainingShape},
     {"BringForward", 10, kCall, NONE, VT_VOID, &BringForward},
     {"BringToFront", 11, kCall, NONE, VT_VOID, &BringToFront},
@@ -386,8 +383,7 @@ static_assert(std::size(kMembers) == 50);
 
 }  // namespace
 
-const InterfaceTable kSelectionTable = {&IID_PlexaSelection, "IPlexaSelection", kMembers,
-                                        static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kSelectionTable = MemberTable(&IID_PlexaSelection, "IPlexaSelection", kMembers);
 
 bool SelectedShapeAt(BlockRef* selection, int index, WORD* shapeId) {
     *shapeId = 0xFFFF;

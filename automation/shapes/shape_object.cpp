@@ -59,16 +59,6 @@ HRESULT ResultUnknown(VARIANT* r, IUnknown* u) {
     r->punkVal = u;
     return S_OK;
 }
-bool AnsiOf(const OLECHAR* text, std::string* out) {
-    out->clear();
-    if (!text || !*text) return true;
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return false;
-    out->resize(static_cast<size_t>(n));
-    if (WideCharToMultiByte(CP_ACP, 0, text, -1, out->data(), n, nullptr, nullptr) <= 0) return false;
-    out->resize(std::strlen(out->c_str()));
-    return true;
-}
 
 }  // namespace shape_members
 
@@ -936,5 +926,4 @@ static_assert(std::size(kMembers) == 103);
 
 }  // namespace
 
-const InterfaceTable kShapeTable = {&IID_PlexaShape, "IPlexaShape", kMembers, static_cast<UINT>(std::size(kMembers)),
-                                    1, 0};
+const InterfaceTable kShapeTable = MemberTable(&IID_PlexaShape, "IPlexaShape", kMembers);

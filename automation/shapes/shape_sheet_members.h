@@ -18,9 +18,6 @@ namespace shape_members {
 ShapeObject* Self(void* object);
 
 HRESULT ResultUnknown(VARIANT* result, IUnknown* value);
-// The ANSI form of a text of any length (null: empty); false when it cannot
-// be converted.
-bool AnsiOf(const OLECHAR* text, std::string* out);
 
 // A user row's position (sections 242 and 243; 0xFFFE the last) as its
 // stored row, and back; other sections keep the number. 0xFFFF for none.

@@ -117,13 +117,10 @@ HRESULT Containing(void* object, VARIANT* result, WORD kind) {
     ResultDispatch(result, made);
     return EndWith(Self(object), e);
 }
-MEMBER(GetContainingPage) {
+template <WORD kKind>
+MEMBER(GetContaining) {
     (void)args;
-    return Containing(object, result, kContainerPage);
-}
-MEMBER(GetContainingMaster) {
-    (void)args;
-    return Containing(object, result, kContainerMaster);
+    return Containing(object, result, kKind);
 }
 
 // The group whose shapes these are, or the page's or master's own sheet.
@@ -157,8 +154,8 @@ const MemberEntry kMembers[] = {
     {"ObjectType", 2, kGet, nullptr, 0, VT_I2, &GetObjectType},
     {"Application", 3, kGet, nullptr, 0, VT_DISPATCH, &MemberApplication},
     {"Document", 4, kGet, nullptr, 0, VT_DISPATCH, &GetDocumentMember},
-    {"ContainingPage", 5, kGet, nullptr, 0, VT_DISPATCH, &GetContainingPage},
-    {"ContainingMaster", 6, kGet, nullptr, 0, VT_DISPATCH, &GetContainingMaster},
+    {"ContainingPage", 5, kGet, nullptr, 0, VT_DISPATCH, &GetContaining<kContainerPage>},
+    {"ContainingMaster", 6, kGet, nullptr, 0, VT_DISPATCH, &GetContaining<kContainerMaster>},
     {"ContainingShape", 7, kGet, nullptr, 0, VT_DISPATCH, &GetContainingShape},
     {"CenterDrawing", 8, kCall, nullptr, 0, VT_VOID, &CenterDrawing},
     {"Stat", 9, kGet, nullptr, 0, VT_I2, &MemberStat},
@@ -173,8 +170,7 @@ bool IsShapesOf(AutomationObject* o, const void* key) {
 
 }  // namespace
 
-const InterfaceTable kShapesTable = {&IID_PlexaShapes, "IPlexaShapes", kMembers,
-                                     static_cast<UINT>(std::size(kMembers)), 1, 0};
+const InterfaceTable kShapesTable = MemberTable(&IID_PlexaShapes, "IPlexaShapes", kMembers);
 
 ShapesObject::ShapesObject(IUnknown* outer, const ObjectReference& reference)
     : DocumentContentObject(outer, &kShapesTable, &IID_PlexaShapes, kObjectTypeShapes), reference_(reference) {

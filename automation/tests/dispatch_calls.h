@@ -15,32 +15,29 @@
 
 namespace dispatch_calls {
 
-inline VARIANT I2(SHORT v) {
+// A VARIANT of one type, its value still to set.
+inline VARIANT Typed(VARTYPE type) {
     VARIANT x;
     VariantInit(&x);
-    x.vt = VT_I2;
+    x.vt = type;
+    return x;
+}
+inline VARIANT I2(SHORT v) {
+    VARIANT x = Typed(VT_I2);
     x.iVal = v;
     return x;
 }
 inline VARIANT I4(LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I4;
+    VARIANT x = Typed(VT_I4);
     x.lVal = v;
     return x;
 }
 inline VARIANT R8(double v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_R8;
+    VARIANT x = Typed(VT_R8);
     x.dblVal = v;
     return x;
 }
-inline VARIANT Empty() {
-    VARIANT x;
-    VariantInit(&x);
-    return x;
-}
+inline VARIANT Empty() { return Typed(VT_EMPTY); }
 
 inline DISPID IdOf(IDispatch* d, const char* name) {
     std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);

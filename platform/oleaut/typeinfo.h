@@ -198,6 +198,12 @@ struct InterfaceTable {
     WORD minorVersion;
 };
 
+// A version 1.0 table over an array of members.
+template <size_t N>
+constexpr InterfaceTable MemberTable(const IID* iid, const char* name, const MemberEntry (&members)[N]) {
+    return {iid, name, members, static_cast<UINT>(N), 1, 0};
+}
+
 struct TypeLibTable {
     const GUID* libid;
     const char* name;
