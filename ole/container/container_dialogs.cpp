@@ -115,11 +115,14 @@ ErrorCode MakeLocalObjectCopy(BlockRef* sheet, WORD groupId, WORD shapeId, Clien
     std::vector<BYTE> bytes;
     if (!e) {
         STATSTG st{};
-        reader->bytes.Stat(&st, STATFLAG_NONAME);
-        bytes.resize(static_cast<size_t>(st.cbSize.QuadPart));
+        if (FAILED(reader->bytes.Stat(&st, STATFLAG_NONAME))) e = kErrBadDisk;
+        if (!e) bytes.resize(static_cast<size_t>(st.cbSize.QuadPart));
         ULONG got = 0;
         ULARGE_INTEGER at{};
-        if (!bytes.empty() && FAILED(reader->bytes.ReadAt(at, bytes.data(), static_cast<ULONG>(bytes.size()), &got)))
+        // A short read would make a cut copy: only the whole is copied.
+        if (!e && !bytes.empty() &&
+            (FAILED(reader->bytes.ReadAt(at, bytes.data(), static_cast<ULONG>(bytes.size()), &got)) ||
+             got != bytes.size()))
             e = kErrBadDisk;
     }
     CloseObjectBytes(&reader->bytes);
@@ -132,7 +135,9 @@ ErrorCode MakeLocalObjectCopy(BlockRef* sheet, WORD groupId, WORD shapeId, Clien
     if (!e && !bytes.empty()) {
         ULONG written = 0;
         ULARGE_INTEGER at{};
-        if (FAILED(reader->bytes.WriteAt(at, bytes.data(), static_cast<ULONG>(bytes.size()), &written))) e = kErrDiskFull;
+        if (FAILED(reader->bytes.WriteAt(at, bytes.data(), static_cast<ULONG>(bytes.size()), &written)) ||
+            written != bytes.size())
+            e = kErrDiskFull;
     }
     CloseObjectBytes(&reader->bytes);
     reader->Release();

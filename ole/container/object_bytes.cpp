@@ -118,7 +118,9 @@ HRESULT ObjectBytes::MakePages(WORD from, WORD to) {
 HRESULT ObjectBytes::WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* written) {
     if (written) *written = 0;
     if (!pv) return E_INVALIDARG;
-    if (!IsBoundRef(data_)) return S_OK;
+    // Without data nothing can be kept: refused, as a read is, so that the
+    // storage above does not take its bytes for written.
+    if (!IsBoundRef(data_)) return STG_E_ACCESSDENIED;
     if (!Fits(offset.QuadPart, cb)) return STG_E_INVALIDPARAMETER;
     PagedDataHeader* h = Header();
     if (!h) return STG_E_ACCESSDENIED;
@@ -153,7 +155,7 @@ HRESULT ObjectBytes::WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, UL
 }
 
 HRESULT ObjectBytes::SetSize(ULARGE_INTEGER cb) {
-    if (!IsBoundRef(data_)) return S_OK;
+    if (!IsBoundRef(data_)) return STG_E_ACCESSDENIED;
     if (cb.QuadPart > kLimit) return STG_E_INVALIDPARAMETER;
     PagedDataHeader* h = Header();
     if (!h) return STG_E_ACCESSDENIED;
@@ -178,7 +180,8 @@ HRESULT ObjectBytes::SetSize(ULARGE_INTEGER cb) {
 }
 
 HRESULT ObjectBytes::Stat(STATSTG* out, DWORD flags) {
-    if (!out || !IsBoundRef(data_)) return S_OK;
+    if (!out) return STG_E_INVALIDPOINTER;
+    if (!IsBoundRef(data_)) return STG_E_ACCESSDENIED;  // the record stays as it was
     std::memset(out, 0, sizeof *out);
     if (flags == STATFLAG_DEFAULT) {
         std::u16string name(reinterpret_cast<const char16_t*>(site_->itemName));

@@ -98,12 +98,25 @@ public:
         if (outer) return CLASS_E_NOAGGREGATION;
         return RequestObject(link_, kFrameCreateInstance, clsid_, riid, out);
     }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+    // A lock keeps the connection, and with it the program serving it, past
+    // the class object's release.
+    STDMETHODIMP LockServer(BOOL lock) override {
+        if (lock) {
+            link_->AddRef();
+            ++locks_;
+            return S_OK;
+        }
+        if (!locks_) return E_UNEXPECTED;
+        --locks_;
+        link_->Release();
+        return S_OK;
+    }
 
 private:
     ChannelLink* link_;
     CLSID clsid_;
     ULONG refs_ = 1;
+    ULONG locks_ = 0;
 };
 
 // The program the registry names as the class's local server: its value

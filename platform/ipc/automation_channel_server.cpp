@@ -32,9 +32,11 @@ struct Inbox {
     int fd = -1;
     std::mutex lock;
     std::condition_variable ready;
+    std::condition_variable room;  // a body was taken, or the connection closes
     std::deque<std::vector<BYTE>> bodies;
     ChannelReadOutcome end = kChannelRead;  // how reading ended, once it has
     bool ended = false;
+    bool closing = false;
     std::thread reader;
 };
 
@@ -72,8 +74,17 @@ void Signal() {
     if (post) PostMessageA(g_notify, g_message, 0, 0);
 }
 
+// Frames read ahead of the serving thread, at most: past them the reader
+// waits, and the peer's writes block, so that a flood cannot grow memory.
+constexpr size_t kInboxFrames = 16;
+
 void ReadLoop(std::shared_ptr<Inbox> inbox) {
     for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(inbox->lock);
+            inbox->room.wait(hold, [&] { return inbox->bodies.size() < kInboxFrames || inbox->closing; });
+            if (inbox->closing) return;
+        }
         std::vector<BYTE> body;
         const ChannelReadOutcome o = ReadChannelBody(inbox->fd, &body, -1);
         {
@@ -120,6 +131,7 @@ public:
                     inbox_->bodies.pop_front();
                 }
             }
+            inbox_->room.notify_one();
             if (overlong) {
                 Refuse(kChannelBadLength, "frame length out of range");
             } else if (body.empty()) {
@@ -141,9 +153,15 @@ protected:
         if (inbox_->bodies.empty()) return inbox_->end;
         *body = std::move(inbox_->bodies.front());
         inbox_->bodies.pop_front();
+        inbox_->room.notify_one();
         return kChannelRead;
     }
     void CloseSocket() override {
+        {
+            std::lock_guard<std::mutex> hold(inbox_->lock);
+            inbox_->closing = true;
+        }
+        inbox_->room.notify_all();
         shutdown(inbox_->fd, SHUT_RDWR);
         if (inbox_->reader.joinable()) inbox_->reader.join();
         close(inbox_->fd);

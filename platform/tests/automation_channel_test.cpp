@@ -4,12 +4,14 @@
 // "retry later", a cut client, released handles, a second copy taking over
 // and peers that break the protocol.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,21 @@ TEST(AutomationChannelWire, FramesReadBackAsWritten) {
     ASSERT_EQ(ReadChannelFrame(eb.data(), eb.size(), &back), 0);
     EXPECT_EQ(back.wCode, 4159);
     EXPECT_EQ(back.description, "disabled");
+}
+
+// The in-place check refuses what the strict conversion refuses, no more.
+TEST(AutomationChannelWire, TheTextCheckAgreesWithTheConversion) {
+    const char* const texts[] = {
+        "", "plain", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",  // overlong
+        "\xED\xA0\x80", "\xED\xBF\xBF",                                            // surrogates
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF",                          // past the last
+        "\xC3", "\xE2\x82", "a\x80b", "\xC3\x28",                                   // cut or broken
+    };
+    for (const char* t : texts) {
+        std::u16string wide;
+        EXPECT_EQ(IsValidUtf8(t), Utf8ToWide(t, &wide)) << ::testing::PrintToString(std::string(t));
+    }
 }
 
 TEST(AutomationChannelWire, DamagedFramesAreRefusedForTheirFault) {
@@ -152,11 +169,11 @@ public:
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         static const char* const kNames[] = {"", "Version", "Add", "Fail", "CallBack", "Pid", "Quit",
-                                             "PutOff", "Self", "Same", "Echo", "Children", "MakeChild"};
+                                             "PutOff", "Self", "Same", "Echo", "Children", "MakeChild", "Wait"};
         HRESULT hr = S_OK;
         for (UINT i = 0; i < count; ++i) {
             ids[i] = DISPID_UNKNOWN;
-            for (int k = 1; k < 13; ++k) {
+            for (int k = 1; k < 14; ++k) {
                 size_t n = 0;
                 while (kNames[k][n] && names[i][n] == static_cast<OLECHAR>(kNames[k][n])) ++n;
                 if (!kNames[k][n] && !names[i][n]) ids[i] = k;
@@ -202,6 +219,7 @@ public:
         case 10: return VariantCopy(result, &arg(0));
         case 11: result->vt = VT_I4, result->lVal = g_children; return S_OK;
         case 12: result->vt = VT_DISPATCH, result->pdispVal = new Served(true); return S_OK;
+        case 13: std::this_thread::sleep_for(std::chrono::milliseconds(arg(0).lVal)); return S_OK;
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
@@ -535,6 +553,41 @@ TEST_F(AutomationChannel, ASecondCopyTakesOverAndTheFirstLeavesItsEntry) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_EQ(Active(), nullptr);
+}
+
+// While the program is busy with a call, a peer that floods it with frames
+// is held back by its own writes, not queued without end.
+TEST_F(AutomationChannel, AFloodWaitsOnItsWritesWhileTheProgramIsBusy) {
+    const pid_t pid = Serve(Serves::kActive);
+    const int fd = Raw(pid);
+    ASSERT_GE(fd, 0);
+    const DWORD app = RawActive(fd);
+    ASSERT_NE(app, 0u);
+    ChannelValue ms;
+    ms.vt = VT_I4;
+    ms.integer = 2000;
+    WriteChannelBytes(fd, WriteChannelFrame(InvokeFrame(app, 13, {ms})));
+    // Forty frames of a MiB each, as fast as the socket takes them.
+    std::vector<BYTE> frame(4 + 1000000, 0);
+    const size_t body = frame.size() - 4;
+    for (int i = 0; i < 4; ++i) frame[i] = BYTE(body >> (8 * i));
+    frame[4] = kFrameNames;
+    const size_t all = 40 * frame.size();
+    size_t sent = 0;
+    while (sent < all) {
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, 400) <= 0) break;  // the program has stopped reading
+        const size_t at = sent % frame.size();
+        const ssize_t n = send(fd, frame.data() + at, frame.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) sent += static_cast<size_t>(n);
+        else if (errno != EAGAIN) break;
+    }
+    EXPECT_LT(sent, 24 * frame.size());
+    close(fd);
+    // The program goes on serving others.
+    IDispatch* other = Active();
+    ASSERT_NE(other, nullptr);
+    other->Release();
 }
 
 TEST_F(AutomationChannel, BadFramesGetOneErrorAnswerAndTheConnectionCloses) {

@@ -100,17 +100,18 @@ TEST_F(ObjectBytesTest, RefusesWhatDoesNotFitThirtyTwoBits) {
     EXPECT_EQ(o.bytes.WriteAt(At(0), nullptr, 16, &n), E_INVALIDARG);
 }
 
-TEST_F(ObjectBytesTest, WithoutDataWritesNothingAndStatLeavesTheRecord) {
+// Without data every access is refused: nothing is taken for written.
+TEST_F(ObjectBytesTest, WithoutDataEveryAccessIsRefused) {
     BytesOwner o(document, kPartPage, kShape);
     BYTE buf[4] = {1, 2, 3, 4};
     ULONG n = 7;
-    EXPECT_EQ(o.bytes.WriteAt(At(0), buf, 4, &n), S_OK);
+    EXPECT_EQ(o.bytes.WriteAt(At(0), buf, 4, &n), STG_E_ACCESSDENIED);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(o.bytes.ReadAt(At(0), buf, 4, &n), STG_E_ACCESSDENIED);
-    EXPECT_EQ(o.bytes.SetSize(At(100)), S_OK);
+    EXPECT_EQ(o.bytes.SetSize(At(100)), STG_E_ACCESSDENIED);
     STATSTG st;
     std::memset(&st, 0xCD, sizeof st);
-    EXPECT_EQ(o.bytes.Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(o.bytes.Stat(&st, STATFLAG_DEFAULT), STG_E_ACCESSDENIED);
     EXPECT_EQ(st.type, 0xCDCDCDCDu);
 }
 
