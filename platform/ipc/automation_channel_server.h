@@ -26,12 +26,15 @@ WORD AutomationChannelStart(HWND notify, UINT message);
 // Ends every connection (what their peers held is released), closes the
 // socket and removes this copy's entries.
 void AutomationChannelStop();
-bool AutomationChannelIsListening();
 // Serves the frames that wait (on the posted message).
 void AutomationChannelServePending();
-// Waits at most timeoutMs for frames and serves them; false when none came.
+
+// For servers without a message loop (the tests' own) and for the
+// benchmark's checks, not the program's road: waits at most timeoutMs for
+// frames and serves them (false when none came); whether the socket
+// listens; the open connections.
 bool AutomationChannelServe(int timeoutMs);
-// The open connections.
+bool AutomationChannelIsListening();
 int AutomationChannelConnections();
 
 // How long this copy waits for a client's answer to a call back before it
