@@ -63,7 +63,7 @@ struct Locked {
 };
 
 HGLOBAL GlobalWithBytes(const BYTE* bytes, size_t size) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);  // every byte is copied in
     if (!h) return 0;
     Locked l(h);
     if (!l.p) {
@@ -278,12 +278,20 @@ HMETAFILE EnhToWinMetafile(HGLOBAL metafilePict) {
     return HandleKindOf(handle) == HandleKind::MetaFile && GetMetaFileBitsEx(handle, 0, nullptr) ? handle : 0;
 }
 
+// The bits go straight into the global: a picture's metafile can hold tens
+// of megabytes, and a copy between would cost a pass and fresh pages.
 HGLOBAL CopyMetafileBits(HMETAFILE metafile) {
     const UINT size = metafile ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
     if (!size) return 0;
-    std::vector<BYTE> bytes(size);
-    if (GetMetaFileBitsEx(metafile, size, bytes.data()) != size) return 0;
-    return GlobalWithBytes(bytes.data(), size);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* to = h ? GlobalLock(h) : nullptr;
+    const bool copied = to && GetMetaFileBitsEx(metafile, size, to) == size;
+    if (to) GlobalUnlock(h);
+    if (!copied) {
+        if (h) GlobalFree(h);
+        return 0;
+    }
+    return h;
 }
 
 HGLOBAL MetafileToGlobal(HMETAFILE metafile) {

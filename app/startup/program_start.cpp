@@ -20,6 +20,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/system.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user/windows/backend.h"
@@ -156,6 +157,7 @@ WORD NoteFloatingPointFault(int subcode) {
 
 void PrepareProgram(HINSTANCE instance, HINSTANCE previous) {
     InitApplicationObject();  // made once: WinMain's first call has made it already
+    KeepLargeBlocksInHeap();
     SetErrorMode(SEM_FAILCRITICALERRORS);
     InstallSessionEndSignals();
     rsvd_appcb.PrevInstance = previous;

@@ -1,5 +1,6 @@
 #include "platform/kernel/memory.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
@@ -435,4 +436,9 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     info->dwProcessorType = 586;
     info->dwAllocationGranularity = kAllocationGranularity;
     info->wProcessorLevel = 5;
+}
+
+void KeepLargeBlocksInHeap() {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }

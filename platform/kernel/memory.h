@@ -109,3 +109,10 @@ struct SYSTEM_INFO {
     WORD wProcessorRevision;
 };
 void GetSystemInfo(SYSTEM_INFO* info);
+
+// The process's heap keeps blocks of up to 256 MiB and up to 64 MiB of what
+// is freed at its top, instead of mapping each large block afresh: a
+// picture's decoded image, its bitmap and its metafile (tens of megabytes
+// each) otherwise cost a page fault every 4 KiB at every import and paint.
+// Called once at the program's start.
+void KeepLargeBlocksInHeap();
