@@ -24,6 +24,7 @@
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
 #include "document/documents/document_record.h"
+#include "ole/objects/document_object.h"
 #include "platform/com/hresult.h"
 #include "platform/kernel/modules.h"
 #include "platform/oleaut/bstr.h"
@@ -522,4 +523,37 @@ TEST_F(DocumentsByAutomation, AMasterDroppedIsAnInstanceWhereItWasPutAndGluesToW
     EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &code), S_OK) << code;
     RunDeferredActions();
     document->Release();
+}
+
+// The document object of an open drawing, asked for IDispatch (as a client
+// that bound the drawing's moniker asks it), answers the Automation Document
+// of that drawing, made inside it: one identity with the document object.
+TEST_F(DocumentsByAutomation, ADocumentObjectAnswersItsAutomationDocument) {
+    IDispatch* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    IUnknown* object = DocumentObjectOfRecord(FirstDocument());
+    ASSERT_NE(object, nullptr);
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    ASSERT_NE(dispatch, nullptr);
+    VARIANT r;
+    ASSERT_EQ(Call(dispatch, "Name", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "by_automation.pxd");
+    VariantClear(&r);
+    IUnknown* identity = nullptr;
+    IUnknown* own = nullptr;
+    ASSERT_EQ(dispatch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&own)), S_OK);
+    EXPECT_EQ(identity, own) << "the Document answers for the document object";
+    identity->Release();
+    own->Release();
+    IDispatch* again = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, dispatch) << "made once";
+    again->Release();
+    dispatch->Release();
+    WORD wCode = 0;
+    EXPECT_EQ(Call(opened, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    RunDeferredActions();
+    opened->Release();
 }
