@@ -172,15 +172,16 @@ UnitSplit SplitIntoUnitParts(double value, BYTE code, WORD precision, WORD flags
         if (s.parts[1] <= 0.000000001) s.parts[1] = 0;
         if (s.parts[2] <= 0.000000001) s.parts[2] = 0;
     }
-    double half = 0.5 * std::pow(10.0, -static_cast<double>(precision));
     double tolerance = 0;
     bool snap = (flags & kFmtFractions) != 0;
     if (snap) {
         precision = std::min<WORD>(precision, 3);
         static const double kTolerance[4] = {0.000000000000005, 1.0 / 18, 1.0 / 198, 1.0 / 250};
         tolerance = kTolerance[precision];
-        half = 0.5 * std::pow(10.0, -static_cast<double>(precision));
     }
+    // Half of the last place carries a part into the one above it: only a
+    // unit of several parts has one above.
+    const double half = s.count > 1 ? 0.5 * std::pow(10.0, -static_cast<double>(precision)) : 0;
     if (s.count == 3) {
         if (snap) s.parts[2] = SnapToWhole(s.parts[2], tolerance);
         if (half + s.parts[2] >= s.subUnits) {

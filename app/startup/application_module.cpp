@@ -7,6 +7,7 @@
 #include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "core/store/block_types.h"
 #include "formula/events/formula_engine_module.h"
 #include "platform/ipc/instance_channel.h"
@@ -154,8 +155,23 @@ WORD StoreTypes(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// Step 2001: the free pool of references, which spares the heap the very
+// frequent opens and releases; step 2018 frees it once the modules after
+// this one have given their references back.
+WORD MakeReferencePool(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (WORD e = CreateBlockRefPool()) return Failed(e, __LINE__);
+    return PassToNextHandler(node, record, parameter);
+}
+WORD FreeReferencePool(HandlerNode* node, MessageRecord* record, void* parameter) {
+    const WORD e = PassToNextHandler(node, record, parameter);
+    FreeBlockRefPool();
+    return e;
+}
+
 const MessageMapEntry kObjectStoreMap[] = {
+    MapNode(kMsgStartupAfterModules, kMsgStartupAfterModules, &MakeReferencePool),
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &StoreTypes),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &FreeReferencePool),
     MapEnd(),
 };
 

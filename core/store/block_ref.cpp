@@ -1,5 +1,7 @@
 #include "core/store/block_ref.h"
 
+#include <algorithm>
+
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 
@@ -150,6 +152,10 @@ WORD FreeBlockRef(BlockRef* ref, BlockRef** outParent) {
     if (parent) UnlinkChild(parent, ref);
     UnlinkLive(ref);
     if (outParent) *outParent = parent;
+    // A reference given back twice goes to the pool once, as the heap frees
+    // a block once: the pool must never hand one reference to two takers.
+    if (g_pool && std::find(g_pool->spare, g_pool->spare + g_pool->count, ref) != g_pool->spare + g_pool->count)
+        return 0;
     if (g_pool && g_pool->count < kBlockRefPoolSize) {
         g_pool->spare[g_pool->count++] = ref;
     } else {

@@ -255,6 +255,16 @@ void WideToAnsiBuf(const WCHAR* text, char* buffer, int length) {
     if (!buffer || length <= 0) return;
     buffer[0] = 0;
     if (!text || !text[0]) return;
+    // Plain ASCII is itself in every code page: copied as it stands, cut to
+    // the buffer as the conversion below cuts it.
+    int ascii = 0;
+    while (text[ascii] && text[ascii] < 0x80) ++ascii;
+    if (!text[ascii]) {
+        const int n = ascii < length ? ascii : length - 1;
+        for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>(text[i]);
+        buffer[n] = 0;
+        return;
+    }
     int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) return;
     if (needed <= length) {

@@ -42,6 +42,27 @@ TEST(BlockTypes, RegistrationRulesAndChecks) {
     EXPECT_EQ(CheckBlockType(399), 2111);
 }
 
+// The pool recycles released references; one given back twice (the heap
+// frees a block once) is handed to one taker only.
+TEST(BlockRefPool, RecyclesReleasedReferencesAndTakesADoubleReleaseOnce) {
+    StopObjectStore();  // an empty pool of its own
+    ASSERT_EQ(StartObjectStore(), 0);
+    BlockRef* a = nullptr;
+    ASSERT_EQ(NewBlockRef(nullptr, &a, 0), 0);
+    EXPECT_EQ(FreeBlockRef(a, nullptr), 0);
+    EXPECT_EQ(BlockRefPoolCount(), 1u);
+    EXPECT_EQ(FreeBlockRef(a, nullptr), 0);
+    EXPECT_EQ(BlockRefPoolCount(), 1u) << "a second release adds nothing";
+    BlockRef* b = nullptr;
+    BlockRef* c = nullptr;
+    ASSERT_EQ(NewBlockRef(nullptr, &b, 0), 0);
+    ASSERT_EQ(NewBlockRef(nullptr, &c, 0), 0);
+    EXPECT_EQ(b, a) << "the released reference is taken again";
+    EXPECT_NE(c, b);
+    FreeBlockRef(b, nullptr);
+    FreeBlockRef(c, nullptr);
+}
+
 TEST(Layouts, DirectoryEntryGoldenBytes) {
     DirectoryEntry e{0x0146, 0x45, 0x07, 0x11223344u, 0x55667788u, 0x000000FFu};
     const BYTE golden[16] = {0x46, 0x01, 0x45, 0x07, 0x44, 0x33, 0x22, 0x11,

@@ -203,6 +203,13 @@ TEST(TextHelpers, WideConversionsRoundTrip) {
     EXPECT_STREQ(narrow, "Ca");
     WideToAnsiBuf(nullptr, narrow, 3);
     EXPECT_STREQ(narrow, "");
+    // Plain ASCII the same way: cut to fit, or whole with its end.
+    const WCHAR ascii[] = {'L', 'a', 'y', 0};
+    WideToAnsiBuf(ascii, narrow, 3);
+    EXPECT_STREQ(narrow, "La");
+    char fits[4];
+    WideToAnsiBuf(ascii, fits, 4);
+    EXPECT_STREQ(fits, "Lay");
     EXPECT_EQ(WideToAnsiAlloc(nullptr), nullptr);
 
     BSTR b = AnsiToBstr(text);
