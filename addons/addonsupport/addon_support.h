@@ -38,6 +38,10 @@ WORD ShowAddonAbout(WORD sessionId, WORD number, HMODULE module);
 // 3 when the host refused.
 int HostMessageBox(WORD sessionId, HMODULE module, LPCSTR caption, WORD style, WORD textCode, LPCSTR text);
 
+// A file beside the add-on library (its help file): the library's path,
+// lower-cased, with its file name replaced.
+std::string AddonFolderFile(HMODULE module, const char* fileName);
+
 // --- sessions and windows -------------------------------------------------
 struct SessionRecord {
     AddonRequest request;
