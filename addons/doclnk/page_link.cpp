@@ -184,10 +184,8 @@ void FillPageList(HWND dialog, int control, const ApplicationHolder& app) {
     }
 }
 
-bool InitPageLinkDialog(HWND dialog) {
-    LinkContext* c = CurrentLink();
-    ApplicationHolder app;
-    if (!c || GetRunningApplication(&app) != 2) return false;
+// The first selected shape becomes the link's source; false when none is.
+bool TakeSelectedShape(LinkContext* c, const ApplicationHolder& app) {
     if (!c->sourceShape.Get()) {
         WindowHolder window;
         SelectionHolder selection;
@@ -198,6 +196,13 @@ bool InitPageLinkDialog(HWND dialog) {
             return false;
         }
     }
+    return true;
+}
+
+bool InitPageLinkDialog(HWND dialog) {
+    LinkContext* c = CurrentLink();
+    ApplicationHolder app;
+    if (!c || GetRunningApplication(&app) != 2 || !TakeSelectedShape(c, app)) return false;
     if (c->mode == kMakeDepartment) {
         SetDlgItemTextA(dialog, kPageLabel, "Department Name:");
         SetWindowTextA(dialog, "Make Department");
@@ -291,6 +296,11 @@ void RunPageLink(HWND appWindow, const char* arguments, int mode) {
     if (GetRunningApplication(&app) == 2) {
         context.appWindow = GetAppWindow(app);
         if (!context.appWindow) context.appWindow = appWindow;
+        // The selection is the drawing window's: taken before the dialog is the active window.
+        if (!TakeSelectedShape(&context, app)) {
+            CurrentLink() = nullptr;
+            return;
+        }
         const INT_PTR result = DialogBoxParamA(AddonModule(), MAKEINTRESOURCEA(kPageLinkDialog), context.appWindow,
                                                &DeptBldrDlgProc, 0);
         const bool ok = result == IDOK && CompletePageLink();
