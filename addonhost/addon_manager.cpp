@@ -226,6 +226,12 @@ WORD NextInWalk(WORD after, bool first, bool startupOnly, bool excludeHidden, bo
     return InvalidAddonIndex;
 }
 
+// A command bound to an add-on records nothing of its own: the add-on's
+// requests are the program's actions, each recorded and undone as it comes,
+// which a recorded action around them would refuse.
+constexpr CommandProperties kAddonCommandProperties = {kLevelOperand, kParamNone, {0, 0, 0, 0, 0},
+                                                       kPropRecorded | kPropNoUndo};
+
 WORD AddonCommandHandler(ActionContext* context, void* parameter) {
     WORD index = GetAddonOfCommand(context->commandId);
     if (context->phase == kPhaseEnable) {
@@ -510,7 +516,10 @@ WORD SetAddonCommand(WORD command, WORD index, bool install) {
     bool present = it != m.commands.end() && it->first == command;
     if (index == InvalidAddonIndex) {
         if (present) m.commands.erase(it);
-        if (install) SetCommandHandler(command, nullptr);
+        if (install) {
+            SetCommandHandler(command, nullptr);
+            SetCommandPropertyRecord(command, nullptr);
+        }
         return 0;
     }
     if (!IsValidAddonIndex(index)) return kErrAddonStore;
@@ -520,6 +529,7 @@ WORD SetAddonCommand(WORD command, WORD index, bool install) {
         m.commands.erase(it);
         return kErrAddonUnknownCommand;
     }
+    if (install) SetCommandPropertyRecord(command, &kAddonCommandProperties);
     return 0;
 }
 

@@ -5,6 +5,9 @@
 // shown by the host, the progress dialog, and text helpers.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "addonhost/addon_protocol.h"
 #include "platform/user/dialogs/dialogs.h"
 
@@ -34,6 +37,10 @@ WORD ShowAddonAbout(WORD sessionId, WORD number, HMODULE module);
 // caption and text: a pointer, or a string id below 0x10000. The button, or
 // 3 when the host refused.
 int HostMessageBox(WORD sessionId, HMODULE module, LPCSTR caption, WORD style, WORD textCode, LPCSTR text);
+
+// A file beside the add-on library (its help file): the library's path,
+// lower-cased, with its file name replaced.
+std::string AddonFolderFile(HMODULE module, const char* fileName);
 
 // --- sessions and windows -------------------------------------------------
 struct SessionRecord {
@@ -112,3 +119,9 @@ void CopyFitting(char* buffer, const char* text, int* room, WORD* mark);
 int FindListItem(const char* word, const char* list, char separator = ';');
 const char* GetListItem(int n, const char* list, char separator, int* length);
 char* TrimBlanks(char* text);
+// Outside text made a formula string literal: enclosed in double quotes, each
+// inner double quote doubled, so a cell takes it as text and never as formula.
+std::string FormulaStringLiteral(std::string_view text);
+// Whether text already is one whole string literal: quoted at both ends, every
+// quote inside doubled.
+bool IsFormulaStringLiteral(std::string_view text);

@@ -19,6 +19,9 @@ struct AppEntryServices {
     void (*ReleaseApplication)(void* application);
 };
 void SetAppEntryServices(const AppEntryServices* services);
+// The entry object of the program's proxies, made in process by its class
+// ({00021A03-...}): the Application comes back as an IApplicationProxy.
+const AppEntryServices* ProxyEntryServices();
 
 constexpr DWORD kAppEntryVersion = 0x00020003;
 

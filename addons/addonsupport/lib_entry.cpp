@@ -138,3 +138,14 @@ int HostMessageBox(WORD sessionId, HMODULE module, LPCSTR caption, WORD style, W
     if (!g_callback || g_callback(HOSTCB_MESSAGE_BOX, sessionId, &box) != 0) return 3;
     return static_cast<int>(box.result);
 }
+
+std::string AddonFolderFile(HMODULE module, const char* fileName) {
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(module, path, sizeof path);
+    std::string folder = path;
+    for (char& c : folder)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const size_t slash = folder.find_last_of("\\/");
+    folder.erase(slash == std::string::npos ? 0 : slash + 1);
+    return folder + (fileName ? fileName : "");
+}

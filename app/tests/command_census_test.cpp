@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "addonhost/addon_manager.h"
 #include "app/startup/message_loop.h"
 #include "app/startup/waiting_services.h"
 #include "app/tests/scripted_drawing.h"
@@ -26,6 +27,8 @@
 #include "platform/user/dialogs/dialogs.h"
 #include "controlbars/bar_records.h"
 #include "platform/kernel/memory.h"
+#include "core/files/control_text_fields.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/input/input.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/menus/accelerators.h"
@@ -34,6 +37,7 @@
 #include "shell/commands/window_kind_commands.h"
 #include "shell/menus/menu_services.h"
 #include "uiobjects/bar_set_table.h"
+#include "uiobjects/ui_sources.h"
 #include "uiobjects/ui_builds.h"
 
 namespace {
@@ -136,6 +140,26 @@ struct Item {
 
 class CommandCensus : public started_drawing::StartedDrawing {
 protected:
+    // The program as installed: the delivered add-ons in the program
+    // folder's add-on folder serve their commands.
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "add-ons").c_str(), &addons_);
+        saved_ = rsvd_appcb.AddonsPath ? rsvd_appcb.AddonsPath : "";
+        ASSERT_EQ(SetAppString(APPCB_OFFSET(AddonsPath), addons_.c_str()), 0);
+        ScanAddonFolders(rsvd_appcb.AddonsPath, 0, true);
+        ClearCommandAvailability();
+        ApplyMenuChanges();
+    }
+    void TearDown() override {
+        SetAppString(APPCB_OFFSET(AddonsPath), saved_.c_str());
+        StartedDrawing::TearDown();
+        ClearCommandAvailability();
+    }
+    std::string addons_;
+    std::string saved_;  // the setting as it was, written back at the end
+
     // Every item of every built menu set, its popups' states set as when
     // they open on the drawing window.
     std::vector<Item> MenuItems() {
@@ -245,7 +269,12 @@ TEST_F(CommandCensus, EveryItemRunsTheCommandItsCaptionNames) {
     for (const DialogCommand& d : kDialogCommands)
         if (d.dialog != 1484 && d.dialog != 1351 && !(d.body && Waiting(d.body)))
             EXPECT_TRUE(inMenus(d.dialog)) << d.dialog << " " << Name(d.dialog);
-    for (WORD id : kLookedFor) EXPECT_TRUE(inMenus(id)) << id << " " << Name(id);
+    // With add-ons found, Run Add-on's item is the list of them (each item
+    // one of 1090's ids).
+    const auto inMenusAsList = [&](WORD id) {
+        return std::any_of(menus.begin(), menus.end(), [id](const Item& i) { return NormalizeCommandId(i.id) == id; });
+    };
+    for (WORD id : kLookedFor) EXPECT_TRUE(inMenus(id) || inMenusAsList(id)) << id << " " << Name(id);
     for (WORD tool : kTools)
         EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [tool](const Item& i) { return i.set == 2 && i.id == tool; }))
             << tool << " " << Name(tool);
