@@ -29,7 +29,6 @@ const WaitingSlot kWaiting[] = {
     // given; the stencil windows make theirs when they open.
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
-    {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
     {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
@@ -57,7 +56,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 3, "NextLink", "Notes fields"},
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
-    {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
@@ -80,14 +78,10 @@ const WaitingSlot kWaiting[] = {
 
 // By id.
 const WaitingCommand kWaitingCommands[] = {
-    {1031, "Insert Object", "OLE"},
     {1247, "Lotus Notes Fields (add a link)", "Notes fields"},
     {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
-    {1302, "Edit Links", "OLE"},
-    {1303, "Insert Object", "OLE"},
     {1313, "Custom Properties", "data exchange"},
     {1336, "Shape Report", "data exchange"},
-    {1440, "Convert", "OLE"},
     {1491, "Open in PLEXA", "OLE"},
 };
 
