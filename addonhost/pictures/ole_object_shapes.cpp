@@ -270,10 +270,14 @@ ErrorCode RunVerb(ActionContext* context, LONG verb, const char* name) {
 
 // ---- 1440
 
-ErrorCode ApplyConvert(ActionContext* context, const ConvertRecord* r) {
+ErrorCode ApplyConvert(ActionContext* context, const ConvertRecord* record) {
     BlockRef* store = nullptr;
     WORD shape = 0, group = 0;
-    if (!r || !SelectedObjectShape(context, &store, &shape, &group)) return Fail(kErrNoSiteObject, __LINE__);
+    if (!record || !SelectedObjectShape(context, &store, &shape, &group)) return Fail(kErrNoSiteObject, __LINE__);
+    // The packed record's class read out whole.
+    CLSID newClass{};
+    std::memcpy(&newClass, reinterpret_cast<const BYTE*>(record) + offsetof(ConvertRecord, newClass), sizeof newClass);
+    const ConvertRecord* r = record;
     ErrorCode e = 0;
     ClientSite* site = LoadWorkedSite(context, store, shape, group, &e);
     if (!site) return e ? Fail(e, __LINE__) : 0;
@@ -285,12 +289,12 @@ ErrorCode ApplyConvert(ActionContext* context, const ConvertRecord* r) {
     const DWORD aspect = site->GetDrawAspect();
     HRESULT hr = S_OK;
     bool classChanged = false, changed = false;
-    if ((r->resultFlags & CF_SELECTCONVERTTO) && !(r->newClass == current)) {
-        hr = site->ConvertObjectTo(r->newClass);
+    if ((r->resultFlags & CF_SELECTCONVERTTO) && !(newClass == current)) {
+        hr = site->ConvertObjectTo(newClass);
         classChanged = changed = SUCCEEDED(hr);
     } else if (r->resultFlags & CF_SELECTACTIVATEAS) {
         const char* type = static_cast<const char*>(Handle32ToAddress(r->userType));
-        hr = site->ActivateObjectAs(current, type ? type : userType, r->newClass);
+        hr = site->ActivateObjectAs(current, type ? type : userType, newClass);
         classChanged = changed = SUCCEEDED(hr);
     }
     CoTaskMemFree(userType);

@@ -158,6 +158,51 @@ TEST_F(OleObjectsByInput, InsertObjectMakesTheServersObjectOnTheScreenAndItsVerb
     EXPECT_WHOLE_REPAINT("the object after the redo");
 }
 
+TEST_F(OleObjectsByInput, ConvertShowsTheObjectAsAnIconAndBack) {
+    Idle();
+    InsertObject([](HWND d) { ChooseLine(d, "Test Sketch"); });
+    const std::vector<WORD> objects = ObjectShapes();
+    ASSERT_FALSE(objects.empty());
+    const WORD shape = objects.back();
+    Idle();
+    const POINT at = Screen(Pin(shape));
+    ASSERT_EQ(ScreenPixel(at), kRed);
+    // Edit > Sketch Object > Convert...: Display As Icon, OK.
+    auto convert = [this](bool icon) {
+        std::string type;
+        bool checked = !icon;
+        MenuKeys(script, 'E', {'O', 'C'}, [&, icon] {
+            WhenOpen(script, "Convert", [&, icon](HWND d) {
+                char text[128] = {};
+                GetDlgItemTextA(d, ole_ui::kCurrentType, text, sizeof text);
+                type = text;
+                checked = IsDlgButtonChecked(d, ole_ui::kConvertIcon) == BST_CHECKED;
+                if (checked != icon) ClickControl(d, ole_ui::kConvertIcon);
+                Press(VK_RETURN);
+            });
+        });
+        Idle();
+        EXPECT_EQ(type, "Test Sketch") << "the dialog names the object's type";
+        EXPECT_EQ(checked, !icon) << "the dialog shows the aspect the object has";
+    };
+    convert(true);
+    ClientSite* site = Site(shape);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetDrawAspect(), DVASPECT_ICON);
+    site->Release();
+    Idle();
+    EXPECT_NE(ScreenPixel(at), kRed) << "the icon is drawn in place of the content";
+    EXPECT_WHOLE_REPAINT("the object as an icon");
+    convert(false);
+    site = Site(shape);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetDrawAspect(), DVASPECT_CONTENT);
+    site->Release();
+    Idle();
+    EXPECT_EQ(ScreenPixel(Screen(Pin(shape))), kRed) << "the content again";
+    EXPECT_WHOLE_REPAINT("the object's content again");
+}
+
 TEST_F(OleObjectsByInput, EditLinksUpdatesALinkInsertedFromAFile) {
     const std::string path = TestRootDir() + "/" + started_drawing::TestFileStem() + ".tsk";
     ASSERT_TRUE(WriteSketchFile(path, SketchContents{0x00FF00, 2540, 2540}));
