@@ -2,6 +2,8 @@
 
 #include "automation/application/automation_session.h"
 #include "automation/proxy/proxy_server.h"
+#include "ole/document_server.h"
+#include "ole/objects/document_object.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
 #include "ole/container/client_site.h"
@@ -36,6 +38,11 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    // Their server objects; the Automation Document and the Notes fields
+    // come with those subsystems.
+    static DocumentObjectLinks links{};
+    FillEmbeddedServerLinks(&links);
+    RegisterDocumentObjectLinks(&links);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content

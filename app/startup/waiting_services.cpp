@@ -18,9 +18,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
     {"DocumentCommandServices", 3, "GetContainerName", "OLE"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
-    {"DocumentObjectLinks", 0, "CreateEmbeddedServerObject", "OLE"},
-    {"DocumentObjectLinks", 1, "NextServerObject", "OLE"},
-    {"DocumentObjectLinks", 2, "CallServerSlot", "OLE"},
     {"DocumentObjectLinks", 3, "CreateAutomationDocument", "Automation"},
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
@@ -69,7 +66,6 @@ const WaitingSlot kWaiting[] = {
     // served within one process).
     {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
-    {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
     {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},

@@ -15,6 +15,7 @@
 #include "model/masters/master_services.h"
 #include "model/services/model_services.h"
 #include "model/shapes/selection_blocks.h"
+#include "ole/document_server.h"
 #include "ole/container/container_services.h"
 #include "ole/objects/document_object.h"
 #include "ole/modal_state.h"
@@ -122,6 +123,7 @@ void JoinAutomationEventSlots() {
         g_sheetModel.AreAutomationEventsRegistered = &HasRegisteredEvents;
         g_sheetModel.DeliverAutomationEvent = &FireStoredEvent;
         g_sheetModel.UpdateOleObjects = &UpdateOleObjects;  // resized shapes' objects that recompose
+        g_sheetModel.UpdateOleViews = &UpdateOleViews;      // the embedded drawings' containers
         RegisterSheetModelServices(&g_sheetModel);
     }
     if (const FormulaActionServices* a = FormulaActions(); a && a != &g_formulaActions) {
