@@ -364,4 +364,11 @@ void DocWindowActivated(InPlaceSession* s, bool activate) {
     }
 }
 
-void InstallInPlaceActivation() {}
+void RenegotiateInPlaceBorderSpace() {
+    auto* s = static_cast<InPlaceSession*>(App().inPlaceSession);
+    if (!s || !s->frame) return;
+    const BORDERWIDTHS none{0, 0, 0, 0};
+    s->frame->SetBorderSpace(&none);
+}
+
+void SetInPlacePaletteBackground(bool) {}

@@ -48,7 +48,10 @@ void DocWindowActivated(InPlaceSession* session, bool activate);
 void SetDocumentObjectContainer(bool on);
 bool IsDocumentObjectContainer();
 
-// What the program's other services ask of the in-place session: it is
-// there, the container's document name.
+// Whether a drawing is active in place.
 bool IsServingInPlace();
-void InstallInPlaceActivation();
+// The frame's bars changed while in place: the program's tools stay in its
+// own frame, so it asks the container's frame for no border space.
+void RenegotiateInPlaceBorderSpace();
+// The display has no palette to realise in the background (24-bit colour).
+void SetInPlacePaletteBackground(bool background);

@@ -241,6 +241,7 @@ HRESULT SaveDocumentStorage(DocumentRecordObject* document, StorageState* state,
         return E_FAIL;
     }
     state->saveMode = mode;
+    state->savedOnce = true;
     return S_OK;
 }
 

@@ -23,6 +23,7 @@ struct StorageState {
     WORD newEmbedding = 0;  // 1 a new embedding, 2 filled from a template
     WORD saveMode = 0;      // of the last save, 0 when none is pending
     bool fitted = false;
+    bool savedOnce = false;  // the container has taken the drawing's data
 };
 
 // The layout of a class: its clipboard format name, user type and the

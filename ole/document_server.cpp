@@ -17,6 +17,7 @@
 #include "model/structure/change_notices.h"
 #include "ole/data_change.h"
 #include "ole/data_object.h"
+#include "ole/document_adapters.h"
 #include "ole/document_commands.h"
 #include "ole/document_in_place.h"
 #include "ole/document_persist.h"
@@ -532,6 +533,7 @@ public:
     StorageState storage_;
     SIZEL extent_{0, 0};
     InPlaceSession session_;
+    IUnknown* adapter_ = nullptr;  // the container adapter, made on first request
 };
 
 HRESULT ServerObject::Query(REFIID iid, void** out) {
@@ -552,6 +554,14 @@ HRESULT ServerObject::Query(REFIID iid, void** out) {
     else if (iid == IID_IOleDocumentView) p = static_cast<IOleDocumentView*>(this);
     else if (iid == IID_IPrint) p = static_cast<IPrint*>(this);
     else if (iid == IID_IOleCommandTarget) p = static_cast<IOleCommandTarget*>(this);
+    else if (iid == IID_ContainerAdapterInterface) {
+        if (!adapter_) {
+            IUnknown* made = nullptr;
+            if (CreateContainerAdapter(static_cast<EmbeddedServerObject*>(this), outer_, &made) || !made) return E_FAIL;
+            adapter_ = made;
+        }
+        return adapter_->QueryInterface(iid, out);
+    }
     if (!p) return E_NOINTERFACE;
     static_cast<IUnknown*>(p)->AddRef();
     *out = p;
@@ -577,6 +587,11 @@ void ServerObject::FinalRelease() {
     inner_.refs = 1;  // held while it closes
     CancelDataChange(&data_);
     CloseServer(1);
+    if (adapter_) {
+        IUnknown* a = adapter_;
+        adapter_ = nullptr;
+        a->Release();
+    }
     // Out of the document's chain and the live list.
     if (document_) {
         ServerObject* first = OfChain(document_->FirstServerObject());
@@ -963,6 +978,7 @@ HRESULT ServerObject::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC 
 
 // --- the document objects' links ------------------------------------------------------
 
+bool IsEmbeddedDrawing(ServerObject* s) { return s->Record() && s->Record()->embedded; }
 ServerObject* OfChain(IUnknown* s) { return s ? static_cast<ServerObject*>(static_cast<EmbeddedServerObject*>(s)) : nullptr; }
 ServerObject* OfMain(IUnknown* s) { return static_cast<ServerObject*>(static_cast<EmbeddedServerObject*>(s)); }
 
@@ -1029,6 +1045,47 @@ EmbeddedServerObject* InPlaceServerObject() {
         if (s->session_.inPlace) return s;
     return nullptr;
 }
+
+bool IsServingEmbedding() {
+    for (ServerObject* s = g_firstServer; s; s = s->nextLive_)
+        if (s->site_ && !s->closed_) return true;
+    return false;
+}
+
+bool ContainerLacksData(DocumentRecord* document) {
+    for (ServerObject* s = g_firstServer; s; s = s->nextLive_)
+        if (s->Record() == document && s->storage_.newEmbedding == 1 && !s->storage_.savedOnce) return true;
+    return false;
+}
+
+ErrorCode GetContainerDocName(DocumentRecord* document, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0xFFFF;
+    buffer[0] = 0;
+    if (document && !document->embedded) return 0xFFFF;
+    if (g_containerObject.empty()) return 0xFFFF;
+    std::strncpy(buffer, g_containerObject.c_str(), static_cast<size_t>(size - 1));
+    buffer[size - 1] = 0;
+    return 0;
+}
+
+bool IsEmbeddedNotOpen() {
+    for (ServerObject* s = g_firstServer; s; s = s->nextLive_)
+        if (s->site_ && !s->closed_ && IsEmbeddedDrawing(s) && !(s->window_ && s->shown_)) return true;
+    return false;
+}
+
+ErrorCode SaveIntoContainer(DocumentRecord* document) {
+    ServerObject* s = OfChain(DocumentObjectOfRecord(document) ? DocumentObjectOfRecord(document)->FirstServerObject()
+                                                                : nullptr);
+    if (!s || !s->site_) return Fail(kErrOleObject, __LINE__);
+    const HRESULT hr = s->site_->SaveObject();
+    if (FAILED(hr)) return Fail(HresultToError(hr), __LINE__);
+    s->SendOnSave();
+    return 0;
+}
+
+const char* ContainerDocumentName() { return g_containerObject.c_str(); }
+const char* ContainerApplicationName() { return g_containerApp.c_str(); }
 
 WORD UpdateOleViews(DocumentRecord* document) {
     for (ServerObject* s = g_firstServer; s; s = s->nextLive_)

@@ -71,6 +71,22 @@ void DistributeChangeNotices(DocumentRecord* document, const WORD* notices, int 
 // Every connected server object of the document hears that what the
 // drawing shows changed (the sheet model's deliveries); 0.
 WORD UpdateOleViews(DocumentRecord* document);
+// What the host named itself and its document (IOleObject::SetHostNames);
+// "" before.
+const char* ContainerDocumentName();
+const char* ContainerApplicationName();
+// What the program's commands ask of the drawings it serves: whether it
+// serves one to a container, whether a new embedding's container has not
+// yet taken its data, the container's name for the document (0 when the
+// document is embedded and the name was copied, else 0xFFFF), whether an
+// embedded drawing is shown only in its container (not in a window of the
+// program's own), and the document's save into its container (the
+// container asked to save the object).
+bool IsServingEmbedding();
+bool ContainerLacksData(DocumentRecord* document);
+ErrorCode GetContainerDocName(DocumentRecord* document, char* buffer, int size);
+bool IsEmbeddedNotOpen();
+ErrorCode SaveIntoContainer(DocumentRecord* document);
 // The in-place state of the server object being edited in place, or null.
 EmbeddedServerObject* InPlaceServerObject();
 

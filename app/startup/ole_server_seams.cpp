@@ -2,6 +2,7 @@
 
 #include "automation/application/automation_session.h"
 #include "automation/proxy/proxy_server.h"
+#include "ole/document_in_place.h"
 #include "ole/document_server.h"
 #include "ole/objects/document_object.h"
 #include "ole/in_place_size.h"
@@ -14,6 +15,7 @@
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationC
 // The objects inside drawings: their shapes' item monikers. The pictures
 // that Break Link leaves come with the data exchange's object shapes.
 const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
+
+// The windows' questions to the in-place session.
+const InPlaceServices kInPlace = {&RenegotiateInPlaceBorderSpace, &SetInPlacePaletteBackground};
 
 }  // namespace
 
@@ -43,6 +48,7 @@ void InstallOleServerSeams() {
     static DocumentObjectLinks links{};
     FillEmbeddedServerLinks(&links);
     RegisterDocumentObjectLinks(&links);
+    RegisterInPlaceServices(&kInPlace);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content

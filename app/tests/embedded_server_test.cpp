@@ -17,6 +17,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "model/shapes/selection_blocks.h"
 #include "ole/data_object.h"
+#include "ole/document_adapters.h"
 #include "ole/document_persist.h"
 #include "ole/document_server.h"
 #include "ole/objects/application_object.h"
@@ -385,6 +386,141 @@ TEST_F(EmbeddedServer, ABoxPastedInPlaceShowsInTheContainersPictureAfterwards) {
     c.Paint();
     Pump();
     EXPECT_GT(DrawnPixels(c), before + 50) << "the pasted box shows in the container's picture";
+}
+
+// What the application adapters asked of the foreign application.
+struct MemberCall {
+    std::string path;
+    std::vector<VARIANT> arguments;
+};
+std::vector<MemberCall> g_calls;
+ErrorCode RecordMember(IUnknown*, const CLSID*, const char* const* path, int length, const VARIANT* arguments,
+                       int count, VARIANT* result) {
+    MemberCall c;
+    for (int i = 0; i < length; ++i) c.path += (i ? "." : "") + std::string(path[i]);
+    c.arguments.assign(arguments, arguments + count);
+    g_calls.push_back(c);
+    if (result) result->vt = VT_I2, result->iVal = 1;
+    return 0;
+}
+const ContainerAutomationServices kRecorded = {&RecordMember};
+
+TEST_F(EmbeddedServer, TheAdapterIsChosenByClassWindowOrNameAndAsksItsContainer) {
+    constexpr CLSID kWordDocument = {0x00020900, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    constexpr CLSID kSheet = {0x00020810, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    struct Case {
+        const char* windowClass;
+        const CLSID* containerClass;
+        AdapterKind kind;
+        bool byName;
+    } cases[] = {
+        {"TestContainerDocument", nullptr, AdapterKind::kDocObject, false},
+        {"OpusWwd", nullptr, AdapterKind::kWord, true},
+        {"paneClassDC", nullptr, AdapterKind::kPowerPoint, false},
+        {"paneClassDC", &kWordDocument, AdapterKind::kWord, false},  // the class decides first
+        {"TestContainerDocument", &kSheet, AdapterKind::kExcel, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.windowClass);
+        test_container::Options o;
+        o.documentClass = k.windowClass;
+        o.containerClass = k.containerClass;
+        Container c(o);
+        IOleObject* object = EmbedNew(&c);
+        ASSERT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &c.site, 0, c.documentWindow, nullptr), S_OK);
+        EmbeddedServerObject* server = InPlaceServerObject();
+        ASSERT_NE(server, nullptr);
+        bool byName = false;
+        EXPECT_EQ(ChooseContainerAdapter(server, &byName), k.kind);
+        EXPECT_EQ(byName, k.byName);
+        c.Drop();
+    }
+}
+
+TEST_F(EmbeddedServer, TheDocumentObjectAdapterSendsTheStandardCommands) {
+    test_container::Options o;
+    o.commandTarget = true;
+    o.enabledCommands = 1u << OLECMDID_ZOOM | 1u << OLECMDID_SAVE;
+    Container c(o);
+    IOleObject* object = EmbedNew(&c);
+    ASSERT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &c.site, 0, c.documentWindow, nullptr), S_OK);
+    EmbeddedServerObject* server = InPlaceServerObject();
+    SHORT colour = 7, large = 7, tips = 7;
+    LONG metric = 7;
+    EXPECT_EQ(GetContainerToolbarState(server, &colour, &large, &tips, &metric), -1);
+    EXPECT_EQ(colour + large + tips + metric, 28) << "nothing known before a refresh";
+    EXPECT_EQ(ContainerCanZoom(server), 0);
+    EXPECT_EQ(ContainerCanSave(server), 0);
+    EXPECT_EQ(ContainerCanPrint(server), -1);
+    EXPECT_EQ(ContainerZoom(server, 1.5), 0);
+    EXPECT_EQ(ContainerSave(server), 0);
+    ASSERT_EQ(c.record.execs.size(), 2u);
+    EXPECT_EQ(c.record.execs[0].command, static_cast<DWORD>(OLECMDID_ZOOM));
+    EXPECT_EQ(c.record.execs[0].option, static_cast<DWORD>(OLECMDEXECOPT_DONTPROMPTUSER));
+    EXPECT_EQ(c.record.execs[0].value, 150);
+    EXPECT_EQ(c.record.execs[1].command, static_cast<DWORD>(OLECMDID_SAVE));
+    // The program's slots read the same answers while in place.
+    EXPECT_EQ(InPlaceContainerCanZoom(), 0);
+    EXPECT_TRUE(HasEmbeddingSession());
+    EXPECT_TRUE(EmbeddingSessionMaySave());
+    EXPECT_TRUE(InPlaceContainerRefusesPreview());
+    c.Drop();
+    EXPECT_EQ(InPlaceContainerCanZoom(), -1) << "nothing in place";
+    // Without a command target every question and order answers -1.
+    test_container::Options bare;
+    Container d(bare);
+    object = EmbedNew(&d);
+    ASSERT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &d.site, 0, d.documentWindow, nullptr), S_OK);
+    server = InPlaceServerObject();
+    for (SHORT r : {ContainerCanZoom(server), ContainerZoom(server, 2.0), ContainerCanNew(server), ContainerNew(server),
+                    ContainerCanOpen(server), ContainerOpen(server), ContainerCanSave(server), ContainerSave(server),
+                    ContainerCanPrint(server), ContainerPrint(server), ContainerCanPrintPreview(server),
+                    ContainerPrintPreview(server)})
+        EXPECT_EQ(r, -1);
+    EXPECT_EQ(RefreshToolbarState(server), 0);
+    DWORD background = 0;
+    EXPECT_EQ(GetContainerBackgroundColor(server, &background), -1);
+    EXPECT_EQ(background, 0x00FFFFFFu);
+    d.Drop();
+}
+
+TEST_F(EmbeddedServer, AWordProcessorsZoomIsLimitedAndSentThroughItsDocument) {
+    constexpr CLSID kWordDocument = {0x00020900, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    RegisterContainerAutomationServices(&kRecorded);
+    test_container::Options o;
+    o.containerClass = &kWordDocument;
+    Container c(o);
+    IOleObject* object = EmbedNew(&c);
+    ASSERT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &c.site, 0, c.documentWindow, nullptr), S_OK);
+    EmbeddedServerObject* server = InPlaceServerObject();
+    struct Case {
+        double factor;
+        const char* member;
+        double percent;
+    } cases[] = {{5.0, "ViewZoom", 200}, {0.05, "ViewZoom", 10}, {-3, "ViewZoom", 10}, {-1, "ViewZoomWholePage", 0}};
+    for (const Case& k : cases) {
+        g_calls.clear();
+        EXPECT_EQ(ContainerZoom(server, k.factor), 0);
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_EQ(g_calls[0].path, std::string("Application.WordBasic.") + k.member);
+        if (k.percent) {
+            ASSERT_EQ(g_calls[0].arguments.size(), 6u);
+            EXPECT_EQ(g_calls[0].arguments[0].scode, DISP_E_PARAMNOTFOUND);
+            EXPECT_DOUBLE_EQ(g_calls[0].arguments[5].dblVal, k.percent);
+        }
+    }
+    EXPECT_EQ(ContainerCanZoom(server), 0);
+    EXPECT_EQ(ContainerCanOpen(server), -1);
+    // The toolbar settings once read.
+    EXPECT_EQ(RefreshToolbarState(server), 0);
+    SHORT colour = 7, large = 7, tips = 7;
+    LONG metric = 7;
+    GetContainerToolbarState(server, &colour, &large, &tips, &metric);
+    EXPECT_EQ(colour, 1);
+    EXPECT_EQ(metric, 7) << "the word processor gives no button metric";
+    EXPECT_DOUBLE_EQ(LimitContainerZoom(AdapterKind::kExcel, 5.0), 4.0);
+    c.Drop();
+    RegisterContainerAutomationServices(nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
 #include "platform/kernel/codepage.h"
+#include "platform/oleaut/dispatch.h"
 #include "platform/user/menus/accelerators.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/windows/painting.h"
@@ -37,6 +38,10 @@ struct Options {
     bool refuseInsertMenus = false;
     bool refuseInPlace = false;      // CanInPlaceActivate answers S_FALSE
     bool documentSite = false;       // the client site answers IOleDocumentSite
+    const char* documentClass = "TestContainerDocument";  // the document window's class name
+    const CLSID* containerClass = nullptr;  // the container object's class (none: no container object)
+    bool commandTarget = false;      // the frame answers IOleCommandTarget
+    DWORD enabledCommands = 0;       // bit n: command n is enabled
 };
 
 // What the object did to the container.
@@ -50,6 +55,12 @@ struct Record {
     int uiDeactivated = 0, inPlaceDeactivated = 0, activated = 0, uiActivated = 0;
     int viewChanges = 0, dataChanges = 0, saves = 0, closes = 0, activateMe = 0;
     std::vector<RECT> positionChanges;
+    struct Exec {
+        DWORD command, option;
+        VARTYPE type;
+        LONG value;
+    };
+    std::vector<Exec> execs;
 };
 
 class Container;
@@ -69,8 +80,15 @@ public:
             wc.lpfnWndProc = &FrameProc;
             wc.lpszClassName = "TestContainerFrame";
             RegisterClassA(&wc);
+        }
+        static std::vector<std::string> documentClasses;
+        bool known = false;
+        for (const std::string& n : documentClasses) known = known || n == options.documentClass;
+        if (!known) {
+            documentClasses.push_back(options.documentClass);
+            WNDCLASSA wc{};
             wc.lpfnWndProc = &DocumentProc;
-            wc.lpszClassName = "TestContainerDocument";
+            wc.lpszClassName = options.documentClass;
             RegisterClassA(&wc);
         }
         frameWindow = CreateWindowExA(0, "TestContainerFrame", "Test Container", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
@@ -85,7 +103,7 @@ public:
         SetMenu(frameWindow, menuBar);
         documentWindow = options.singleDocument
                              ? frameWindow
-                             : CreateWindowExA(0, "TestContainerDocument", "Document", WS_CHILD | WS_VISIBLE, 10, 10,
+                             : CreateWindowExA(0, options.documentClass, "Document", WS_CHILD | WS_VISIBLE, 10, 10,
                                                720, 480, frameWindow, 0, 0, nullptr);
         const ACCEL keys[] = {{FVIRTKEY, static_cast<WORD>(kContainerKey), kContainerKeyCommand}};
         accelerators = CreateAcceleratorTableA(keys, 1);
@@ -189,7 +207,10 @@ public:
         }
         STDMETHODIMP GetContainer(IOleContainer** out) override {
             *out = nullptr;
-            return E_NOINTERFACE;
+            if (!c()->options.containerClass) return E_NOINTERFACE;
+            *out = &c()->containerObject;
+            c()->containerObject.AddRef();
+            return S_OK;
         }
         STDMETHODIMP ShowObject() override { return S_OK; }
         STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
@@ -258,12 +279,67 @@ public:
         std::atomic<ULONG> refs{1};
     } site;
 
+    // The container's document as an object of a foreign application: its
+    // class, and a dispatch interface that does nothing.
+    struct ContainerObject final : IOleContainer, IPersist, IDispatch {
+        Container* c() { return Current(); }
+        bool Answer(REFIID iid, void** out) {
+            if (iid == IID_IUnknown || iid == IID_IOleContainer || iid == IID_IParseDisplayName)
+                *out = static_cast<IOleContainer*>(this);
+            else if (iid == IID_IPersist) *out = static_cast<IPersist*>(this);
+            else if (iid == IID_IDispatch) *out = static_cast<IDispatch*>(this);
+            return *out != nullptr;
+        }
+        STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+            return Part<ContainerObject>::Ask(this, iid, out);
+        }
+        STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+        STDMETHODIMP_(ULONG) Release() override { return --refs; }
+        STDMETHODIMP ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+        STDMETHODIMP EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
+        STDMETHODIMP LockContainer(BOOL) override { return S_OK; }
+        STDMETHODIMP GetClassID(CLSID* id) override {
+            *id = *c()->options.containerClass;
+            return S_OK;
+        }
+        STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+            *n = 0;
+            return S_OK;
+        }
+        STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+        STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+        STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+            return E_NOTIMPL;
+        }
+        std::atomic<ULONG> refs{1};
+    } containerObject;
+
+    struct Commands final : IOleCommandTarget {
+        Container* c() { return Current(); }
+        STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+        STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+        STDMETHODIMP_(ULONG) Release() override { return --refs; }
+        STDMETHODIMP QueryStatus(const GUID*, ULONG count, OLECMD* commands, OLECMDTEXT*) override {
+            for (ULONG i = 0; i < count; ++i)
+                if (commands[i].cmdID < 32 && (c()->options.enabledCommands >> commands[i].cmdID) & 1)
+                    commands[i].cmdf = OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+            return S_OK;
+        }
+        STDMETHODIMP Exec(const GUID*, DWORD command, DWORD option, VARIANT* in, VARIANT*) override {
+            c()->record.execs.push_back({command, option, in ? in->vt : VARTYPE(0), in && in->vt == VT_I4 ? in->lVal : 0});
+            return S_OK;
+        }
+        std::atomic<ULONG> refs{1};
+    } commands;
+
     struct Frame final : IOleInPlaceFrame {
         Container* c() { return Current(); }
         bool Answer(REFIID iid, void** out) {
             if (iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceUIWindow ||
                 iid == IID_IOleInPlaceFrame)
                 *out = static_cast<IOleInPlaceFrame*>(this);
+            else if (iid == IID_IOleCommandTarget && c()->options.commandTarget)
+                *out = static_cast<IOleCommandTarget*>(&c()->commands);
             return *out != nullptr;
         }
         STDMETHODIMP QueryInterface(REFIID iid, void** out) override { return Part<Frame>::Ask(this, iid, out); }
@@ -369,5 +445,13 @@ private:
         return 0;
     }
 };
+
+inline HRESULT Container::Commands::QueryInterface(REFIID iid, void** out) {
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IOleCommandTarget) *out = static_cast<IOleCommandTarget*>(this);
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
 
 }  // namespace test_container
