@@ -2,6 +2,9 @@
 
 #include "automation/application/automation_session.h"
 #include "automation/proxy/proxy_server.h"
+#include "ole/document_in_place.h"
+#include "ole/document_server.h"
+#include "ole/objects/document_object.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
 #include "ole/container/client_site.h"
@@ -12,6 +15,7 @@
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -25,6 +29,9 @@ const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationC
 // that Break Link leaves come with the data exchange's object shapes.
 const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
 
+// The windows' questions to the in-place session.
+const InPlaceServices kInPlace = {&RenegotiateInPlaceBorderSpace, &SetInPlacePaletteBackground};
+
 }  // namespace
 
 void InstallInProcessServing() {
@@ -36,6 +43,12 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    // Their server objects; the Automation Document and the Notes fields
+    // come with those subsystems.
+    static DocumentObjectLinks links{};
+    FillEmbeddedServerLinks(&links);
+    RegisterDocumentObjectLinks(&links);
+    RegisterInPlaceServices(&kInPlace);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content
