@@ -9,6 +9,7 @@
 #include "ole/item_monikers.h"
 #include "ole/container/client_site.h"
 #include "ole/container/container_dialogs.h"
+#include "ole/container/link_container.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
@@ -47,6 +48,7 @@ void InstallOleServerSeams() {
     // come with those subsystems.
     static DocumentObjectLinks links{};
     FillEmbeddedServerLinks(&links);
+    links.UpdateDocumentLinks = [](DocumentRecord* d, BOOL quiet) { return UpdateDocumentLinks(d, quiet != 0); };
     RegisterDocumentObjectLinks(&links);
     RegisterInPlaceServices(&kInPlace);
     RegisterClientSiteServices(&kClientSites);

@@ -24,6 +24,7 @@
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "sheet/section_map.h"
+#include "shell/documents/open_by_name.h"
 #include "sheet/sheet_record.h"
 #include "tests/ole/test_sketch.h"
 #include "tests/support/test_env.h"
@@ -158,6 +159,7 @@ TEST_F(OleObjectsByInput, InsertObjectMakesTheServersObjectOnTheScreenAndItsVerb
     EXPECT_WHOLE_REPAINT("the object after the redo");
 }
 
+
 TEST_F(OleObjectsByInput, ConvertShowsTheObjectAsAnIconAndBack) {
     Idle();
     InsertObject([](HWND d) { ChooseLine(d, "Test Sketch"); });
@@ -203,7 +205,8 @@ TEST_F(OleObjectsByInput, ConvertShowsTheObjectAsAnIconAndBack) {
     EXPECT_WHOLE_REPAINT("the object's content again");
 }
 
-TEST_F(OleObjectsByInput, EditLinksUpdatesALinkInsertedFromAFile) {
+TEST_F(OleObjectsByInput, EditLinksUpdatesALinkInsertedFromAFileAndOpeningUpdatesItAgain) {
+    const std::string drawing = TestRootDir() + "/" + started_drawing::TestFileStem() + ".pxd";  // as started
     const std::string path = TestRootDir() + "/" + started_drawing::TestFileStem() + ".tsk";
     ASSERT_TRUE(WriteSketchFile(path, SketchContents{0x00FF00, 2540, 2540}));
     Idle();
@@ -245,6 +248,25 @@ TEST_F(OleObjectsByInput, EditLinksUpdatesALinkInsertedFromAFile) {
     Idle();
     EXPECT_EQ(ScreenPixel(Screen(Pin(shape))), kRed) << "Update Now brought the file's change";
     EXPECT_WHOLE_REPAINT("the updated link");
+
+    // Saved and closed; the file changes again; the drawing opens with its
+    // link brought up to date under the Update Links dialog.
+    Ctrl('S');
+    Idle();
+    Menu('F', 'C');
+    Idle();
+    ASSERT_EQ(FirstDocument(), nullptr);
+    ASSERT_TRUE(WriteSketchFile(path, SketchContents{0xFF0000, 2540, 2540}));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+    ASSERT_EQ(OpenFileByName(drawing.c_str(), false), 0);
+    doc = FirstDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->firstWindow, nullptr);
+    window = doc->firstWindow->window;
+    view = GetDrawingView(window);
+    Idle();
+    EXPECT_EQ(ScreenPixel(Screen(Pin(shape))), RGB(0, 0, 255)) << "the link was updated as the drawing opened";
+    EXPECT_WHOLE_REPAINT("the drawing opened with its link updated");
 }
 
 }  // namespace

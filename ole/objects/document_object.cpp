@@ -666,6 +666,9 @@ DocumentRecord* ObjectRecord::NextDocument() { return RecordOf(self->GetNextDocu
 ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
     if (ErrorCode e = DocumentRecord::AttachStore(rootRef, newDocument)) return e;
     RegisterRunning();
+    // A user's document that opened shows its links' sources as they are now.
+    if (!temporaryCopy && !newDocument && g_links && g_links->UpdateDocumentLinks)
+        g_links->UpdateDocumentLinks(this, FALSE);
     return 0;
 }
 
