@@ -132,6 +132,15 @@ ClientSite* LoadWorkedSite(ActionContext* context, BlockRef* store, WORD shape, 
     return nullptr;
 }
 
+// A metafile picture in global memory, its metafile with it.
+void FreeIconPicture(HGLOBAL picture) {
+    if (!picture) return;
+    STGMEDIUM m{};
+    m.tymed = TYMED_MFPICT;
+    m.hMetaFilePict = picture;
+    ReleaseStgMedium(&m);
+}
+
 // ---- 1303
 
 ErrorCode InsertObject(ActionContext* context, InsertChoice* choice) {
@@ -284,7 +293,6 @@ ErrorCode ApplyConvert(ActionContext* context, const ConvertRecord* record) {
     CLSID current{};
     WORD format = 0;
     LPSTR userType = nullptr;
-    HGLOBAL oldIcon = 0;
     site->GetConvertInfo(&current, &format, &userType, nullptr, nullptr);
     const DWORD aspect = site->GetDrawAspect();
     HRESULT hr = S_OK;
@@ -322,7 +330,6 @@ ErrorCode ApplyConvert(ActionContext* context, const ConvertRecord* record) {
         NotifyChange(kChangeSheetChanged, store, kSheetForeign, shape, 0);
         MarkDocumentDirty(context->document);
     }
-    (void)oldIcon;
     site->Release();
     return FAILED(hr) ? Fail(HresultToError(hr), __LINE__) : 0;
 }
@@ -371,13 +378,8 @@ WORD InsertServerObjectCommand(ActionContext* context, void* record) {
         {
             const ErrorCode e = InsertObject(context, choice);
             // The icon picture was the command's to free.
-            if (HGLOBAL picture = static_cast<HGLOBAL>(choice->iconPicture)) {
-                STGMEDIUM m{};
-                m.tymed = TYMED_MFPICT;
-                m.hMetaFilePict = picture;
-                ReleaseStgMedium(&m);
-                choice->iconPicture = 0;
-            }
+            FreeIconPicture(static_cast<HGLOBAL>(choice->iconPicture));
+            choice->iconPicture = 0;
             return e;
         }
     case kPhaseUndo: return UndoInsertObject(context, choice);
@@ -389,7 +391,16 @@ WORD InsertServerObjectCommand(ActionContext* context, void* record) {
 WORD ConvertOleObjectCommand(ActionContext* context, void* record) {
     switch (context->phase) {
     case kPhaseDescribe: DescribeCommand(record, sizeof(ConvertRecord), kPropNoUndo | kPropWaitCursor); return 0;
-    case kPhaseDo: return ApplyConvert(context, static_cast<const ConvertRecord*>(record));
+    case kPhaseDo: {
+        auto* r = static_cast<ConvertRecord*>(record);
+        const ErrorCode e = ApplyConvert(context, r);
+        // The icon picture is the command's to free; the cache keeps a copy.
+        if (r && r->iconPicture) {
+            FreeIconPicture(static_cast<HGLOBAL>(r->iconPicture));
+            r->iconPicture = 0;
+        }
+        return e;
+    }
     default: return 0;
     }
 }

@@ -1,5 +1,6 @@
 #include "ole/container/link_container.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
