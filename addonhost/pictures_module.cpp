@@ -1,6 +1,7 @@
 #include "addonhost/pictures_module.h"
 
 #include "addonhost/grouping/grouping_commands.h"
+#include "addonhost/pictures/ole_object_shapes.h"
 #include "exchange/drop_commands.h"
 #include "exchange/exchange_module.h"
 #include "shell/actions/handler_chain.h"
@@ -16,6 +17,7 @@ WORD RegisterTypesStep(HandlerNode* node, MessageRecord* record, void* parameter
 WORD RegisterCommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterDropCommands();
     RegisterGroupingCommands();
+    RegisterOleObjectCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

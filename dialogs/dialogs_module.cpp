@@ -65,7 +65,7 @@ CommandTableRecord g_table[] = {
     {kCmdToolbarsDialog, ToolbarsDialogCommand}, {kPagePropertiesLayout, PagePropertiesDialogCommand},
     {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {kCmdInsertPicture, InsertPictureCommand},
-    {kCmdInsertFieldDialog, InsertFieldDialogCommand}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
+    {kCmdInsertFieldDialog, InsertFieldDialogCommand}, {kCmdInsertObjectDialog, InsertObjectDialogCommand}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},

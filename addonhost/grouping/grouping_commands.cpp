@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "addonhost/grouping/convert_to_group.h"
+#include "addonhost/pictures/ole_object_shapes.h"
 #include "addonhost/grouping/group_placement.h"
 #include "document/documents/doc_windows.h"
 #include "drawwin/formgrid/formgrid_rows.h"
@@ -134,8 +135,8 @@ WORD ObjectVerbCommand(ActionContext* context, void* record) {
         const WORD group[2] = {4, sheet};
         return ShowGroupInWindow(context, group);
     }
-    // An OLE object's verb is its subsystem's, not here yet.
-    (void)record;
+    WORD e = 0;
+    if (RunSelectedObjectVerb(context, record, &e)) return e;
     return Fail(kErrNoSuchOperation, __LINE__);
 }
 

@@ -15,6 +15,7 @@
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_info.h"
 #include "ole/container/container_services.h"
+#include "ole/container/object_extents.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/draw.h"
@@ -226,10 +227,23 @@ ErrorCode DrawPictureData(HDC dc, BlockRef* store, WORD shape, const PictureBox&
             std::memcpy(&part, image.rest, sizeof part);
             return DrawDibPicture(dc, store, shape, clip, destination, part.mirrorX != 0, part.mirrorY != 0);
         }
-        case kForeignOleObject:
-            // The objects' own drawing comes with the OLE layer; until then
-            // the renderer shows the placeholder.
-            return Fail(kErrNoContext, __LINE__);
+        case kForeignOleObject: {
+            // The object draws itself into the shape's box in device units.
+            OleImagePart part;
+            std::memcpy(&part, image.rest, sizeof part);
+            const Span d = SpanOf(destination), c = SpanOf(clip);
+            SavedDc saved(dc);
+            IntersectClipRect(dc, c.left, c.top, c.right + 1, c.bottom + 1);
+            POINT corners[2] = {{d.left, d.top}, {d.right, d.bottom}};
+            LPtoDP(dc, corners, 2);
+            SetMapMode(dc, MM_TEXT);
+            SetWindowOrgEx(dc, 0, 0, nullptr);
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            const RECTL bounds{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                               std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+            return DrawOleObject(store, shape, dc, 0, bounds, nullptr, (part.flags & kOleFlagLink) != 0,
+                                 part.showAsIcon != 0);
+        }
     }
     return 0;
 }

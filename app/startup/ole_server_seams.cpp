@@ -3,17 +3,21 @@
 #include "automation/application/automation_session.h"
 #include "automation/documents/document_aggregate.h"
 #include "automation/proxy/proxy_server.h"
+#include "ole/document_in_place.h"
+#include "ole/document_server.h"
+#include "ole/objects/document_object.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
-#include "ole/objects/document_object.h"
 #include "ole/container/client_site.h"
 #include "ole/container/container_dialogs.h"
+#include "ole/container/link_container.h"
 #include "ole/ole_module.h"
 #include "ole/ole_ui_glue.h"
 #include "ole/objects/server_class_factory.h"
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -27,10 +31,8 @@ const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationC
 // that Break Link leaves come with the data exchange's object shapes.
 const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
 
-// What the document objects make of themselves: their Automation Document.
-// The embedded server objects and the Notes fields come later.
-const DocumentObjectLinks kDocumentLinks = {nullptr, nullptr, nullptr, &CreateAutomationDocumentAggregate,
-                                            nullptr, nullptr, nullptr};
+// The windows' questions to the in-place session.
+const InPlaceServices kInPlace = {&RenegotiateInPlaceBorderSpace, &SetInPlacePaletteBackground};
 
 }  // namespace
 
@@ -43,7 +45,14 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
-    RegisterDocumentObjectLinks(&kDocumentLinks);
+    // What they make of themselves: their server objects and their
+    // Automation Document; the Notes fields come with that subsystem.
+    static DocumentObjectLinks links{};
+    FillEmbeddedServerLinks(&links);
+    links.CreateAutomationDocument = &CreateAutomationDocumentAggregate;
+    links.UpdateDocumentLinks = [](DocumentRecord* d, BOOL quiet) { return UpdateDocumentLinks(d, quiet != 0); };
+    RegisterDocumentObjectLinks(&links);
+    RegisterInPlaceServices(&kInPlace);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content

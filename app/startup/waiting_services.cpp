@@ -11,30 +11,18 @@ const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     // Break Link's picture in place of the object: the data exchange's object shapes.
     {"ClientSiteServices", 1, "ConvertOleShapeToPicture", "data exchange"},
+    // The application adapters' calls into a word processor, a spreadsheet
+    // or a presentation program: the library proxies of foreign objects.
+    {"ContainerAutomationServices", 0, "CallMember", "Automation"},
     {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
     {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
-    {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
-    {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
-    {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
-    {"DocumentCommandServices", 3, "GetContainerName", "OLE"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
-    {"DocumentObjectLinks", 0, "CreateEmbeddedServerObject", "OLE"},
-    {"DocumentObjectLinks", 1, "NextServerObject", "OLE"},
-    {"DocumentObjectLinks", 2, "CallServerSlot", "OLE"},
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
     {"DocumentObjectLinks", 6, "CopyNotesNote", "Notes fields"},
     // Which of an opened stencil's master views are made ready is not
     // given; the stencil windows make theirs when they open.
     {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
-    {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
-    {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
-    {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},
-    {"FileSaveServices", 1, "SessionMaySave", "OLE"},
-    {"FileSaveServices", 2, "SessionSave", "OLE"},
-    {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
-    {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
-    {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
     // The container frames that in-place activation keeps.
     {"ModalStateServices", 1, "EnableContainerModeless", "OLE"},
     {"MailSender", 0, "SendDocuments", "mail"},
@@ -56,10 +44,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 3, "NextLink", "Notes fields"},
     {"NotesLinkServices", 4, "ReadLink", "Notes fields"},
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
-    {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
-    {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
-    {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
-    {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
@@ -68,10 +52,8 @@ const WaitingSlot kWaiting[] = {
     // served within one process).
     {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
-    {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
     {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
-    {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
     // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
@@ -79,14 +61,10 @@ const WaitingSlot kWaiting[] = {
 
 // By id.
 const WaitingCommand kWaitingCommands[] = {
-    {1031, "Insert Object", "OLE"},
     {1247, "Lotus Notes Fields (add a link)", "Notes fields"},
     {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
-    {1302, "Edit Links", "OLE"},
-    {1303, "Insert Object", "OLE"},
     {1313, "Custom Properties", "data exchange"},
     {1336, "Shape Report", "data exchange"},
-    {1440, "Convert", "OLE"},
     {1491, "Open in PLEXA", "OLE"},
 };
 

@@ -207,7 +207,8 @@ TEST_F(DialogsOnScreen, AModalBoxStaysInFrontOfTheFrameWhoseMenuIsClicked) {
         const char* title;
     } boxes[] = {
         {"File > Page Setup...", {"alt+f", "u"}, "Page Setup"},
-        {"Edit > Links..., which has no links to show", {"alt+e", "n"}, "Plexa"},
+        // (Edit > Links... is grayed in a drawing without links.)
+        {"Help > Help Topics, which has no help to show", {"alt+h", "h"}, "Plexa"},
     };
     const HWND frame = App().frameWindow;
     for (const auto& box : boxes) {

@@ -8,6 +8,7 @@
 #include "dialogs/engine/message_boxes.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/comdlg/paste_choice_dialog.h"
+#include "platform/ole/ole_ui_dialogs.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
@@ -136,13 +137,17 @@ int RunCommonDialog(int kind, DWORD* outcome, void* record, bool interactive) {
     } else if (kind <= kCommonPageSetup) {
         confirmed = CallSystemDialog(kind, record) ? 1 : 0;
         if (!confirmed) *outcome = CommDlgExtendedError();
-    } else if (kind == kCommonPasteSpecial) {
-        const UINT answer = OleUIPasteSpecialA(static_cast<OLEUIPASTESPECIALA*>(record));
+    } else {
+        UINT answer = OLEUI_CANCEL;
+        switch (kind) {
+        case kCommonInsertObject: answer = OleUIInsertObjectA(static_cast<OLEUIINSERTOBJECTA*>(record)); break;
+        case kCommonEditLinks: answer = OleUIEditLinksA(static_cast<OLEUIEDITLINKSA*>(record)); break;
+        case kCommonPasteSpecial: answer = OleUIPasteSpecialA(static_cast<OLEUIPASTESPECIALA*>(record)); break;
+        case kCommonConvert: answer = OleUIConvertA(static_cast<OLEUICONVERTA*>(record)); break;
+        default: break;
+        }
         confirmed = answer == OLEUI_OK ? 1 : 0;
         if (answer != OLEUI_OK && answer != OLEUI_CANCEL) *outcome = answer;
-    } else {
-        // The other OLE dialogs come with the OLE layer.
-        *outcome = CDERR_DIALOGFAILURE;
     }
     LeaveModalState();
     if (interactive) {

@@ -1,11 +1,14 @@
 #include "dialogs/ole/ole_dialogs.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "dialogs/engine/common_dialog_bridge.h"
 #include "dialogs/engine/message_boxes.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/activation.h"
@@ -57,6 +60,8 @@ int RunLinksDialog(IOleUILinkContainerA* container) {
     ui.cbStruct = sizeof ui;
     ui.dwFlags = ELF_SHOWHELP;
     ui.hWndOwner = GetActiveWindow();
+    ui.hInstance = static_cast<HINSTANCE>(rsvd_appcb.ResourceModule);
+    ui.lpszTemplate = "PXEDITLINKS";
     ui.lpOleUILinkContainer = container;
     const bool wasRunning = g_linksDialog;
     g_linksDialog = true;
@@ -66,6 +71,37 @@ int RunLinksDialog(IOleUILinkContainerA* container) {
     if (g_services && g_services->SetLinkContainerFlag) g_services->SetLinkContainerFlag(container, false);
     g_linksDialog = wasRunning;
     return confirmed ? 1 : 0;
+}
+
+WORD InsertObjectDialogCommand(ActionContext* context, void* parameter) {
+    if (!context) return 0;
+    if (!ShowsDialog(context)) return CallCommandHandler(context, kCmdInsertObject, 0, parameter);
+    const WORD phase = context->phase;
+    HelpContextFor help(context->commandId);
+    char file[MAX_PATH] = {};
+    OLEUIINSERTOBJECTA ui{};
+    ui.cbStruct = sizeof ui;
+    ui.dwFlags = IOF_SHOWHELP | IOF_SELECTCREATENEW;
+    ui.hWndOwner = GetActiveWindow();
+    ui.hInstance = static_cast<HINSTANCE>(rsvd_appcb.ResourceModule);
+    ui.lpszTemplate = "PXINSERTOBJECT";
+    ui.lpszFile = file;
+    ui.cchFile = sizeof file;
+    DWORD outcome = 0;
+    if (!RunCommonDialog(kCommonInsertObject, &outcome, &ui, true)) {
+        context->resultFlags |= kResultNothingDone;
+        return outcome ? GetCommonDialogError(outcome) : 0;
+    }
+    InsertChoice choice{};
+    choice.classId = ui.clsid;
+    choice.flags = ui.dwFlags & (kInsertNew | kInsertFromFile | kInsertLink | kInsertAsIcon);
+    MultiByteToWideChar(CP_ACP, 0, file, -1, reinterpret_cast<LPWSTR>(choice.fileName),
+                        static_cast<int>(std::size(choice.fileName) - 1));
+    choice.iconPicture = static_cast<DWORD>(ui.hMetaPict);
+    auto* record = static_cast<InsertChoice*>(parameter);
+    if (record) *record = choice;
+    if (phase != kPhaseDo) return 0;
+    return CallCommandHandler(context, kCmdInsertObject, kPhaseDo, record ? record : &choice);
 }
 
 WORD LinksDialogCommand(ActionContext* context, void* parameter) {
@@ -125,6 +161,8 @@ WORD RunConvertDialog(ActionContext* context, void* parameter) {
     ui.cbStruct = sizeof ui;
     ui.dwFlags = CF_SHOWHELPBUTTON;
     ui.hWndOwner = GetActiveWindow();
+    ui.hInstance = static_cast<HINSTANCE>(rsvd_appcb.ResourceModule);
+    ui.lpszTemplate = "PXCONVERT";
     ui.clsid = ui.clsidConvertDefault = ui.clsidActivateDefault = source.classId;
     ui.wFormat = source.format;
     ui.lpszUserType = userType.data();

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "core/component/hresult_map.h"
 #include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "ole/container/client_site.h"
 #include "ole/container/object_extents.h"
@@ -18,14 +18,14 @@
 
 namespace {
 
+// The document root record's byte that marks a drawing with OLE links
+// (kept in the file, so that its links are looked at when it opens).
+constexpr DWORD kRootHasLinks = 106;
+
 constexpr SHORT kLine = 31800;
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 ErrorCode FailHr(HRESULT hr, int line) { return Fail(HresultToError(hr), line); }
 
-std::unordered_map<DocumentRecord*, bool>& LinkMarks() {
-    static std::unordered_map<DocumentRecord*, bool> marks;
-    return marks;
-}
 
 std::string Narrow(LPCOLESTR w) {
     std::string s;
@@ -83,11 +83,16 @@ void Abandon(ClientSite* site) {
 }  // namespace
 
 void SetDocumentHasLinks(DocumentRecord* document, bool value) {
-    if (document) LinkMarks()[document] = value;
+    BlockRef* root = document ? document->root : nullptr;
+    if (!IsBoundRef(root) || root->size < kDocumentRootFixedBytes) return;
+    const BYTE mark = value ? 1 : 0;
+    if (root->address[kRootHasLinks] == mark) return;
+    root->address[kRootHasLinks] = mark;
+    SetBlockFlags(root, kFlagModified);
 }
 bool DocumentHasLinks(DocumentRecord* document) {
-    auto it = LinkMarks().find(document);
-    return it != LinkMarks().end() && it->second;
+    BlockRef* root = document ? document->root : nullptr;
+    return IsBoundRef(root) && root->size >= kDocumentRootFixedBytes && root->address[kRootHasLinks] != 0;
 }
 
 ErrorCode CreateSiteStorage(ClientSite* site) {

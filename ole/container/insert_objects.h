@@ -7,37 +7,12 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "dialogs/ole/ole_dialogs.h"  // the insert choice
 #include "platform/com/ole_object.h"
 
 class ClientSite;
 struct DocumentRecord;
 
-// Insert choice flags.
-constexpr DWORD kInsertNew = 0x2;
-constexpr DWORD kInsertFromFile = 0x4;
-constexpr DWORD kInsertLink = 0x8;
-constexpr DWORD kInsertAsIcon = 0x10;
-constexpr ErrorCode kErrNoInsertChoice = 2101;  // neither a class nor a file chosen
-
-#pragma pack(push, 1)
-// What the inserting command hands over (from the Insert Object dialog or
-// for a fixed class).
-struct InsertChoice {
-    WORD reserved;
-    CLSID classId;
-    OLECHAR fileName[265];
-    DWORD flags;
-    WORD shapeId;        // written by the inserting command afterwards
-    DWORD iconPicture;   // METAFILEPICT handle for the icon display, or 0
-    DWORD noShow;        // non-zero: a new object is not shown after creation
-};
-#pragma pack(pop)
-static_assert(offsetof(InsertChoice, classId) == 2);
-static_assert(offsetof(InsertChoice, fileName) == 18);
-static_assert(offsetof(InsertChoice, flags) == 548);
-static_assert(offsetof(InsertChoice, shapeId) == 552);
-static_assert(offsetof(InsertChoice, iconPicture) == 554);
-static_assert(offsetof(InsertChoice, noShow) == 558);
 
 // The shape is the new shape's sheet store and id. The extent comes back in
 // drawing units (a zero side as 1.0).

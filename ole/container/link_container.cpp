@@ -1,11 +1,15 @@
 #include "ole/container/link_container.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "core/base/app_control_block.h"
 #include "core/component/hresult_map.h"
 #include "core/store/object_store.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "dialogs/ole/ole_dialogs.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "ole/container/client_site.h"
@@ -14,14 +18,20 @@
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown_impl.h"
 #include "platform/ole/ole_objects.h"
+#include "platform/kernel/resources.h"
+#include "platform/ole/ole_ui_dialogs.h"
 #include "platform/ole/ole_ui_library.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/backend.h"
 #include "render/foreign_image_row.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/shell_services.h"
 
 namespace {
 
+constexpr UINT kStrProgramName = 5001;
 constexpr UINT kAlertOptions = 26432, kAlertSource = 26433, kAlertOpen = 26434, kAlertUpdate = 26435,
                kAlertBreak = 26436;
 
@@ -257,6 +267,29 @@ std::unordered_map<DocumentRecord*, bool>& ShowErrorMarks() {
     return marks;
 }
 
+// The automatic links brought up to date under the Update Links dialog
+// (the caption the program's name); when some could not be, its prompt
+// offers the Edit Links dialog on the same container. Without the dialog's
+// layout, or with no display to answer the prompt, the links are updated
+// as they stand.
+void UpdateLinksWithDialog(IOleUILinkContainerA* c, int automatic) {
+    const HINSTANCE module = static_cast<HINSTANCE>(rsvd_appcb.ResourceModule);
+    char caption[33] = {};
+    LoadShellString(kStrProgramName, caption, sizeof caption);
+    if (!module || !FindResourceA(module, MAKEINTRESOURCEA(ole_ui::kUpdateLinksTemplate), RT_DIALOG)) {
+        for (ULONG_PTR link = c->GetNextLink(0); link; link = c->GetNextLink(link)) {
+            DWORD options = 0;
+            if (SUCCEEDED(c->GetLinkUpdateOptions(link, &options)) && options == OLEUPDATE_ALWAYS)
+                c->UpdateLink(link, FALSE, FALSE);
+        }
+        return;
+    }
+    const HWND owner = GetActiveWindow();
+    if (OleUIUpdateLinksA(c, owner, caption, automatic, module)) return;
+    if (CurrentBackend() == Backend::Headless && !HasQueuedDialogInput()) return;
+    if (OleUIPromptLinksA(owner, caption, module) == ole_ui::kPromptLinks) RunLinksDialog(c);
+}
+
 }  // namespace
 
 IOleUILinkContainerA* CreateLinkContainer(BlockRef* selection, DocumentRecord* document, bool alwaysUpdate,
@@ -337,12 +370,12 @@ DWORD UpdateDocumentLinks(DocumentRecord* document, bool quiet) {
         container->Release();
         return outOfDate && quiet ? 1 : 0;
     }
-    // The automatic links brought up to date, each through the container.
+    int automatic = 0;
     for (ULONG_PTR link = c->GetNextLink(0); link; link = c->GetNextLink(link)) {
         DWORD options = 0;
-        if (SUCCEEDED(c->GetLinkUpdateOptions(link, &options)) && options == OLEUPDATE_ALWAYS)
-            c->UpdateLink(link, FALSE, FALSE);
+        automatic += SUCCEEDED(c->GetLinkUpdateOptions(link, &options)) && options == OLEUPDATE_ALWAYS;
     }
+    if (automatic) UpdateLinksWithDialog(container, automatic);
     container->Release();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
+#include "stencil/masters/master_commit.h"
 #include "text/units.h"
 
 namespace {
@@ -121,11 +122,19 @@ ErrorCode UpdateShapeSizeFromObject(ClientSite* site) {
             std::memcpy(sheet.sheet->address + 18, &mark, 2);
             SetBlockFlags(sheet.sheet, kFlagModified);
         }
-        (void)widthChanged;
-        (void)heightChanged;
     }
     ReleaseSheetCursor(&c);
+    // A linked master shape's new size goes on to the master's instances.
+    if (!e && site->ids.sheetType == kPartMaster && site->link && (widthChanged || heightChanged))
+        e = PropagateMasterShapeSize(sheet.sheet, site->ids.shapeId, widthChanged, heightChanged);
     return e ? Fail(e, __LINE__) : 0;
+}
+
+ErrorCode PropagateMasterShapeSize(BlockRef* master, WORD shapeId, bool widthChanged, bool heightChanged) {
+    if (!master || !(widthChanged || heightChanged)) return 0;
+    // The master's replay of an object change: its instances take the
+    // named cells (and the object, which they show from the master).
+    return ReplayObjectChange(master, shapeId, widthChanged, heightChanged);
 }
 
 void DeferredViewUpdate(ClientSite* site) {

@@ -31,3 +31,8 @@ ErrorCode ReadShapeSize(ClientSite* site, double* width, double* height);
 ErrorCode DrawOleObject(BlockRef* sheet, WORD shapeId, HDC dc, HDC targetInfo, const RECTL& bounds,
                         const RECTL* windowBounds, bool link, bool icon);
 bool IsSiteShownOpen(BlockRef* sheet, WORD shapeId);
+
+// A master shape's size change passed on to its instances: the width and
+// height cells named in a change batch replayed over the document, the
+// master's bounds refreshed (error 2 when the batch cannot be made).
+ErrorCode PropagateMasterShapeSize(BlockRef* master, WORD shapeId, bool widthChanged, bool heightChanged);

@@ -563,7 +563,9 @@ HRESULT MakeAutomationDocument(ObjectHeader* header, IUnknown* outer, REFIID iid
 const IID* const kServerIds[] = {&IID_EmbeddedServerObject,  &IID_IDataObject,     &IID_IOleObject,
                                  &IID_IOleInPlaceObject,     &IID_IOleInPlaceActiveObject,
                                  &IID_ForeignObjectHelper,   &IID_IOleDocument,    &IID_IOleDocumentView,
-                                 &IID_IPrint,                &IID_IOleCommandTarget, nullptr};
+                                 &IID_IPrint,                &IID_IOleCommandTarget, &IID_IPersistStorage,
+                                 &IID_IPersistFile,          &IID_IViewObject,     &IID_IViewObject2,
+                                 &IID_IStdMarshalInfo,       &IID_IOleWindow,      nullptr};
 const IID* const kAutomationIds[] = {&IID_IDispatch, &IID_AutomationDocument, nullptr};
 
 const AggregateRecord kDocumentAggregates[] = {
@@ -664,6 +666,9 @@ DocumentRecord* ObjectRecord::NextDocument() { return RecordOf(self->GetNextDocu
 ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
     if (ErrorCode e = DocumentRecord::AttachStore(rootRef, newDocument)) return e;
     RegisterRunning();
+    // A user's document that opened shows its links' sources as they are now.
+    if (!temporaryCopy && !newDocument && g_links && g_links->UpdateDocumentLinks)
+        g_links->UpdateDocumentLinks(this, FALSE);
     return 0;
 }
 

@@ -129,6 +129,9 @@ struct DocumentObjectLinks {
     ErrorCode (*GetNotesFields)(DocumentRecord* document, const BYTE* link);
     // Fills a new 16-byte block with the link's note.
     ErrorCode (*CopyNotesNote)(const BYTE* link, HGLOBAL out);
+    // The automatic links of a document that opened brought up to date
+    // (with the Update Links dialog); 1 when quiet and one is out of date.
+    DWORD (*UpdateDocumentLinks)(DocumentRecord* document, BOOL quiet);
 };
 void RegisterDocumentObjectLinks(const DocumentObjectLinks* links);
 

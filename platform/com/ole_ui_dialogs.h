@@ -69,3 +69,51 @@ struct OLEUICONVERTA {
     UINT cClsidExclude;
     const CLSID* lpClsidExclude;
 };
+
+// Insert Object: the choice between a new object of an insertable class and
+// an object made from a file (embedded or linked), shown as its content or
+// as an icon. The flags' choice bits are those the inserting command reads.
+constexpr DWORD IOF_SHOWHELP = 0x00000001;
+constexpr DWORD IOF_SELECTCREATENEW = 0x00000002;
+constexpr DWORD IOF_SELECTCREATEFROMFILE = 0x00000004;
+constexpr DWORD IOF_CHECKLINK = 0x00000008;
+constexpr DWORD IOF_CHECKDISPLAYASICON = 0x00000010;
+
+struct OLEUIINSERTOBJECTA {
+    DWORD cbStruct;
+    DWORD dwFlags;  // in: the choice shown first; out: the choice made
+    HWND hWndOwner;
+    LPCSTR lpszCaption;
+    LPFNOLEUIHOOK lpfnHook;
+    LPARAM lCustData;
+    HINSTANCE hInstance;
+    LPCSTR lpszTemplate;
+    HRSRC hResource;
+    CLSID clsid;    // out: the class of a new object
+    LPSTR lpszFile; // in and out: the file of an object from a file
+    UINT cchFile;
+    UINT cClsidExclude;
+    const CLSID* lpClsidExclude;
+    HGLOBAL hMetaPict;  // out: the icon's metafile picture with the icon choice
+};
+
+// Change Icon: the object's icon kept, or its class's default icon, under a
+// label.
+constexpr DWORD CIF_SHOWHELP = 0x00000001;
+constexpr DWORD CIF_SELECTCURRENT = 0x00000002;
+constexpr DWORD CIF_SELECTDEFAULT = 0x00000004;
+
+struct OLEUICHANGEICONA {
+    DWORD cbStruct;
+    DWORD dwFlags;
+    HWND hWndOwner;
+    LPCSTR lpszCaption;
+    LPFNOLEUIHOOK lpfnHook;
+    LPARAM lCustData;
+    HINSTANCE hInstance;
+    LPCSTR lpszTemplate;
+    HRSRC hResource;
+    HGLOBAL hMetaPict;  // in: the current icon; out: the chosen one
+    CLSID clsid;        // the class whose default icon is offered
+    LPCSTR lpszLabel;   // the label shown first
+};

@@ -175,6 +175,8 @@ public:
         return OleRegEnumVerbs(UserClass(), out);
     }
     STDMETHODIMP Update() override {
+        // A source bound before its file changed holds the old contents: bound again.
+        if (link_ && inner_ && sourceTime_ != 0 && SourceTime() != sourceTime_) UnbindSource();
         HRESULT hr = link_ ? Run(nullptr) : S_OK;
         if (FAILED(hr)) return hr;
         if (auto* o = InnerOle()) {
@@ -184,6 +186,8 @@ public:
         if (inner_) {
             RefreshPictures();
             if (link_) sourceTime_ = SourceTime();
+            // The cache's new pictures are a change of view for the container.
+            if (viewSink_) viewSink_->OnViewChange(viewAspects_ & DVASPECT_ICON ? DVASPECT_ICON : DVASPECT_CONTENT, -1);
         }
         return S_OK;
     }

@@ -2,11 +2,11 @@
 // class id (the program's Application while it is the active copy).
 #pragma once
 
+#include "platform/com/moniker.h"  // MK_E_UNAVAILABLE
 #include "platform/com/unknown.h"
 
 constexpr DWORD ACTIVEOBJECT_STRONG = 0;  // the registration holds a reference
 constexpr DWORD ACTIVEOBJECT_WEAK = 1;
-constexpr HRESULT MK_E_UNAVAILABLE = static_cast<HRESULT>(0x800401E3u);
 
 // A cookie (never 0) names the registration. A class registered twice is
 // answered by its first registration still held.

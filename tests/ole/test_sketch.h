@@ -32,7 +32,8 @@ struct SketchContents {
     LONG cx, cy;
 };
 
-// Writes the class's registry entries: its server module, names, verbs
+// Writes the class's registry entries: its server module, insertable,
+// names, verbs
 // ("&Edit" 0, "&Open" 1), misc status (recompose on resize), ProgID, OLE 1
 // class and the .tsk extension.
 void RegisterTestSketchServer(const std::string& modulePath);

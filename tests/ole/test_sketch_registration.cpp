@@ -19,6 +19,7 @@ void RegisterTestSketchServer(const std::string& modulePath) {
     const std::string k = std::string("CLSID\\") + text;
     Set(k, "Test Sketch");
     Set(k + "\\InprocServer32", modulePath.c_str());
+    Set(k + "\\Insertable", "");
     Set(k + "\\AuxUserType\\2", "Sketch");
     Set(k + "\\Verb\\0", "&Edit,0,2");
     Set(k + "\\Verb\\1", "&Open,0,2");

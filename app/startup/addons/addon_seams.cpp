@@ -10,6 +10,7 @@
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
 #include "addonhost/filters/filter_lists.h"
+#include "addonhost/pictures/ole_object_shapes.h"
 #include "addonhost/pictures/picture_exchange.h"
 #include "addonhost/pictures_module.h"
 #include "addonhost/grouping/grouping_commands.h"
@@ -96,9 +97,9 @@ ErrorCode RunBound(WORD command, const char* path) {
 void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
 const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
 
-// The Object item opens a selected group's window; the OLE objects' verb
-// menus wait on their subsystem.
-const ObjectCommandServices kObjectCommands = {nullptr, &ObjectVerbCommand};
+// The Object item: a selected OLE object's verb menu and verbs, a selected
+// group's window.
+const ObjectCommandServices kObjectCommands = {&BuildVerbMenu, &ObjectVerbCommand};
 // The Automation objects' add-on list: the named add-ons, hidden ones too.
 WORD FirstForAutomation() { return GetFirstAddon(2, false, false, true); }
 WORD NextForAutomation(WORD index) { return GetNextAddon(index, false, false, true); }

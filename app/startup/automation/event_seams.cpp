@@ -15,6 +15,8 @@
 #include "model/masters/master_services.h"
 #include "model/services/model_services.h"
 #include "model/shapes/selection_blocks.h"
+#include "ole/document_adapters.h"
+#include "ole/document_server.h"
 #include "ole/container/container_services.h"
 #include "ole/objects/document_object.h"
 #include "ole/modal_state.h"
@@ -114,6 +116,11 @@ void JoinAutomationEventSlots() {
     if (const FileSaveServices* f = FileSaves(); f && f != &g_saves) {
         g_saves = *f;
         g_saves.FireDocumentEvent = &DocumentEvent;
+        // The embedding session and the save into the container (OLE).
+        g_saves.HasEmbeddingSession = &HasEmbeddingSession;
+        g_saves.SessionMaySave = &EmbeddingSessionMaySave;
+        g_saves.SessionSave = &EmbeddingSessionSave;
+        g_saves.SaveIntoContainer = &SaveIntoContainer;
         RegisterFileSaveServices(&g_saves);
     }
     if (const SheetModelServices* s = SheetModel(); s && s != &g_sheetModel) {
@@ -122,6 +129,7 @@ void JoinAutomationEventSlots() {
         g_sheetModel.AreAutomationEventsRegistered = &HasRegisteredEvents;
         g_sheetModel.DeliverAutomationEvent = &FireStoredEvent;
         g_sheetModel.UpdateOleObjects = &UpdateOleObjects;  // resized shapes' objects that recompose
+        g_sheetModel.UpdateOleViews = &UpdateOleViews;      // the embedded drawings' containers
         RegisterSheetModelServices(&g_sheetModel);
     }
     if (const FormulaActionServices* a = FormulaActions(); a && a != &g_formulaActions) {

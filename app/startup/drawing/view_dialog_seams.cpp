@@ -4,6 +4,7 @@
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
+#include "ole/document_adapters.h"
 #include "shell/windows/program_windows.h"
 
 namespace {
@@ -19,5 +20,6 @@ ViewDialogServices g_services{};
 
 void InstallViewDialogSeams() {
     g_services.GetMaxZoom = ActiveViewMaxZoom;
+    g_services.ContainerCanZoom = InPlaceContainerCanZoom;  // in place, the container may zoom
     RegisterViewDialogServices(&g_services);
 }

@@ -9,6 +9,8 @@
 #include "drawwin/commands/shape_actions.h"
 #include "document/commands/page_navigation.h"
 #include "formula/recalc/cell_text.h"
+#include "ole/document_in_place.h"
+#include "ole/document_server.h"
 #include "ole/own_clipboard.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -34,6 +36,11 @@ DocumentCommandServices MakeDocumentCommandMenus() {
     s.IsNoPromptOnClose = IsNoPromptOnClose;  // Automation's flag
     // A closing document's copy stays on the clipboard, unlinked.
     s.RenderClipboardData = [](DocumentRecord* document) { ReleaseOwnClipboardData(document); };
+    // The drawings served to containers.
+    s.IsServingEmbedding = IsServingEmbedding;
+    s.IsEditingInPlace = IsServingInPlace;
+    s.ContainerLacksData = ContainerLacksData;
+    s.GetContainerName = GetContainerDocName;
     return s;
 }
 const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus();
@@ -41,6 +48,7 @@ const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus()
 PageViewServices MakePageViewMenus() {
     PageViewServices s{};
     s.ReplacePageItems = ReplacePageItems;
+    s.IsEmbeddedNotOpen = IsEmbeddedNotOpen;
     FillDrawingPageViews(&s);
     return s;
 }

@@ -17,6 +17,7 @@
 #include "drawwin/formgrid/formgrid_records.h"
 #include "drawwin/formgrid/formgrid_window.h"
 #include "model/structure/sheet_names.h"
+#include "ole/document_adapters.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/strings.h"
 #include "shell/commands/command_table.h"
@@ -176,7 +177,8 @@ void InstallWindowSeams() {
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);
     RegisterMenulessServices(&kMenuless);
-    // The container's preview comes with OLE.
-    static const PreviewServices kPreview = {&NotifyChildPreview, nullptr, nullptr};
+    // In place, the container previews (the drawing's container adapter).
+    static const PreviewServices kPreview = {&NotifyChildPreview, &InPlaceContainerRefusesPreview,
+                                             &InPlaceContainerPrintPreview};
     RegisterPreviewServices(&kPreview);
 }
