@@ -10,14 +10,13 @@
 #include "addons/flowconv/shape_cells.h"
 #include "platform/kernel/modules.h"
 
-namespace {
-
-// The program's version is accepted from major version 4 on ("10.0" too).
-bool VersionAccepted(const std::string& version) {
+bool ProgramVersionAccepted(const std::string& version) {
     const char* p = version.c_str();
     if (*p < '0' || *p > '9') return false;
     return std::strtol(p, nullptr, 10) >= 4;
 }
+
+namespace {
 
 template <class T, class M, class R>
 HRESULT Fetch(T* object, M member, InterfaceHolder<R>& into) {
@@ -50,7 +49,7 @@ int DrawingContext::ConnectDrawingContext(DrawingContext** out) {
     } else {
         std::string version;
         if (FAILED(GetTextMember(context->application.get(), &IApplicationProxy::Version, &version)) ||
-            !VersionAccepted(version))
+            !ProgramVersionAccepted(version))
             result = kFlowVersionTooOld;
         else if (FAILED(Fetch(context->application.get(), &IApplicationProxy::Documents, context->documents)))
             result = kFlowFailed;

@@ -283,5 +283,9 @@ private:
     ClipboardKeeper clipboard_;  // as it was before the run's first paste
 };
 
+// Whether the program's Version text is one this converter runs with: its
+// major version as a number, at least 4 ("10.0" passes, "3.0" does not).
+bool ProgramVersionAccepted(const std::string& version);
+
 // The shape-number name of a source object: "_VID." and n as a signed 16-bit value.
 std::string ObjectName(SHORT n);

@@ -45,7 +45,12 @@ public:
             IApplicationProxy* app = nullptr;
             const HRESULT hr = object_->Application(&app);
             if (app) app->Release();
-            return SUCCEEDED(hr);
+            if (FAILED(hr)) return false;
+            // The program's objects answer their Application after they are
+            // gone; a member that needs the object itself tells.
+            SHORT value = 0;
+            if constexpr (std::is_same_v<T, IWindowProxy>) return SUCCEEDED(object_->Type(&value));
+            else return SUCCEEDED(object_->Index(&value));
         }
         return true;
     }

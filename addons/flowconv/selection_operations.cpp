@@ -26,14 +26,17 @@ int DrawingContext::ShapeCount(SHORT* count) {
     return SUCCEEDED(shapes->Count(count)) ? kFlowOk : kFlowFailed;
 }
 
+// The selection operations work on the drawing window's own selection
+// (Window.Select and the window's commands): the Selection object the
+// window handed out is a copy taken when it was read.
 int DrawingContext::SelectLastShapes(int n) {
-    if (!selection.get()) return kFlowOk;
-    selection->DeselectAll();
+    if (!window.get()) return kFlowOk;
+    window->DeselectAll();
     SHORT c = 0;
     ShapeCount(&c);
     for (int i = 0; i < n; ++i, --c) {
         if (IShapeProxy* shape = ShapeAt(shapes.get(), c)) {
-            selection->Select(shape, 2);
+            window->Select(shape, 2);
             shape->Release();
         }
     }
@@ -44,7 +47,7 @@ int DrawingContext::CombineLastShapes(int n) {
     IShapeProxy* last = nullptr;
     if (n > 1) {
         SelectLastShapes(n);
-        if (selection.get()) selection->Combine();
+        if (window.get()) window->Combine();
         SHORT c = 0;
         ShapeCount(&c);
         last = ShapeAt(shapes.get(), c);
@@ -55,7 +58,7 @@ int DrawingContext::CombineLastShapes(int n) {
 
 int DrawingContext::JoinLastShapes(int n) {
     SelectLastShapes(n);
-    if (selection.get()) selection->Join();
+    if (window.get()) window->Join();
     SHORT c = 0;
     ShapeCount(&c);
     ReplaceCurrentShape(ShapeAt(shapes.get(), c));
@@ -64,7 +67,7 @@ int DrawingContext::JoinLastShapes(int n) {
 
 int DrawingContext::GroupLastShapes(int n) {
     SelectLastShapes(n);
-    if (selection.get()) selection->Group();
+    if (window.get()) window->Group();
     SHORT c = 0;
     ShapeCount(&c);
     ReplaceCurrentShape(ShapeAt(shapes.get(), c));
