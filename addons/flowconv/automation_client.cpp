@@ -94,6 +94,7 @@ LONG AcceptVersion(void* entry, DWORD version) {
 LONG FetchApplication(void* entry, DWORD attach, void** application) {
     TypedProxyInterface* out = nullptr;
     const HRESULT hr = static_cast<ProxyEntryInterface*>(entry)->GetApplicationProxy(attach ? 1 : 0, &out);
+
     *application = out;
     return hr;
 }

@@ -1,0 +1,128 @@
+// The converter as a user reaches it: File > Open, a chart or a picture
+// typed in the Open dialog, the program handing the path to the converter
+// command (1525, 1527), which loads plxcnv32.pxl from the add-ons folder and
+// runs it; the outcome is the converter's one warning box.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "addonhost/addon_manager.h"
+#include "app/tests/scripted_drawing.h"
+#include "app/tests/user_input.h"
+#include "document/documents/document_record.h"
+#include "platform/comdlg/common_dialogs.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/dialogs/message_box.h"
+#include "shell/documents/open_by_name.h"
+
+namespace fs = std::filesystem;
+using namespace user_input;
+
+namespace {
+
+std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+int RecordBox(const char* text, UINT) {
+    Boxes().push_back(text ? text : "");
+    return 0;
+}
+
+// A 2 x 2 bitmap file of 24-bit pixels.
+std::vector<char> SmallBitmap() {
+    std::vector<char> b(70, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 70);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    b[26] = 1;
+    b[28] = 24;
+    put32(34, 16);
+    for (size_t i = 54; i < 70; ++i) b[i] = static_cast<char>(0x80);
+    return b;
+}
+
+class ConverterRoad : public started_drawing::ScriptedDrawing {
+protected:
+    void SetUp() override {
+        // The add-on installed as the program's setup puts it: in the
+        // add-ons folder beside the program (here the test program), a new
+        // file, never written over a library a test before loaded.
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(0, self, MAX_PATH);
+        std::string host;
+        WinPathToHost(self, &host);
+        const fs::path folder = fs::path(host).parent_path() / "add-ons";
+        fs::create_directories(folder);
+        fs::remove(folder / "plxcnv32.pxl");
+        fs::copy_file(PLEXA_CONVERTER_LIBRARY, folder / "plxcnv32.pxl");
+        ScriptedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        Idle();
+        Boxes().clear();
+        SetHeadlessMessageBoxAnswerForTest(&RecordBox);
+    }
+    void TearDown() override {
+        SetHeadlessMessageBoxAnswerForTest(nullptr);
+        for (DocumentRecord* d = FirstDocument(); d;) {
+            DocumentRecord* next = NextDocument(d);
+            if (d != doc) {
+                CloseRequest close{sizeof(CloseRequest), 3, 0};
+                RunCommandWithText(d, kCmdClose, &close);
+            }
+            d = next;
+        }
+        ScriptedDrawing::TearDown();
+    }
+    static int DocumentCount() {
+        int n = 0;
+        for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) ++n;
+        return n;
+    }
+    // File > Open, the path typed in the name box, Enter.
+    void OpenByInput(const fs::path& path) {
+        WhenOpen(script, "Open", [path](HWND d) {
+            ClickControl(d, kFileNameEdit);
+            Press(VK_HOME);
+            KeyDown(VK_SHIFT);
+            Press(VK_END);
+            KeyUp(VK_SHIFT);
+            Type(path.c_str());
+            Press(VK_RETURN);
+        });
+        Menu('F', 'O');
+        Idle();
+    }
+};
+
+TEST_F(ConverterRoad, AChartWhoseReaderIsNotThereFails) {
+    const fs::path chart = fs::path(TestRootDir()) / "flow chart.af3";
+    std::ofstream(chart) << "not read yet";
+    const int before = DocumentCount();
+    OpenByInput(chart);
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion failed.");
+    EXPECT_EQ(DocumentCount(), before);
+    EXPECT_NE(FindAddonByName("Plexa Flowchart Converter"), InvalidAddonIndex);
+}
+
+TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
+    const fs::path picture = fs::path(TestRootDir()) / "small picture.bmp";
+    const std::vector<char> bytes = SmallBitmap();
+    std::ofstream(picture, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const int before = DocumentCount();
+    OpenByInput(picture);
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+}  // namespace
