@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addonhost/addon_manager.h"
+#include "addonhost/addon_running.h"
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "document/documents/document_record.h"
@@ -123,6 +124,35 @@ TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
     EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// "/Q" alone names no file: the converter's Open dialog comes up (quiet
+// hides warnings, not dialogs), and Cancel in it ends the run without a box.
+TEST_F(ConverterRoad, QuietWithoutAFileAsksAndCancelShowsNothing) {
+    bool asked = false;
+    WhenOpen(script, "Open", [&](HWND d) {
+        asked = true;
+        ClickControl(d, IDCANCEL);
+    });
+    WORD session = 0;
+    RunAddonByName("Plexa File Converter", kAddonRun, "/Q", 0, &session);
+    Idle();
+    EXPECT_TRUE(asked) << "no Open dialog";
+    EXPECT_TRUE(Boxes().empty());
+    // Without "/Q" a missing file asks too, and Cancel is silent as well.
+    asked = false;
+    WhenOpen(script, "Open", [&](HWND d) {
+        asked = true;
+        ClickControl(d, IDCANCEL);
+    });
+    RunAddonByName("Plexa Flowchart Converter", kAddonRun, "/home/nobody/missing chart.af3", 0, &session);
+    Idle();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace
