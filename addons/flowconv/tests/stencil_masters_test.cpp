@@ -1,0 +1,75 @@
+// The stencil in use and masters copied from it, on the running program:
+// the program folder's basic stencil stands for a converter's stencil.
+#include <filesystem>
+
+#include "addons/flowconv/tests/converter_fixture.h"
+#include "platform/kernel/paths.h"
+
+namespace flowconv_test {
+namespace {
+
+using StencilMasters = StartedConverter;
+
+SHORT Count(IDocumentsProxy* documents) {
+    SHORT n = 0;
+    documents->Count(&n);
+    return n;
+}
+
+std::string BasicStencil() {
+    std::string path;
+    HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "basic.pxs").c_str(), &path);
+    return path;
+}
+
+TEST_F(StencilMasters, OpenedHereCopiedFromAndClosedAgain) {
+    OpenPage();
+    const SHORT before = Count(context->documents.get());
+    const std::string stencil = BasicStencil();
+    ASSERT_EQ(context->OpenStencil(stencil.c_str()), kFlowOk);
+    EXPECT_EQ(Count(context->documents.get()), before + 1);
+    ASSERT_EQ(context->OpenStencil(stencil.c_str()), kFlowOk);  // the same: opened once
+    EXPECT_EQ(Count(context->documents.get()), before + 1);
+    std::string id = "left over";
+    // Neither "Yes & No" nor "Yes && No" is there; nor "Box" or "Box.0".
+    EXPECT_EQ(context->CopyStencilMaster("Yes & No", &id), kFlowFailed);
+    EXPECT_EQ(context->CopyStencilMaster("Box", &id), kFlowFailed);
+    EXPECT_TRUE(id.empty());
+    EXPECT_EQ(context->CloseStencil(), kFlowOk);
+    EXPECT_EQ(Count(context->documents.get()), before);
+    EXPECT_EQ(context->CopyStencilMaster("Rectangle", &id), kFlowFailed);  // no stencil in use
+}
+
+// The drawing's own copy of a stencil master. Waits on the program's
+// Document.Drop of a Master, which answers an error still (the same fault as
+// Page.Drop of a Master): enable it once that drop makes the master.
+TEST_F(StencilMasters, DISABLED_CopiesAMasterIntoTheDrawing) {
+    OpenPage();
+    ASSERT_EQ(context->OpenStencil(BasicStencil().c_str()), kFlowOk);
+    std::string id;
+    ASSERT_EQ(context->CopyStencilMaster("Rectangle", &id), kFlowOk);
+    EXPECT_FALSE(id.empty());
+    SHORT masters = 0;
+    context->masters->Count(&masters);
+    EXPECT_EQ(masters, 1);
+    EXPECT_EQ(context->DropMasterAt(id.c_str(), 320, 320), kFlowOk);
+    EXPECT_NE(context->CurrentShape(), nullptr);
+    context->CloseStencil();
+}
+
+TEST_F(StencilMasters, AUsersStencilStaysOpen) {
+    OpenPage();
+    const std::string stencil = BasicStencil();
+    InterfaceHolder<IDocumentProxy> users;
+    ASSERT_EQ(OpenDocumentEx(context->documents.get(), stencil.c_str(), 2, users), S_OK);
+    const SHORT before = Count(context->documents.get());
+    ASSERT_EQ(context->OpenStencil(stencil.c_str()), kFlowOk);
+    EXPECT_EQ(Count(context->documents.get()), before);
+    EXPECT_EQ(context->CloseStencil(), kFlowOk);
+    EXPECT_EQ(Count(context->documents.get()), before);
+    EXPECT_TRUE(users.IsSet());
+    users->Close();
+}
+
+}  // namespace
+}  // namespace flowconv_test
