@@ -262,6 +262,7 @@ private:
     int WriteCurrent(const char* cell, double value);
     IShapeProxy* FindTarget(SHORT n, const char* name);  // a new reference or null
     int AddRowsAtEnd(IShapeProxy* shape, SHORT section, SHORT rowType, int count);
+    int DrawPageCurve(const std::vector<SourcePoint>& points, SHORT degree);
 
     DrawingContextState state_ = kContextNew;
     SHORT figureStartCount_ = 0;

@@ -176,7 +176,8 @@ SAFEARRAY* PointArray(const DrawingContext& context, const std::vector<SourcePoi
 
 }  // namespace
 
-int DrawingContext::DrawPolylinePoints(const std::vector<SourcePoint>& points) {
+// The page's own polyline (degree 0) or Bezier curve through the mapped points.
+int DrawingContext::DrawPageCurve(const std::vector<SourcePoint>& points, SHORT degree) {
     if (points.size() <= 1) {
         ReplaceCurrentShape(nullptr);
         return kFlowShapeCreation;
@@ -188,7 +189,8 @@ int DrawingContext::DrawPolylinePoints(const std::vector<SourcePoint>& points) {
         return array ? kFlowObjectNotSet : kFlowFailed;
     }
     IShapeProxy* shape = nullptr;
-    if (FAILED(page->DrawPolyline(&array, 0, &shape)) && shape) {
+    const HRESULT hr = degree == 0 ? page->DrawPolyline(&array, 0, &shape) : page->DrawBezier(&array, degree, 0, &shape);
+    if (FAILED(hr) && shape) {
         shape->Release();
         shape = nullptr;
     }
@@ -197,23 +199,8 @@ int DrawingContext::DrawPolylinePoints(const std::vector<SourcePoint>& points) {
     return kFlowOk;
 }
 
+int DrawingContext::DrawPolylinePoints(const std::vector<SourcePoint>& points) { return DrawPageCurve(points, 0); }
+
 int DrawingContext::DrawBezierPoints(const std::vector<SourcePoint>& points, SHORT degree) {
-    if (points.size() <= 1) {
-        ReplaceCurrentShape(nullptr);
-        return kFlowShapeCreation;
-    }
-    SAFEARRAY* array = PointArray(*this, points);
-    if (!array || !page.get()) {
-        if (array) SafeArrayDestroy(array);
-        ReplaceCurrentShape(nullptr);
-        return array ? kFlowObjectNotSet : kFlowFailed;
-    }
-    IShapeProxy* shape = nullptr;
-    if (FAILED(page->DrawBezier(&array, degree, 0, &shape)) && shape) {
-        shape->Release();
-        shape = nullptr;
-    }
-    SafeArrayDestroy(array);
-    ReplaceCurrentShape(shape);
-    return kFlowOk;
+    return DrawPageCurve(points, degree < 1 ? 1 : degree);
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/drawing_context.h"
 #include "app/bench/started_program.h"
 #include "automation/application/automation_session.h"
+#include "addons/flowconv/tests/recorded_boxes.h"
 #include "platform/user/dialogs/message_box.h"
 
 namespace flowconv_test {

@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string>& Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-int RecordBox(const char* text, UINT) {
-    Boxes().push_back(text ? text : "");
-    return 0;
-}
-
 // The converter library loaded for its resources.
 HMODULE ConverterModule() {
     static HMODULE module = LoadLibraryA(PLEXA_CONVERTER_LIBRARY);
@@ -43,20 +34,8 @@ protected:
         SetHeadlessMessageBoxAnswerForTest(&RecordBox);
     }
     void TearDown() override {
-        for (DocumentRecord* d = FirstDocument(); d;) {
-            DocumentRecord* next = NextDocument(d);
-            if (d != program.doc) {
-                CloseRequest close{sizeof(CloseRequest), 3, 0};
-                RunCommandWithText(d, kCmdClose, &close);
-            }
-            d = next;
-        }
+        CloseOtherDocuments(program.doc);
         StartedConverter::TearDown();
-    }
-    static int DocumentCount() {
-        int n = 0;
-        for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) ++n;
-        return n;
     }
     fs::path Folder() {
         const fs::path f = fs::path(TestRootDir()) / "driver files";

@@ -10,6 +10,7 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "app/tests/scripted_drawing.h"
+#include "addons/flowconv/tests/recorded_boxes.h"
 #include "app/tests/user_input.h"
 #include "document/documents/document_record.h"
 #include "platform/comdlg/common_dialogs.h"
@@ -19,17 +20,12 @@
 
 namespace fs = std::filesystem;
 using namespace user_input;
+using flowconv_test::Boxes;
+using flowconv_test::CloseOtherDocuments;
+using flowconv_test::DocumentCount;
+using flowconv_test::RecordBox;
 
 namespace {
-
-std::vector<std::string>& Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-int RecordBox(const char* text, UINT) {
-    Boxes().push_back(text ? text : "");
-    return 0;
-}
 
 // A 2 x 2 bitmap file of 24-bit pixels.
 std::vector<char> SmallBitmap() {
@@ -73,20 +69,8 @@ protected:
     }
     void TearDown() override {
         SetHeadlessMessageBoxAnswerForTest(nullptr);
-        for (DocumentRecord* d = FirstDocument(); d;) {
-            DocumentRecord* next = NextDocument(d);
-            if (d != doc) {
-                CloseRequest close{sizeof(CloseRequest), 3, 0};
-                RunCommandWithText(d, kCmdClose, &close);
-            }
-            d = next;
-        }
+        CloseOtherDocuments(doc);
         ScriptedDrawing::TearDown();
-    }
-    static int DocumentCount() {
-        int n = 0;
-        for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) ++n;
-        return n;
     }
     // File > Open, the path typed in the name box, Enter.
     void OpenByInput(const fs::path& path) {
