@@ -73,3 +73,32 @@ TEST_F(StencilMasters, AUsersStencilStaysOpen) {
 
 }  // namespace
 }  // namespace flowconv_test
+
+namespace flowconv_test {
+namespace {
+
+// The converter's template, as the build wrote it beside the add-on: a new
+// drawing from it has a page and the masters the converters drop by name.
+TEST_F(StencilMasters, TheTemplateBringsTheConvertersMasters) {
+    std::string path;
+    HostPathToWin((std::filesystem::path(PLEXA_CONVERTER_LIBRARY).parent_path() / "PLXCNV.PXT").c_str(), &path);
+    ASSERT_EQ(context->OpenConversionDocument(path.c_str()), kFlowOk);
+    ASSERT_EQ(context->GetConversionPage(), kFlowOk);
+    SHORT count = 0;
+    context->masters->Count(&count);
+    EXPECT_EQ(count, 8);
+    for (const char* name : {"Master Text", "Master Item", "Text", "Spline4", "Spline7", "4-Legged Connector",
+                             "6-Legged Connector", "TheCFLHand"}) {
+        IMasterProxy* master = nullptr;
+        VariantArg key(name);
+        EXPECT_EQ(context->masters->Item(key.get(), &master), S_OK) << name;
+        if (master) master->Release();
+    }
+    EXPECT_EQ(context->OpenConversionDocument(path.c_str()), kFlowBadState);  // one document at a time
+    context->CloseConversionPage();
+    EXPECT_EQ(context->CloseConversionDocument(), kFlowOk);
+    EXPECT_EQ(context->OpenConversionDocument("/no/such/template.pxt"), kFlowNoTemplate);
+}
+
+}  // namespace
+}  // namespace flowconv_test
