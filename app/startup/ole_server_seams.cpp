@@ -1,9 +1,11 @@
 #include "app/startup/ole_server_seams.h"
 
 #include "automation/application/automation_session.h"
+#include "automation/documents/document_aggregate.h"
 #include "automation/proxy/proxy_server.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
+#include "ole/objects/document_object.h"
 #include "ole/container/client_site.h"
 #include "ole/container/container_dialogs.h"
 #include "ole/ole_module.h"
@@ -25,6 +27,11 @@ const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationC
 // that Break Link leaves come with the data exchange's object shapes.
 const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
 
+// What the document objects make of themselves: their Automation Document.
+// The embedded server objects and the Notes fields come later.
+const DocumentObjectLinks kDocumentLinks = {nullptr, nullptr, nullptr, &CreateAutomationDocumentAggregate,
+                                            nullptr, nullptr, nullptr};
+
 }  // namespace
 
 void InstallInProcessServing() {
@@ -36,6 +43,7 @@ void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     RegisterModuleCreator(kModuleOleUi, &CreateOleUiModule);
     InstallOleModule();  // the document objects of the application's list
+    RegisterDocumentObjectLinks(&kDocumentLinks);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content

@@ -21,7 +21,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentObjectLinks", 0, "CreateEmbeddedServerObject", "OLE"},
     {"DocumentObjectLinks", 1, "NextServerObject", "OLE"},
     {"DocumentObjectLinks", 2, "CallServerSlot", "OLE"},
-    {"DocumentObjectLinks", 3, "CreateAutomationDocument", "Automation"},
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
     {"DocumentObjectLinks", 6, "CopyNotesNote", "Notes fields"},

@@ -24,6 +24,7 @@
 #include "core/base/app_control_block.h"
 #include "core/text/text_helpers.h"
 #include "document/documents/document_record.h"
+#include "ole/objects/document_object.h"
 #include "platform/com/hresult.h"
 #include "platform/kernel/modules.h"
 #include "platform/oleaut/bstr.h"
@@ -392,4 +393,167 @@ TEST_F(DocumentsByAutomation, AConnectorGluedBetweenTwoBoxesAnswersItsConnection
     EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &code), S_OK) << code;
     RunDeferredActions();
     document->Release();
+}
+
+// A master of a stencil dropped on a page by Page.Drop is an instance of that
+// master where the client put it, as a drag from the stencil's window makes
+// (a line centred there); the Master object hands out the same data for a
+// second drop. Cell.GlueTo from the line's ends to the boxes' PinX glues
+// them to the boxes as wholes once the line has walking glue.
+TEST_F(DocumentsByAutomation, AMasterDroppedIsAnInstanceWhereItWasPutAndGluesToWholeShapes) {
+    namespace fs = std::filesystem;
+    IDispatch* document = Open();
+    ASSERT_NE(document, nullptr);
+    const std::string stencilPath = (fs::path(TestRootDir()) / "dropped_from.pxs").string();
+    fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", stencilPath, fs::copy_options::overwrite_existing);
+    VARIANT r;
+    WORD code = 0;
+    ASSERT_EQ(Call(documents, "Open", DISPATCH_METHOD, {Text(stencilPath)}, &r, &code), S_OK) << code - 1000;
+    IDispatch* stencil = r.vt == VT_DISPATCH ? r.pdispVal : nullptr;
+    ASSERT_NE(stencil, nullptr);
+    IDispatch* masters = Member(stencil, "Masters");
+    ASSERT_NE(masters, nullptr);
+    IDispatch* rectangle = Member(masters, "Item", {Text("Rectangle")});
+    IDispatch* line = Member(masters, "Item", {Text("Line")});
+    masters->Release();
+    ASSERT_TRUE(rectangle && line);
+    IDispatch* pages = Member(document, "Pages");
+    IDispatch* page = Member(pages, "Item", {I2(1)});
+    pages->Release();
+    ASSERT_NE(page, nullptr);
+    IDispatch* shapes = Member(page, "Shapes");
+    const SHORT before = CountOf(shapes);
+
+    auto number = [](IDispatch* shape, const char* cell) {
+        IDispatch* c = Member(shape, "Cells", {Text(cell)});
+        VARIANT v;
+        EXPECT_EQ(Call(c, "ResultIU", DISPATCH_PROPERTYGET, {}, &v), S_OK) << cell;
+        c->Release();
+        return v.dblVal;
+    };
+    auto masterName = [](IDispatch* shape) {
+        IDispatch* master = Member(shape, "Master");
+        if (!master) return std::string("(no master)");
+        VARIANT v;
+        EXPECT_EQ(Call(master, "Name", DISPATCH_PROPERTYGET, {}, &v), S_OK);
+        master->Release();
+        const std::string name = TextOf(v);
+        VariantClear(&v);
+        return name;
+    };
+    auto drop = [&](IDispatch* master, double x, double y) {
+        VARIANT object;
+        VariantInit(&object);
+        object.vt = VT_DISPATCH;
+        object.pdispVal = master;
+        master->AddRef();
+        VARIANT made;
+        WORD wCode = 0;
+        EXPECT_EQ(Call(page, "Drop", DISPATCH_METHOD, {object, R8(x), R8(y)}, &made, &wCode), S_OK)
+            << wCode - 1000;
+        RunDeferredActions();
+        return made.vt == VT_DISPATCH ? made.pdispVal : nullptr;
+    };
+    IDispatch* left = drop(rectangle, 2, 5);
+    IDispatch* right = drop(rectangle, 6, 5);
+    IDispatch* dropped = drop(line, 4, 3);
+    ASSERT_TRUE(left && right && dropped);
+    EXPECT_EQ(CountOf(shapes), before + 3);
+    for (auto [shape, x, master] : {std::tuple{left, 2.0, "Rectangle"}, std::tuple{right, 6.0, "Rectangle"}}) {
+        EXPECT_EQ(masterName(shape), master);
+        EXPECT_DOUBLE_EQ(number(shape, "PinX"), x);
+        EXPECT_DOUBLE_EQ(number(shape, "PinY"), 5.0);
+        EXPECT_DOUBLE_EQ(number(shape, "Width"), 1.5) << "the master's own size";
+    }
+    EXPECT_EQ(masterName(dropped), "Line");
+    EXPECT_DOUBLE_EQ((number(dropped, "BeginX") + number(dropped, "EndX")) / 2, 4.0);
+    EXPECT_DOUBLE_EQ(number(dropped, "BeginY"), 3.0);
+
+    // An end glued to a box's PinX holds on the box as a whole: only a line
+    // with walking glue can, as a connector has it.
+    auto glueTo = [](IDispatch* line, const char* end, IDispatch* box) {
+        IDispatch* from = Member(line, "Cells", {Text(end)});
+        VARIANT pin;
+        VariantInit(&pin);
+        pin.vt = VT_DISPATCH;
+        pin.pdispVal = Member(box, "Cells", {Text("PinX")});
+        VARIANT none;
+        WORD wCode = 0;
+        Call(from, "GlueTo", DISPATCH_METHOD, {pin}, &none, &wCode);
+        from->Release();
+        return static_cast<WORD>(wCode ? wCode - 1000 : 0);
+    };
+    EXPECT_EQ(glueTo(dropped, "BeginX", left), 1203) << "a line without walking glue";
+    IDispatch* glueType = Member(dropped, "Cells", {Text("GlueType")});
+    ASSERT_NE(glueType, nullptr);
+    EXPECT_EQ(Call(glueType, "Formula", DISPATCH_PROPERTYPUT, {Text("2")}, &r, &code), S_OK) << code - 1000;
+    glueType->Release();
+    EXPECT_EQ(glueTo(dropped, "BeginX", left), 0);
+    EXPECT_EQ(glueTo(dropped, "EndX", right), 0);
+    IDispatch* connects = Member(dropped, "Connects");
+    ASSERT_NE(connects, nullptr);
+    ASSERT_EQ(CountOf(connects), 2);
+    for (SHORT i = 1; i <= 2; ++i) {
+        IDispatch* connect = Member(connects, "Item", {I2(i)});
+        IDispatch* to = Member(connect, "ToSheet");
+        VARIANT name, part;
+        EXPECT_EQ(Call(to, "Name", DISPATCH_PROPERTYGET, {}, &name), S_OK);
+        EXPECT_EQ(Call(connect, "ToPart", DISPATCH_PROPERTYGET, {}, &part), S_OK);
+        VARIANT expected;
+        EXPECT_EQ(Call(i == 1 ? left : right, "Name", DISPATCH_PROPERTYGET, {}, &expected), S_OK);
+        EXPECT_EQ(TextOf(name), TextOf(expected));
+        EXPECT_EQ(part.iVal, 3) << "the whole shape";
+        VariantClear(&name);
+        VariantClear(&expected);
+        to->Release();
+        connect->Release();
+    }
+    connects->Release();
+    // Glued to the whole box, the end follows it.
+    IDispatch* pinX = Member(left, "Cells", {Text("PinX")});
+    EXPECT_EQ(Call(pinX, "Formula", DISPATCH_PROPERTYPUT, {Text("1 in")}, &r, &code), S_OK) << code - 1000;
+    pinX->Release();
+    RunDeferredActions();
+    EXPECT_LT(number(dropped, "BeginX"), 2.0) << "the begin stayed where the box was";
+    for (IDispatch* d : {left, right, dropped, shapes, page, rectangle, line}) d->Release();
+
+    EXPECT_EQ(Call(stencil, "Close", DISPATCH_METHOD, {}, &r, &code), S_OK) << code;
+    stencil->Release();
+    EXPECT_EQ(Call(document, "Saved", DISPATCH_PROPERTYPUT, {I2(-1)}, &r, &code), S_OK) << code;
+    EXPECT_EQ(Call(document, "Close", DISPATCH_METHOD, {}, &r, &code), S_OK) << code;
+    RunDeferredActions();
+    document->Release();
+}
+
+// The document object of an open drawing, asked for IDispatch (as a client
+// that bound the drawing's moniker asks it), answers the Automation Document
+// of that drawing, made inside it: one identity with the document object.
+TEST_F(DocumentsByAutomation, ADocumentObjectAnswersItsAutomationDocument) {
+    IDispatch* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    IUnknown* object = DocumentObjectOfRecord(FirstDocument());
+    ASSERT_NE(object, nullptr);
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    ASSERT_NE(dispatch, nullptr);
+    VARIANT r;
+    ASSERT_EQ(Call(dispatch, "Name", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+    EXPECT_EQ(TextOf(r), "by_automation.pxd");
+    VariantClear(&r);
+    IUnknown* identity = nullptr;
+    IUnknown* own = nullptr;
+    ASSERT_EQ(dispatch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&own)), S_OK);
+    EXPECT_EQ(identity, own) << "the Document answers for the document object";
+    identity->Release();
+    own->Release();
+    IDispatch* again = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, dispatch) << "made once";
+    again->Release();
+    dispatch->Release();
+    WORD wCode = 0;
+    EXPECT_EQ(Call(opened, "Close", DISPATCH_METHOD, {}, &r, &wCode), S_OK) << wCode;
+    RunDeferredActions();
+    opened->Release();
 }

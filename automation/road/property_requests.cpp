@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "automation/road/document_walks.h"
@@ -21,6 +22,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "ole/data_object.h"
 #include "ole/document_rendering.h"
+#include "ole/master_drag_drop.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/typed_handles.h"
 #include "shell/actions/handler_chain.h"
@@ -59,10 +61,58 @@ struct PropertyHandler {
     PropertyFn run;
 };
 
-// 293: the session's target as the program's data object: the shapes its
-// selection actions chose, else its whole page or master, copied at once
-// into the object's own transfer drawing (so it outlives the selection).
-// The reader gets a handle of kind DataObject at 14 with one reference.
+// The shapes of the target (those its selection actions chose, else its
+// whole page or master) copied at once into a transfer drawing of their
+// own (so the data outlives the selection), as a data object.
+WORD RenderTargetShapes(const RequestTarget& t, BlockRef* selection, WORD items, IDataObject** out) {
+    DataObjectState state;
+    state.rendering = DocumentContentRendering();
+    state.source = state.owner = t.document;
+    state.selection = items ? selection : nullptr;
+    const WORD kind = t.kind == kContainerPage ? kPageType : kMasterType;
+    InitDragDataObjectState(&state, DragContent{kind, t.index, 0, false, items, 0}, kFileVersion4);
+    if (const ErrorCode e = RenderTransferDocument(&state)) {
+        FreeDataObjectState(&state);
+        return e;
+    }
+    state.selection = nullptr;  // the copy holds the shapes now
+    *out = CreateContentDataObject(state);  // takes the state's handles
+    if (!*out) {
+        FreeDataObjectState(&state);
+        return kErrOutOfMemory;
+    }
+    return 0;
+}
+
+// What request 293's reader gets: the data object behind a handle of its
+// own. A drag's data object already has a handle of itself (by which the
+// drop commands name it), and an address takes one kind of handle only.
+struct DataObjectHandover final : IUnknown {
+    explicit DataObjectHandover(IDataObject* data) : held(data) {}
+    ~DataObjectHandover() { held->Release(); }
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown)) return held->QueryInterface(iid, out);
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG left = --refs;
+        if (!left) delete this;
+        return left;
+    }
+    ULONG refs = 1;
+    IDataObject* held;
+};
+
+// 293: the session's target as the program's data object. A master none of
+// whose shapes were chosen (the Master object selects it alone) is the
+// master itself, as a stencil window hands it out, so that a drop makes an
+// instance of it; else the target's shapes. The reader gets a handle of
+// kind DataObject at 14 with one reference.
 WORD TargetDataObject(WORD phase, Record r) {
     if (phase != kPhaseDo) return 0;
     RequestContext* c = SessionOf(r);
@@ -72,28 +122,25 @@ WORD TargetDataObject(WORD phase, Record r) {
     if (!ContextTarget(c, &t) || !t.document || (t.kind != kContainerPage && t.kind != kContainerMaster) ||
         t.index == 0xFFFF)
         return kErrReqNoTarget;
-    DataObjectState state;
-    state.rendering = DocumentContentRendering();
-    state.source = state.owner = t.document;
     BlockRef* selection = t.object == c->target.object ? ContextSelection(c, false) : nullptr;
     const SelectionHeader* header = selection ? SelectionHeaderOf(selection) : nullptr;
     const WORD items = header ? header->topItems : 0;
-    state.selection = items ? selection : nullptr;
-    const WORD kind = t.kind == kContainerPage ? kPageType : kMasterType;
-    InitDragDataObjectState(&state, DragContent{kind, t.index, 0, false, items, 0}, kFileVersion4);
-    if (const ErrorCode e = RenderTransferDocument(&state)) {
-        FreeDataObjectState(&state);
+    IDataObject* data = nullptr;
+    if (t.kind == kContainerMaster && !items) {
+        IUnknown* master = nullptr;
+        if (const ErrorCode e = CreateDocumentMasterDataObject(t.document, t.index, &master)) return e;
+        data = static_cast<IDataObject*>(master);
+    } else if (const WORD e = RenderTargetShapes(t, selection, items, &data)) {
         return e;
     }
-    state.selection = nullptr;  // the copy holds the shapes now
-    IDataObject* data = CreateContentDataObject(state);  // takes the state's handles
-    if (!data) {
-        FreeDataObjectState(&state);
+    auto* handover = new (std::nothrow) DataObjectHandover(data);
+    if (!handover) {
+        data->Release();
         return kErrOutOfMemory;
     }
-    const DWORD handle = AddressToTypedHandle32(data, AddressKind::DataObject);
+    const DWORD handle = AddressToTypedHandle32(handover, AddressKind::DataObject);
     if (!handle) {
-        data->Release();
+        handover->Release();
         return kErrOutOfMemory;
     }
     PutRecordDword(r.bytes + 14, handle);

@@ -432,6 +432,9 @@ WORD GlueBySource(CellObject* o, WORD part, const CellRef& target, double fx, do
         row.canGlue = 1;
         row.type = static_cast<BYTE>(read.Number(kSectionControls, source.row, kCellControlType));
     } else if (endpoint) {
+        // An end holds on a whole shape (its pin) only with walking glue: the
+        // move would refuse it after the request went.
+        if (part == kGluePartPin && !HasWalkingGlue(&read.cursor)) return kErrGlueSource;
         const bool begin = source.cell <= kCellBeginY;
         s.mode = begin ? kGlueModeBegin : kGlueModeEnd;
         s.x = read.Number(kSectionSingleRows, kEndpointsRow, begin ? kCellBeginX : kCellEndX);

@@ -18,7 +18,8 @@ constexpr WORD kTopSheet = 0;  // the page's or master's own sheet holds its sha
 constexpr BYTE kKeepOwnFormatting = 0;
 
 // The master of the page's own document, dropped as the last shape of the
-// page with its pin at (x, y); the drop's size is the master's.
+// page with its pin at (x, y) (a one-dimensional one where the master has
+// it); the drop's size is the master's.
 ErrorCode CreateInstance(BlockRef* page, WORD masterId, double x, double y, UndoLog* undoLog, WORD* shape) {
     *shape = 0xFFFF;
     DocumentRecord* document = DocumentOfObject(page);
@@ -32,8 +33,13 @@ ErrorCode CreateInstance(BlockRef* page, WORD masterId, double x, double y, Undo
     if (!e) e = SeekSheet(&to, kTopSheet);
     if (!e) e = InstantiateMaster(&from, &to, kAtEnd, false, undoLog);
     ShapeXForm xf{};
+    WORD dimension = 0;
     if (!e) e = GetShapeXForm(&to, &xf);
-    if (!e) e = SetShapePlacement(&to, x, y, xf.width, xf.height, xf.locPinX, xf.locPinY, xf.angle, nullptr, undoLog);
+    if (!e) e = GetShapeDimension(&to, &dimension);
+    // A one-dimensional shape is placed by its ends, which the merge moves
+    // next: a pin written here would leave them where the master has them.
+    if (!e && dimension != 2)
+        e = SetShapePlacement(&to, x, y, xf.width, xf.height, xf.locPinX, xf.locPinY, xf.angle, nullptr, undoLog);
     if (!e) *shape = to.sheet;
     ReleaseSheetCursor(&to);
     ReleaseSheetCursor(&from);

@@ -4,7 +4,8 @@ A Python client (the standard library only, plexa_channel.py) starts the
 program headless with "/Automation" and works as another program would:
 Documents.Add(""), two boxes and a connector (drawn on the page, and
 dropped from a stencil made with the program's own writers by Page.Drop),
-both ends of the connector glued to the boxes, cells set by formula,
+both ends of the connector glued to the boxes (a dropped connector's by
+Cell.GlueTo to the boxes' PinX, a drawn line's by GlueToPos), cells set by formula,
 SaveAs, Close, Documents.Open; every formula and ResultIU reads back as
 written and Connects names both boxes; then Quit ends the program.
 
@@ -74,11 +75,12 @@ class Acceptance(unittest.TestCase):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
 
-    def glue_save_and_read_back(self, documents, drawing, left, right, line):
-        """Glues the line's ends to the boxes, sets cells by formula, saves,
-        closes and opens the drawing again: everything reads back as written."""
-        line.get("Cells", "BeginX").call("GlueToPos", left, 0.5, 0.5)
-        line.get("Cells", "EndX").call("GlueToPos", right, 0.5, 0.5)
+    def glue_save_and_read_back(self, documents, drawing, left, right, line, glue):
+        """Glues the line's ends to the boxes (glue(end cell, box)), sets cells
+        by formula, saves, closes and opens the drawing again: everything
+        reads back as written."""
+        glue(line.get("Cells", "BeginX"), left)
+        glue(line.get("Cells", "EndX"), right)
         formulas = {
             (0, "Width"): "1.5 in", (0, "Height"): "0.75 in", (1, "Width"): "Sheet.1!Width*2",
             (1, "Angle"): "30 deg", (0, "LineWeight"): "0.02 in",
@@ -120,7 +122,9 @@ class Acceptance(unittest.TestCase):
         left = page.call("DrawRectangle", 1.0, 4.0, 2.0, 5.0)
         right = page.call("DrawRectangle", 5.0, 4.0, 6.0, 5.0)
         line = page.call("DrawLine", 2.0, 2.0, 5.0, 2.0)
-        self.glue_save_and_read_back(documents, drawing, left, right, line)
+        # A drawn line has no walking glue: its ends go to the boxes' centres.
+        self.glue_save_and_read_back(documents, drawing, left, right, line,
+                                     lambda end, box: end.call("GlueToPos", box, 0.5, 0.5))
         self.quit(app)
 
     def test_a_drawing_dropped_from_a_stencil_glued_saved_and_opened_again(self):
@@ -133,21 +137,16 @@ class Acceptance(unittest.TestCase):
         self.assertEqual(masters.get("Count"), 2)
         box, connector = masters.get("Item", "Box"), masters.get("Item", "Connector")
         page = drawing.get("Pages").get("Item", 1)
-        try:
-            left = page.call("Drop", box, 2.0, 5.0)
-        except pc.ChannelError as e:
-            # The master's data object (the drop's source) offers no format a
-            # page takes yet: what follows waits on it.
-            if e.wcode != 1926:
-                raise
-            drawing.put("Saved", True)
-            drawing.call("Close")
-            stencil.call("Close")
-            self.quit(app)
-            self.skipTest("a master gives no data a page can drop yet (1926)")
+        left = page.call("Drop", box, 2.0, 5.0)
         right = page.call("Drop", box, 6.0, 5.0)
         line = page.call("Drop", connector, 4.0, 3.0)
-        self.glue_save_and_read_back(documents, drawing, left, right, line)
+        for shape, master, x in ((left, "Box", 2.0), (right, "Box", 6.0), (line, "Connector", 4.0)):
+            self.assertEqual(shape.get("Master").get("Name"), master)
+            self.assertAlmostEqual(shape.get("Cells", "PinX").get("ResultIU"), x)
+        # The connector's ends glued to the boxes as wholes (their PinX): each
+        # end follows its box.
+        self.glue_save_and_read_back(documents, drawing, left, right, line,
+                                     lambda end, box: end.call("GlueTo", box.get("Cells", "PinX")))
         stencil.call("Close")
         self.quit(app)
 

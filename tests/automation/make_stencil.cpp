@@ -1,6 +1,8 @@
 // Writes the stencil the Automation acceptance test drops from, with the
 // program's own writers: "Box", a box of 1 by 0.5 inches drawn as the
-// rectangle tool draws it, and "Connector", a one-dimensional shape.
+// rectangle tool draws it, and "Connector", a one-dimensional shape with
+// walking glue as the program's connector masters have (an end glued to a
+// whole shape follows it).
 //
 //   plexa_test_stencil <path of the stencil to write>
 #include <cstdio>
@@ -17,14 +19,32 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/master_record.h"
 #include "document/open/document_roots.h"
+#include "formula/recalc/store_formula.h"
+#include "model/glue/shape_ends.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
+#include "model/structure/sheet_structure.h"
+#include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "stencil/icons/master_icons.h"
 #include "stencil/masters/master_stamps.h"
 #include "tools/common/drawing_shapes.h"
 
 namespace {
+
+constexpr BYTE kUnitNumber = 32;
+
+// The glue row with GlueType 2 (walking glue) on the shape.
+bool GiveWalkingGlue(SheetCursor* c, WORD shape) {
+    WORD position = kGlueInfoRow, entry = 0xFFFF;
+    const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, kGlueInfoRow, &position, &entry);
+    if (SeekSheet(c, shape) != 0) return false;
+    if (SeekSheetCell(c, shape, kSectionSingleRows, kGlueInfoRow, kNoCell) != 0 &&
+        InsertRows(c, kSectionSingleRows, type, position, entry, nullptr, nullptr) != 0)
+        return false;
+    ClearErrorTrace();
+    return SetCellValue(c, kSectionSingleRows, kGlueInfoRow, kCellGlueType, kUnitNumber, kGlueTypeWalking, nullptr) == 0;
+}
 
 bool AddMaster(DocumentRecord* stencil, const char* name, bool oneD) {
     BlockRef* m = nullptr;
@@ -34,7 +54,7 @@ bool AddMaster(DocumentRecord* stencil, const char* name, bool oneD) {
     SheetCursor c;
     InitSheetCursor(&c, m, 0);
     WORD made = 0;
-    if (ok && oneD) ok = CreateOneDShape(&c, 0, 0, &made, nullptr) == 0;
+    if (ok && oneD) ok = CreateOneDShape(&c, 0, 0, &made, nullptr) == 0 && GiveWalkingGlue(&c, made);
     if (ok && !oneD) AddLabelledBox(&c, 0, 0.5, 0.25, 1, 0.5, "", 0.1, 1);
     ReleaseSheetCursor(&c);
     ok = ok && StoreSheetName(stencil->masterList, m->id, name, nullptr) == 0;
