@@ -2,6 +2,7 @@
 // the program folder's basic stencil stands for a converter's stencil.
 #include <filesystem>
 
+#include "addons/flowconv/shape_cells.h"
 #include "addons/flowconv/tests/converter_fixture.h"
 #include "platform/kernel/paths.h"
 
@@ -98,6 +99,63 @@ TEST_F(StencilMasters, TheTemplateBringsTheConvertersMasters) {
     context->CloseConversionPage();
     EXPECT_EQ(context->CloseConversionDocument(), kFlowOk);
     EXPECT_EQ(context->OpenConversionDocument("/no/such/template.pxt"), kFlowNoTemplate);
+}
+
+}  // namespace
+}  // namespace flowconv_test
+
+namespace flowconv_test {
+namespace {
+
+// Masters of the template dropped at mapped points, a connector of legs
+// with its ends where the source put them.
+TEST_F(StencilMasters, TemplateMastersDroppedAndLeggedConnectors) {
+    std::string path;
+    HostPathToWin((std::filesystem::path(PLEXA_CONVERTER_LIBRARY).parent_path() / "PLXCNV.PXT").c_str(), &path);
+    ASSERT_EQ(context->OpenConversionDocument(path.c_str()), kFlowOk);
+    context->SetUnitsPerInch(320);
+    context->SetSourceRect({0, 0, 3200, 3200});
+    ASSERT_EQ(context->GetConversionPage(), kFlowOk);
+    ASSERT_EQ(context->SetupConversionPage(), kFlowOk);
+    ASSERT_EQ(context->DropMasterAt("Master Item", 640, 320), kFlowOk);
+    ASSERT_NE(context->CurrentShape(), nullptr);
+    double x = 0, y = 0;
+    GetCellResult(context->CurrentShape(), "PinX", &x);
+    GetCellResult(context->CurrentShape(), "PinY", &y);
+    EXPECT_NEAR(x, 2, 1e-9);
+    EXPECT_NEAR(y, 9, 1e-9);
+    EXPECT_EQ(context->NumberCurrentShape(3), kFlowOk);
+    // Three vertices: a connector of four legs from (0, 0) to (300, 200) in source units.
+    ASSERT_EQ(context->DrawLeggedConnector({{0, 0}, {0, 200}, {300, 200}}), kFlowOk);
+    IShapeProxy* legs = context->CurrentShape();
+    ASSERT_NE(legs, nullptr);
+    std::string master;
+    IMasterProxy* m = nullptr;
+    if (SUCCEEDED(legs->Master(&m)) && m) {
+        GetTextMember(m, &IMasterProxy::Name, &master);
+        m->Release();
+    }
+    EXPECT_EQ(master, "4-Legged Connector");
+    double bx = 0, by = 0, ex = 0, ey = 0;
+    GetCellResult(legs, "BeginX", &bx);
+    GetCellResult(legs, "BeginY", &by);
+    GetCellResult(legs, "EndX", &ex);
+    GetCellResult(legs, "EndY", &ey);
+    EXPECT_NEAR(bx, 0, 1e-9);
+    EXPECT_NEAR(by, 10, 1e-9);
+    EXPECT_NEAR(ex, 300 / 320.0, 1e-9);
+    EXPECT_NEAR(ey, 10 - 200 / 320.0, 1e-9);
+    // Seven vertices take the six-legged one; eight none.
+    ASSERT_EQ(context->DrawLeggedConnector({{0, 0}, {0, 100}, {100, 100}, {100, 200}, {200, 200}, {200, 300}, {300, 300}}),
+              kFlowOk);
+    master.clear();
+    if (SUCCEEDED(context->CurrentShape()->Master(&m)) && m) {
+        GetTextMember(m, &IMasterProxy::Name, &master);
+        m->Release();
+    }
+    EXPECT_EQ(master, "6-Legged Connector");
+    // The connector's end glued to the dropped item by position.
+    EXPECT_EQ(context->GlueEndToShape("EndX", 3, 640, 320, 0), kFlowOk);
 }
 
 }  // namespace
