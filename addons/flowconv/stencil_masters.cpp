@@ -121,6 +121,10 @@ int DrawingContext::BuildMasterFromPage(const char* name, const char* prompt, st
         window->Group();
     }
     SetScreenUpdating(before);
+    // Everything must have become one shape: were the group not made, the
+    // page's first shape would be taken into the master and deleted.
+    SHORT count = 0;
+    if (ShapeCount(&count) != kFlowOk || count != 1) return kFlowOk;
     IShapeProxy* group = nullptr;
     if (shapes.get()) {
         VariantArg first = VariantArg::Short(1);
@@ -148,10 +152,11 @@ int DrawingContext::BuildMasterFromPage(const char* name, const char* prompt, st
     }
     IShapeProxy* made = nullptr;
     if (document.get()) document->Drop(group, 0, 0, &made);
+    const bool mastered = made != nullptr;
+    if (made) made->Release();
     group->Delete();
     group->Release();
-    if (made) made->Release();
-    if (IMasterProxy* master = made ? LastMaster(masters.get()) : nullptr) {
+    if (IMasterProxy* master = mastered ? LastMaster(masters.get()) : nullptr) {
         BstrArg masterName(name), masterPrompt(prompt);
         master->put_Name(masterName.get());
         master->put_Prompt(masterPrompt.get());

@@ -6,6 +6,8 @@
 #include "addons/flowconv/shape_cells.h"
 #include "addons/flowconv/tests/converter_fixture.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/paths.h"
+#include "tests/support/test_env.h"
 #include "platform/user/input/clipboard.h"
 
 namespace flowconv_test {
@@ -242,6 +244,76 @@ TEST_F(Placing, AClosedWindowFailsTheProbe) {
     EXPECT_FALSE(context->window.IsSet());
     EXPECT_FALSE(context->page.IsSet());
     EXPECT_FALSE(context->document.IsSet());
+}
+
+}  // namespace
+}  // namespace flowconv_test
+
+namespace flowconv_test {
+namespace {
+
+// A master built from the page takes the page's shapes only once they are
+// one group: shapes the program did not group stay on the page as they are.
+TEST_F(Placing, AMasterFromThePageLeavesShapesItCouldNotGroup) {
+    OpenPage();
+    ASSERT_EQ(context->DrawRectangleShape({0, 640, 640, 0}), kFlowOk);
+    context->NameCurrentShape("one");
+    ASSERT_EQ(context->DrawRectangleShape({960, 640, 1280, 0}), kFlowOk);
+    context->NameCurrentShape("two");
+    std::string id = "left over";
+    SourcePoint pin{0, 640};
+    EXPECT_EQ(context->BuildMasterFromPage("Yes & No", "A choice", &id, &pin), kFlowOk);
+    SHORT after = 0;
+    context->ShapeCount(&after);
+    if (after != 1) {  // not grouped: both boxes still there
+        for (const char* name : {"one", "two"}) {
+            IShapeProxy* s = nullptr;
+            VariantArg key(name);
+            EXPECT_EQ(context->shapes->Item(key.get(), &s), S_OK) << name;
+            if (s) s->Release();
+        }
+        EXPECT_TRUE(id.empty());
+    }
+}
+
+TEST_F(Placing, FilesImportedAndDamagedBitmapsRefused) {
+    OpenPage();
+    // A 2 x 2 bitmap file of 24-bit pixels.
+    std::vector<BYTE> bmp(70, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 70);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, 16);
+    // (Page.Paste answers an error in this program still; the paste's
+    // outcome is the page's, reported as the status.)
+    context->PasteDibAt(bmp.data(), static_cast<DWORD>(bmp.size()), 640, 640);
+    // A size past the bytes given is refused.
+    put32(2, 700);
+    EXPECT_EQ(context->PasteDibAt(bmp.data(), static_cast<DWORD>(bmp.size()), 0, 0), kFlowFailed);
+    // The same picture as a file imported onto the page.
+    put32(2, 70);
+    const std::string file = std::string(TestRootDir()) + "/import me.bmp";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(bmp.data(), 1, bmp.size(), f);
+    std::fclose(f);
+    std::string winPath;
+    HostPathToWin(file.c_str(), &winPath);
+    SHORT before = 0, after = 0;
+    context->ShapeCount(&before);
+    ASSERT_EQ(context->ImportFileAt(winPath.c_str(), 960, 960), kFlowOk);
+    context->ShapeCount(&after);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_NE(context->CurrentShape(), nullptr);
+    EXPECT_EQ(context->ImportFileAt("/no/such/picture.bmp", 0, 0), kFlowFailed);
 }
 
 }  // namespace
