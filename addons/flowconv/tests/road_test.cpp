@@ -15,6 +15,8 @@
 #include "document/documents/document_record.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "tests/support/test_env.h"
 #include "platform/user/dialogs/message_box.h"
 #include "shell/documents/open_by_name.h"
 
@@ -50,17 +52,15 @@ std::vector<char> SmallBitmap() {
 class ConverterRoad : public started_drawing::ScriptedDrawing {
 protected:
     void SetUp() override {
-        // The add-on installed as the program's setup puts it: in the
-        // add-ons folder beside the program (here the test program), a new
-        // file, never written over a library a test before loaded.
-        char self[MAX_PATH] = {};
-        GetModuleFileNameA(0, self, MAX_PATH);
-        std::string host;
-        WinPathToHost(self, &host);
-        const fs::path folder = fs::path(host).parent_path() / "add-ons";
+        // The add-on in an add-ons folder of this test's own, named by the
+        // program's settings as a user's setup names it.
+        const fs::path folder = fs::path(TestRootDir()) / "converter add-ons";
         fs::create_directories(folder);
-        fs::remove(folder / "plxcnv32.pxl");
-        fs::copy_file(PLEXA_CONVERTER_LIBRARY, folder / "plxcnv32.pxl");
+        if (!fs::exists(folder / "plxcnv32.pxl")) fs::copy_file(PLEXA_CONVERTER_LIBRARY, folder / "plxcnv32.pxl");
+        std::string list, ini;
+        HostPathToWin(folder.c_str(), &list);
+        HostPathToWin((fs::path(TestRootDir()) / "windir" / "PLEXA.INI").c_str(), &ini);
+        WritePrivateProfileStringA("application", "AddonsPath", list.c_str(), ini.c_str());
         ScriptedDrawing::SetUp();
         if (HasFatalFailure()) return;
         Idle();
