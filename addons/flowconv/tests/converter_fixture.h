@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addons/flowconv/automation_client.h"
@@ -23,6 +26,12 @@ protected:
     DrawingContext* context = nullptr;
 
     void SetUp() override {
+        // The started program points these at a folder of its own, which
+        // it removes: the next test program's start gets them back.
+        for (const char* name : {"PLEXA_WINDIR", "XDG_RUNTIME_DIR", "PLEXA_BACKEND"}) {
+            const char* value = std::getenv(name);
+            kept.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         ASSERT_TRUE(program.Start("converter.pxd"));
         PrepareAutomationServer();
         InstallConverterAppEntry();
@@ -34,7 +43,12 @@ protected:
         context = nullptr;
         SetHeadlessMessageBoxAnswerForTest(nullptr);
         program.Stop();
+        for (const auto& [name, value] : kept) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
     }
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept;
     // A new empty drawing with its page set up for a source of w x h units
     // at the given units per inch.
     void OpenPage(LONG w = 3200, LONG h = 3200, LONG unitsPerInch = 320) {
