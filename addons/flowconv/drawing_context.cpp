@@ -78,6 +78,7 @@ DrawingContext::~DrawingContext() {
     selection.Release();
     currentShape_.Release();
     currentText_.Release();
+    numbered_.clear();
 }
 
 int DrawingContext::OpenConversionDocument(const char* templatePath) {
@@ -135,6 +136,7 @@ int DrawingContext::CloseConversionPage() {
     SetScreenUpdating(1);
     currentText_.Release();
     currentShape_.Release();
+    numbered_.clear();
     shapes.Release();
     window.Release();
     selection.Release();

@@ -9,6 +9,7 @@
 // add-on's string that explains the failure (kFlowResult* below).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,9 @@ private:
     double paperWidth_ = 0, paperHeight_ = 0;
     double marginLeft_ = 0, marginTop_ = 0, marginRight_ = 0, marginBottom_ = 0;
     bool stencilOpenedHere_ = false;
+    // The shapes this run numbered, by number: found again without a walk
+    // of the page's shapes, as long as the shape still has that name.
+    std::map<SHORT, InterfaceHolder<IShapeProxy>> numbered_;
     ClipboardKeeper clipboard_;  // as it was before the run's first paste
 };
 

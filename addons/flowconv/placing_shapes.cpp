@@ -197,12 +197,26 @@ int DrawingContext::NameCurrentShape(const char* name) {
     return SUCCEEDED(currentShape_->put_Name(text.get())) ? kFlowOk : kFlowFailed;
 }
 
-int DrawingContext::NumberCurrentShape(SHORT n) { return NameCurrentShape(ObjectName(n).c_str()); }
+int DrawingContext::NumberCurrentShape(SHORT n) {
+    const int result = NameCurrentShape(ObjectName(n).c_str());
+    if (result == kFlowOk) numbered_[n].Assign(currentShape_.get());
+    return result;
+}
 
 int DrawingContext::FindNumberedShape(SHORT n, InterfaceHolder<IShapeProxy>& out) {
     out.Release();
     if (!shapes.get()) return kFlowFailed;
-    VariantArg name(ObjectName(n).c_str());
+    const std::string wanted = ObjectName(n);
+    auto known = numbered_.find(n);
+    if (known != numbered_.end()) {
+        std::string now;
+        if (SUCCEEDED(GetTextMember(known->second.get(), &IShapeProxy::Name, &now)) && now == wanted) {
+            out.Assign(known->second.get());
+            return kFlowOk;
+        }
+        numbered_.erase(known);
+    }
+    VariantArg name(wanted.c_str());
     IShapeProxy* shape = nullptr;
     if (FAILED(shapes->Item(name.get(), &shape)) || !shape) {
         if (shape) shape->Release();
