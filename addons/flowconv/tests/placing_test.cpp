@@ -278,21 +278,10 @@ TEST_F(Placing, AMasterFromThePageLeavesShapesItCouldNotGroup) {
 
 TEST_F(Placing, FilesImportedAndDamagedBitmapsRefused) {
     OpenPage();
-    // A 2 x 2 bitmap file of 24-bit pixels.
-    std::vector<BYTE> bmp(70, 0);
+    std::vector<BYTE> bmp = SmallBitmapFile();
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
     };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 70);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 2);
-    put32(22, 2);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, 16);
     // (Page.Paste answers an error in this program still; the paste's
     // outcome is the page's, reported as the status.)
     context->PasteDibAt(bmp.data(), static_cast<DWORD>(bmp.size()), 640, 640);

@@ -1,5 +1,5 @@
 // What the converter's tests share beside the started program: the message
-// boxes a run showed, and the documents it left open.
+// boxes a run showed, the documents it left open, a small bitmap file.
 #pragma once
 
 #include <string>
@@ -35,6 +35,26 @@ inline void CloseOtherDocuments(DocumentRecord* kept) {
         }
         d = next;
     }
+}
+
+// A 2 x 2 bitmap file of 24-bit grey pixels, 70 bytes.
+inline std::vector<BYTE> SmallBitmapFile() {
+    std::vector<BYTE> b(70, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 70);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    b[26] = 1;
+    b[28] = 24;
+    put32(34, 16);
+    for (size_t i = 54; i < 70; ++i) b[i] = 0x80;
+    return b;
 }
 
 }  // namespace flowconv_test

@@ -29,26 +29,6 @@ using flowconv_test::RecordBox;
 
 namespace {
 
-// A 2 x 2 bitmap file of 24-bit pixels.
-std::vector<char> SmallBitmap() {
-    std::vector<char> b(70, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, 70);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 2);
-    put32(22, 2);
-    b[26] = 1;
-    b[28] = 24;
-    put32(34, 16);
-    for (size_t i = 54; i < 70; ++i) b[i] = static_cast<char>(0x80);
-    return b;
-}
-
 class ConverterRoad : public started_drawing::ScriptedDrawing {
 protected:
     void SetUp() override {
@@ -101,8 +81,9 @@ TEST_F(ConverterRoad, AChartWhoseReaderIsNotThereFails) {
 
 TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
     const fs::path picture = fs::path(TestRootDir()) / "small picture.bmp";
-    const std::vector<char> bytes = SmallBitmap();
-    std::ofstream(picture, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::vector<BYTE> bytes = flowconv_test::SmallBitmapFile();
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const int before = DocumentCount();
     OpenByInput(picture);
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
