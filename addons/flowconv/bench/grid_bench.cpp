@@ -34,19 +34,27 @@ struct Phases {
     }
 };
 
+std::string g_failure;
+bool Failed(const char* why) {
+    g_failure = why;
+    return false;
+}
+
 bool DrawGrid(DrawingContext* context, int boxes, Phases* p) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(boxes)));
     const int rows = (boxes + columns - 1) / columns;
     std::string path;
     HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "add-ons" / "PLXCNV.PXT").c_str(), &path);
-    if (context->OpenConversionDocument(path.c_str()) != kFlowOk) return false;
+    if (context->OpenConversionDocument(path.c_str()) != kFlowOk) return Failed("the template did not open");
     context->SetUnitsPerInch(kUnits);
     context->SetSourceRect({0, 0, columns * kStepX, rows * kStepY});
-    if (context->GetConversionPage() != kFlowOk || context->SetupConversionPage() != kFlowOk) return false;
+    if (context->GetConversionPage() != kFlowOk) return Failed("no page");
+    if (context->SetupConversionPage() != kFlowOk) return Failed("the page was not set up");
     for (int i = 0; i < boxes; ++i) {
         const LONG x = (i % columns) * kStepX + kStepX / 2, y = (i / columns) * kStepY + kStepY / 2;
         auto t = Clock::now();
-        if (context->DropMasterAt("Master Item", x, y) != kFlowOk) return false;
+        if (context->DropMasterAt("Master Item", x, y) != kFlowOk)
+            return Failed(("drop " + std::to_string(i) + " failed").c_str());
         p->Add(&p->drops, t);
         t = Clock::now();
         context->SetCurrentWidth(kBoxW);
@@ -93,7 +101,7 @@ void BM_DrawGrid(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         if (!DrawGrid(context, boxes, &p)) {
-            state.SkipWithError("the grid was not drawn");
+            state.SkipWithError(("the grid was not drawn: " + g_failure).c_str());
             break;
         }
         ++runs;
