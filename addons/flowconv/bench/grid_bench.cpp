@@ -147,7 +147,7 @@ void BM_DrawGrid(benchmark::State& state) {
     delete context;
     program.Stop();
 }
-BENCHMARK(BM_DrawGrid)->Arg(500)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawGrid)->Arg(500)->Arg(1000)->Arg(2000)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
