@@ -1,128 +1,19 @@
 // A stencil a new user can open and drag masters out of: a new stencil
-// document whose masters are each one shape made as the drawing tools make
-// them (in the document's default styles, outlines in the shape's Width and
-// Height), named, with its prompt and bounds, its icon drawn from its shape
-// and its cell of the grid, saved with the program's own save; its stamps
-// are fixed, so that two builds write the same bytes.
+// document of basic masters, written with the program's own save.
 #include "tools/sample_drawing/basic_stencil.h"
 
-#include "core/base/app_control_block.h"
-#include "core/settings/settings.h"
-#include "core/settings/settings_table.h"
-#include "core/store/object_store.h"
-#include "core/text/resource_loaders.h"
-#include "document/documents/document_block_types.h"
-#include "document/documents/masters.h"
-#include "document/file_header.h"
-#include "document/open/document_roots.h"
-#include "document/store/document_save.h"
-#include "document/store/file_store.h"
-#include "model/shapes/box_geometry.h"
-#include "model/shapes/shape_creation.h"
-#include "model/structure/sheet_names.h"
-#include "render/document_colours.h"
-#include "render/drawing_model_services.h"
-#include "render/render_cache.h"
-#include "render/render_links.h"
-#include "render/render_start.h"
-#include "sheet/sheet_cursor.h"
-#include "stencil/arrangement/grid_layout.h"
-#include "stencil/masters/master_blocks.h"
-#include "stencil/icons/master_icons.h"
-#include "tools/common/drawing_shapes.h"
-#include "tools/common/tool_engine.h"
-
-namespace {
-
-constexpr int kStencilKind = 2;
-constexpr WORD kMasterPage = 0;  // the master's page sheet
-
-enum Outline { kRectangle, kEllipse, kPolygon, kLine };
-
-struct Master {
-    const char* name;
-    const char* prompt;
-    Outline outline;
-    double width, height;
-    std::initializer_list<OutlinePoint> points;  // of a polygon
-};
-
-const Master kMasters[] = {
-    {"Rectangle", "A box; drag a handle to size it.", kRectangle, 1.5, 1.0, {}},
-    {"Square", "A box with equal sides.", kRectangle, 1.0, 1.0, {}},
-    {"Ellipse", "An ellipse; drag a handle to size it.", kEllipse, 1.5, 1.0, {}},
-    {"Circle", "A circle.", kEllipse, 1.0, 1.0, {}},
-    {"Triangle", "A triangle on its base.", kPolygon, 1.5, 1.25, {{0, 0}, {1, 0}, {0.5, 1}}},
-    {"Diamond", "A decision or a choice.", kPolygon, 1.25, 1.25, {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}},
-    {"Line", "A straight line; drag an end to move it.", kLine, 1.5, 0, {}},
-};
-
-void AddMasterShape(BlockRef* master, const Master& m) {
-    SheetCursor c;
-    InitSheetCursor(&c, master, 0);
-    if (m.outline == kLine) {
-        AddLine(&c, kMasterPage, 0, 0, m.width, 0);
-    } else {
-        ToolCheck(CreateShape(&c, kMasterPage, m.width / 2, m.height / 2, m.width, m.height, nullptr), m.name);
-        ErrorCode e = 0;
-        if (m.outline == kPolygon)
-            e = AddPolygonGeometry(&c, m.points.begin(), static_cast<WORD>(m.points.size()), nullptr);
-        else
-            e = AddBoxGeometry(&c, m.outline == kRectangle ? kBoxRectangle : kBoxEllipse, nullptr);
-        ToolCheck(e, std::string("outline of ") + m.name);
-    }
-    ReleaseSheetCursor(&c);
-}
-
-// The program's settings at their defaults, as a new user has them (the
-// grid of a stencil among them); the renderer, with its caches' types, that
-// draws the icons.
-void StartIconDrawing() {
-    for (const SettingRecord& r : SettingsTable) {
-        char text[256] = {};
-        if (LoadResString(0, r.defaultText, text, sizeof text) > 0) ToolCheck(StoreSettingText(r, text), text);
-    }
-    DWORD n = 0;
-    const TypeDescriptor* types = RenderCacheBlockTypes(&n);
-    ToolCheck(RegisterBlockTypes(types, static_cast<WORD>(n)), "render cache types");
-    RegisterRenderer();
-    InstallRenderLinks();
-    InstallDocumentColours();
-    InstallDrawingModelServices();
-}
-
-}  // namespace
+#include "tools/common/master_document.h"
 
 void BuildBasicStencil(const std::string& path) {
-    StartIconDrawing();
-    // A new master's settings as a new user has them: name centred, icon of
-    // the normal size, instances kept up to date with their master.
-    rsvd_appcb.NewMasterAlign = 2;
-    rsvd_appcb.NewMasterIconSize = 1;
-    rsvd_appcb.NewMasterAutoUpdate = 1;
-    BlockRef* root = nullptr;
-    ToolCheck(NewDocumentRoot(nullptr, kStencilKind, &root), "new stencil");
-    SetToolDocument(root);
-    BlockRef* list = nullptr;
-    ToolCheck(OpenBlockById(root, &list, kMasterListEntryId, 0), "master list");
-    for (const Master& m : kMasters) {
-        BlockRef* master = nullptr;
-        ToolCheck(CreateNewMaster(list, &master), std::string("master ") + m.name);
-        AddMasterShape(master, m);
-        ToolCheck(StoreSheetName(list, master->id, m.name, nullptr), std::string("name of ") + m.name);
-        ToolCheck(SetMasterPrompt(master, m.prompt), std::string("prompt of ") + m.name);
-        ToolCheck(UpdateMasterBounds(master, false), std::string("bounds of ") + m.name);
-        // Its icon drawn from its shape, as Update Icon draws it.
-        ToolCheck(UpdateMasterIcon(master), std::string("icon of ") + m.name);
-        StampBuiltMaster(master, "basic.pxs", m.name);
-        ReleaseBlock(&master, nullptr, 0);
-    }
-    // Each master in its own cell of the grid, in list order, as a stencil
-    // window arranges them.
-    ToolCheck(PlaceAllMasters(list, nullptr, nullptr, nullptr), "grid of the masters");
-    ReleaseBlock(&list, nullptr, 0);
-    ToolCheck(SetSaveVersion(root->root, kFileVersion4), "save version");
-    ToolCheck(WriteDocumentFile(nullptr, path.c_str(), root->root, kSaveAs, false), "save " + path);
-    SetToolDocument(nullptr);
-    CloseFileRoot(&root);
+    WriteMasterDocument(path, 2, "basic.pxs",
+                        {
+                            {"Rectangle", "A box; drag a handle to size it.", kOutlineRectangle, 1.5, 1.0, {}},
+                            {"Square", "A box with equal sides.", kOutlineRectangle, 1.0, 1.0, {}},
+                            {"Ellipse", "An ellipse; drag a handle to size it.", kOutlineEllipse, 1.5, 1.0, {}},
+                            {"Circle", "A circle.", kOutlineEllipse, 1.0, 1.0, {}},
+                            {"Triangle", "A triangle on its base.", kOutlinePolygon, 1.5, 1.25, {{0, 0}, {1, 0}, {0.5, 1}}},
+                            {"Diamond", "A decision or a choice.", kOutlinePolygon, 1.25, 1.25,
+                             {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}},
+                            {"Line", "A straight line; drag an end to move it.", kOutlineLine, 1.5, 0, {}},
+                        });
 }
