@@ -98,7 +98,7 @@ protected:
         IPersistStorage* p = As<IPersistStorage>(object, IID_IPersistStorage);
         EXPECT_EQ(p->InitNew(c->storage), S_OK);
         p->Release();
-        c->Embed(object);
+        EXPECT_TRUE(c->Embed(object));
         return object;
     }
     HWND InPlaceView(IOleObject* object) {
@@ -230,7 +230,7 @@ TEST_F(EmbeddedServer, TheServerObjectAnswersItsVerbsAndQuestions) {
     p->Release();
     // Before any Advise there is no holder to take a connection back.
     EXPECT_EQ(object->Unadvise(5), E_INVALIDARG);
-    c.Embed(object);
+    ASSERT_TRUE(c.Embed(object));
     EXPECT_EQ(object->DoVerb(-7, nullptr, &c.site, 0, 0, nullptr), OLEOBJ_S_INVALIDVERB);
     EXPECT_EQ(c.record.activated, 0) << "a negative verb it does not know does nothing";
     SIZEL size{7, 7};
@@ -308,6 +308,17 @@ TEST_F(EmbeddedServer, InPlaceInTheContainersWindowWithItsMenusAndKeys) {
             GetMenuStringA(shared, 0, first, sizeof first, MF_BYPOSITION);
             EXPECT_STREQ(first, "&File") << "the container's group comes first";
         }
+        // The first scales given are only kept; a change of them afterwards
+        // asks the container for a rectangle that keeps the centre.
+        EmbeddedServerObject* server = As<EmbeddedServerObject>(object, IID_EmbeddedServerObject);
+        EXPECT_EQ(server->ScaleChanged(1.0, 1.0, 1.0), 0);
+        EXPECT_TRUE(c.record.positionChanges.empty());
+        EXPECT_EQ(server->ScaleChanged(0.5, 0.5, 1.0), 0);
+        ASSERT_EQ(c.record.positionChanges.size(), 1u);
+        const RECT& moved = c.record.positionChanges[0];
+        EXPECT_EQ(moved.left + moved.right, test_container::kObjectRect.left + test_container::kObjectRect.right);
+        EXPECT_EQ(moved.right - moved.left, (test_container::kObjectRect.right - test_container::kObjectRect.left) / 2);
+        server->Release();
         // A key of the container's table reaches it through the program's loop.
         SetFocus(view);
         user_input::Press(test_container::kContainerKey);
@@ -326,6 +337,33 @@ TEST_F(EmbeddedServer, InPlaceInTheContainersWindowWithItsMenusAndKeys) {
         EXPECT_FALSE(IsInPlaceMode());
         Pump();
     }
+}
+
+TEST_F(EmbeddedServer, ADocumentObjectContainerActivatesItsViewItself) {
+    Container plain;
+    IOleObject* object = EmbedNew(&plain);
+    IOleDocument* document = As<IOleDocument>(object, IID_IOleDocument);
+    IOleDocumentView* view = nullptr;
+    EXPECT_EQ(document->CreateView(&plain.site, nullptr, 0, &view), E_FAIL) << "no document site";
+    document->Release();
+    plain.Drop();
+    test_container::Options o;
+    o.documentSite = true;
+    Container c(o);
+    object = EmbedNew(&c);
+    EXPECT_EQ(object->DoVerb(OLEIVERB_HIDE, nullptr, &c.site, 0, c.documentWindow, nullptr), OLEOBJ_E_INVALIDVERB);
+    EXPECT_EQ(object->DoVerb(OLEIVERB_PRIMARY, nullptr, &c.site, 0, c.documentWindow, nullptr), S_OK);
+    EXPECT_EQ(c.record.activateMe, 1);
+    EXPECT_FALSE(c.inPlace) << "the container shows the view when it is ready";
+    document = As<IOleDocument>(object, IID_IOleDocument);
+    ASSERT_EQ(document->CreateView(&c.site, nullptr, 0, &view), S_OK);
+    document->Release();
+    ASSERT_EQ(view->UIActivate(TRUE), S_OK);
+    EXPECT_TRUE(c.inPlace);
+    EXPECT_EQ(c.record.setMenuCalls, 1) << "the document-object menus";
+    EXPECT_EQ(view->CloseView(0), S_OK);
+    EXPECT_FALSE(c.inPlace);
+    view->Release();
 }
 
 TEST_F(EmbeddedServer, ARefusingSiteOrADrawingShownInItsOwnWindowIsNotActivatedInPlace) {
