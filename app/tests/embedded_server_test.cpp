@@ -14,6 +14,7 @@
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/shapes/selection_blocks.h"
 #include "ole/data_object.h"
@@ -233,12 +234,25 @@ TEST_F(EmbeddedServer, TheServerObjectAnswersItsVerbsAndQuestions) {
     ASSERT_TRUE(c.Embed(object));
     EXPECT_EQ(object->DoVerb(-7, nullptr, &c.site, 0, 0, nullptr), OLEOBJ_S_INVALIDVERB);
     EXPECT_EQ(c.record.activated, 0) << "a negative verb it does not know does nothing";
+    // A verb above 1 does what the primary verb does and says it did not know it.
+    EXPECT_EQ(object->DoVerb(7, nullptr, &c.site, 0, c.documentWindow, &test_container::kObjectRect),
+              OLEOBJ_S_INVALIDVERB);
+    EXPECT_TRUE(c.inPlace);
+    IOleInPlaceObject* in = As<IOleInPlaceObject>(object, IID_IOleInPlaceObject);
+    in->InPlaceDeactivate();
+    in->Release();
     SIZEL size{7, 7};
     EXPECT_EQ(object->GetExtent(DVASPECT_ICON, &size), E_FAIL);
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
+    // An empty page fitted to its drawing is an inch square.
+    BlockRef* page = OpenEmbeddedPage(RecordOf(object));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FitPageToDrawing(page), 0);
+    ReleaseBlock(&page, nullptr, 0);
     EXPECT_EQ(object->GetExtent(DVASPECT_CONTENT, &size), S_OK);
-    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(size.cx, 2540);
+    EXPECT_EQ(size.cy, 2540);
     IEnumOLEVERB* verbs = nullptr;
     EXPECT_EQ(object->EnumVerbs(&verbs), OLE_S_USEREG);
     IStdMarshalInfo* marshal = As<IStdMarshalInfo>(object, IID_IStdMarshalInfo);
