@@ -296,7 +296,7 @@ HRESULT SaveDocumentToFile(DocumentRecordObject* document, LPCOLESTR name, BOOL 
         return E_INVALIDARG;
     }
     SetSaveVersion(record->root, kVersion4);
-    const ErrorCode e = WriteDocumentFile(nullptr, path, record->root, remember ? kSaveAs : kSaveCopy, false);
+    const ErrorCode e = WriteDocumentFile(nullptr, path, record->root->root, remember ? kSaveAs : kSaveCopy, false);
     if (!e && remember) record->dirty = 0;
     return HresultFromError(e);
 }

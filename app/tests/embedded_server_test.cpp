@@ -23,6 +23,10 @@
 #include "ole/document_server.h"
 #include "ole/objects/application_object.h"
 #include "ole/objects/document_object.h"
+#include "document/store/document_save.h"
+#include "shell/application_state.h"
+#include "shell/documents/open_by_name.h"
+#include "tests/support/test_env.h"
 #include "platform/com/storage_format.h"
 #include "platform/com/task_memory.h"
 #include "platform/gdi/window_surfaces.h"
@@ -456,6 +460,35 @@ ErrorCode RecordMember(IUnknown*, const CLSID*, const char* const* path, int len
     return 0;
 }
 const ContainerAutomationServices kRecorded = {&RecordMember};
+
+TEST_F(EmbeddedServer, ACopyStartedForEmbeddingOpensANamedFileAsAServedDocument) {
+    // The started drawing saved under a name of its own, then named again
+    // as an embedding copy's command line names it.
+    const std::string path = std::string(TestRootDir()) + "/served.pxd";
+    IPersistFile* saver = nullptr;
+    ASSERT_EQ(DocumentObjectOfRecord(doc)->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&saver)), S_OK);
+    const std::u16string wide(path.begin(), path.end());
+    EXPECT_EQ(saver->Save(reinterpret_cast<LPCOLESTR>(wide.c_str()), FALSE), S_OK) << "saved as a copy";
+    saver->Release();
+    App().switches.embedding = true;
+    EXPECT_EQ(OpenFileByName(path.c_str(), true), 0);
+    App().switches.embedding = false;
+    DocumentRecord* served = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc && d->root) served = d;
+    ASSERT_NE(served, nullptr) << "the file was not opened";
+    EXPECT_EQ(served->firstWindow, nullptr) << "a served document opens without a window";
+    IOleObject* object = nullptr;
+    ASSERT_EQ(DocumentObjectOfRecord(served)->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);
+    IPersistFile* file = As<IPersistFile>(object, IID_IPersistFile);
+    LPOLESTR name = nullptr;
+    EXPECT_EQ(file->GetCurFile(&name), S_OK);
+    ASSERT_NE(name, nullptr);
+    CoTaskMemFree(name);
+    file->Release();
+    EXPECT_EQ(object->Close(OLECLOSE_NOSAVE), S_OK);
+    object->Release();
+}
 
 TEST_F(EmbeddedServer, TheAdapterIsChosenByClassWindowOrNameAndAsksItsContainer) {
     constexpr CLSID kWordDocument = {0x00020900, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
