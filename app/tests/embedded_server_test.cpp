@@ -113,18 +113,7 @@ protected:
         in->Release();
         return w;
     }
-    // A box's cell of the started drawing (0 PinX, 1 PinY).
-    double Cell(WORD shape, int cell) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        BYTE cells[128] = {};
-        EXPECT_EQ(SeekSheet(&c, shape), 0);
-        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 1, cells, sizeof cells, nullptr, nullptr), 0);
-        ReleaseSheetCursor(&c);
-        double v;
-        std::memcpy(&v, cells + 9 * cell + 1, 8);
-        return v;
-    }
+    double Cell(WORD shape, int cell) { return started_drawing::TransformCellIn(view, shape, cell); }
     // The pixels of the container's object rectangle that are not white.
     int DrawnPixels(Container& c) {
         WindowPixels p{};
