@@ -672,12 +672,9 @@ WORD ServerObject::NotifyClose() {
 }
 
 WORD ServerObject::DataChanged(DWORD) {
-    // What the container draws is made again from the drawing as it is now.
+    // A copy of the content made for the native formats is made again from
+    // the drawing as it is now (the picture is drawn from the page itself).
     if (data_.rendered) CloseTransferDocumentOf(&data_);
-    if (data_.pictureCache) {
-        GlobalFree(data_.pictureCache);
-        data_.pictureCache = 0;
-    }
     ScheduleDataChange(&data_, false);
     if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
     return 0;
