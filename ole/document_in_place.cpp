@@ -252,6 +252,7 @@ HRESULT ActivateInPlace(InPlaceSession* s, LONG verb, IOleInPlaceSite* viewSite)
     if (!s->inPlace) {
         s->inPlace = true;
         hr = s->site->OnInPlaceActivate();
+        s->siteActivated = SUCCEEDED(hr);
         if (SUCCEEDED(hr)) hr = s->site->GetWindow(&s->parent);
         if (SUCCEEDED(hr) && !s->parent) hr = E_FAIL;
         s->info = OLEINPLACEFRAMEINFO{};
@@ -337,9 +338,9 @@ void LeaveInPlaceWindows(InPlaceSession* s) {
 void DeactivateInPlace(InPlaceSession* s) {
     if (s->deactivating) return;
     s->deactivating = true;
-    const bool was = s->inPlace;
     LeaveInPlaceWindows(s);
-    if (was && s->site) s->site->OnInPlaceDeactivate();
+    if (s->siteActivated && s->site) s->site->OnInPlaceDeactivate();
+    s->siteActivated = false;
     Drop(&s->site);
     s->deactivating = false;
 }

@@ -24,6 +24,7 @@ struct InPlaceSession {
     OLEMENUGROUPWIDTHS widths{};
     HACCEL keys = 0, programKeys = 0;  // the in-place set's accelerators, and the program's before
     bool inPlace = false, uiActive = false, deactivating = false;
+    bool siteActivated = false;  // the site was told OnInPlaceActivate and not yet its end
     bool documentObjectView = false;
 };
 

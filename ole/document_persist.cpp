@@ -104,7 +104,7 @@ void TakeStorageClass(DocumentRecordObject* document, REFCLSID clsid) {
 
 ErrorCode LoadStream(DocumentRecordObject* document, IStorage* storage) {
     HGLOBAL image = 0;
-    const HRESULT hr = ReadStreamImage(storage, kEmbeddedDocumentStream, &image);
+    const HRESULT hr = ReadEmbeddedImage(storage, &image);
     if (FAILED(hr)) return Fail(HresultToError(hr), __LINE__);
     const ErrorCode e = AttachImage(RecordOf(document), image);
     GlobalFree(image);
@@ -157,6 +157,11 @@ const ConvertRow kConvertTable[] = {
 };
 
 }  // namespace
+
+HRESULT ReadEmbeddedImage(IStorage* storage, HGLOBAL* out) {
+    if (!storage || !out) return E_INVALIDARG;
+    return ReadStreamImage(storage, kEmbeddedDocumentStream, out);
+}
 
 EmbeddedLayout LayoutOfClass(REFCLSID clsid) {
     if (clsid == CLSID_PlexaDrawing2) return {"PLEXA Figures", u"PLEXA 2 Drawing", kVersion2};
@@ -291,7 +296,7 @@ HRESULT SaveDocumentToFile(DocumentRecordObject* document, LPCOLESTR name, BOOL 
         return E_INVALIDARG;
     }
     SetSaveVersion(record->root, kVersion4);
-    const ErrorCode e = WriteDocumentFile(nullptr, path, record->root, remember ? kSaveAs : kSaveCopy, false);
+    const ErrorCode e = WriteDocumentFile(nullptr, path, record->root->root, remember ? kSaveAs : kSaveCopy, false);
     if (!e && remember) record->dirty = 0;
     return HresultFromError(e);
 }

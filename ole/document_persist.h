@@ -37,6 +37,11 @@ EmbeddedLayout LayoutOfClass(REFCLSID clsid);
 // The document's recorded class, {00021A11-...} when it has none.
 CLSID DocumentClassId(DocumentRecordObject* document);
 
+// The drawing's image read whole from the storage's "PlexaDocument"
+// stream into new movable global memory, within the stream and the cap
+// (an empty or longer stream is STG_E_DOCFILECORRUPT).
+HRESULT ReadEmbeddedImage(IStorage* storage, HGLOBAL* out);
+
 HRESULT InitNewInStorage(DocumentRecordObject* document, StorageState* state, IStorage* storage);
 HRESULT LoadFromStorage(DocumentRecordObject* document, StorageState* state, IStorage* storage);
 HRESULT SaveDocumentStorage(DocumentRecordObject* document, StorageState* state, IStorage* storage, bool sameAsLoad,

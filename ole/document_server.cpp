@@ -32,6 +32,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_objects.h"
+#include "render/pictures.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 #include "shell/windows/program_windows.h"
@@ -267,7 +268,13 @@ public:
     STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return S_OK; }
 
     // --- IDataObject ----------------------------------------------------------------
-    STDMETHODIMP GetData(FORMATETC* f, STGMEDIUM* m) override { return DataObjectGetData(&Data(), f, m); }
+    STDMETHODIMP GetData(FORMATETC* f, STGMEDIUM* m) override {
+        const HRESULT hr = GetContentPicture(f, m);
+        return hr != S_FALSE ? hr : DataObjectGetData(&Data(), f, m);
+    }
+    // The content's picture drawn from the served drawing's page itself
+    // (no copy of it is made); S_FALSE for any other request.
+    HRESULT GetContentPicture(FORMATETC* f, STGMEDIUM* m);
     STDMETHODIMP GetDataHere(FORMATETC* f, STGMEDIUM* m) override { return DataObjectGetDataHere(&Data(), f, m); }
     STDMETHODIMP QueryGetData(FORMATETC* f) override { return DataObjectQueryGetData(&Data(), f); }
     STDMETHODIMP GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override {
@@ -443,7 +450,7 @@ public:
     STDMETHODIMP SetRectComplex(RECT*, RECT*, RECT*, RECT*) override { return E_NOTIMPL; }
     STDMETHODIMP Show(BOOL show) override {
         if (show) {
-            const HRESULT hr = ActivateInPlace(&session_, OLEIVERB_INPLACEACTIVATE);
+            const HRESULT hr = ActivateInPlace(&session_, OLEIVERB_INPLACEACTIVATE, viewSite_);
             if (SUCCEEDED(hr)) ShowObjectWindow(&session_);
             return hr;
         }
@@ -460,7 +467,7 @@ public:
             UIDeactivateInPlace(&session_);
             return S_OK;
         }
-        const HRESULT hr = ActivateInPlace(&session_, OLEIVERB_UIACTIVATE);
+        const HRESULT hr = ActivateInPlace(&session_, OLEIVERB_UIACTIVATE, viewSite_);
         if (SUCCEEDED(hr)) ShowObjectWindow(&session_);
         return hr;
     }
@@ -665,12 +672,9 @@ WORD ServerObject::NotifyClose() {
 }
 
 WORD ServerObject::DataChanged(DWORD) {
-    // What the container draws is made again from the drawing as it is now.
+    // A copy of the content made for the native formats is made again from
+    // the drawing as it is now (the picture is drawn from the page itself).
     if (data_.rendered) CloseTransferDocumentOf(&data_);
-    if (data_.pictureCache) {
-        GlobalFree(data_.pictureCache);
-        data_.pictureCache = 0;
-    }
     ScheduleDataChange(&data_, false);
     if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
     return 0;
@@ -946,6 +950,24 @@ HRESULT ServerObject::GetExtent(DWORD aspect, SIZEL* size) {
     if (e || !(cells.pageWidth > 0) || !(cells.pageHeight > 0)) return E_FAIL;
     size->cx = static_cast<LONG>(std::trunc(cells.pageWidth * scale * kHimetricPerInch));
     size->cy = static_cast<LONG>(std::trunc(cells.pageHeight * scale * kHimetricPerInch));
+    return S_OK;
+}
+
+HRESULT ServerObject::GetContentPicture(FORMATETC* f, STGMEDIUM* m) {
+    if (!f || !m || f->cfFormat != CF_METAFILEPICT || f->dwAspect != DVASPECT_CONTENT || f->ptd ||
+        !(f->tymed & TYMED_MFPICT))
+        return S_FALSE;
+    BlockRef* page = OpenEmbeddedPage(Record());
+    if (!page) return S_FALSE;
+    HDC reference = GetDC(0);
+    HGLOBAL picture = 0;
+    const ErrorCode e = MakeMetafilePicture(page, 0, true, reference, &picture, nullptr);
+    ReleaseDC(0, reference);
+    ReleaseBlock(&page, nullptr, 0);
+    if (e || !picture) return DV_E_FORMATETC;
+    *m = STGMEDIUM{};
+    m->tymed = TYMED_MFPICT;
+    m->hMetaFilePict = picture;
     return S_OK;
 }
 

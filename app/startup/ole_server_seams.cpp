@@ -5,6 +5,7 @@
 #include "automation/proxy/proxy_server.h"
 #include "ole/document_in_place.h"
 #include "ole/document_server.h"
+#include "ole/objects/application_object.h"
 #include "ole/objects/document_object.h"
 #include "ole/in_place_size.h"
 #include "ole/item_monikers.h"
@@ -16,6 +17,7 @@
 #include "ole/objects/server_class_factory.h"
 #include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
+#include "shell/documents/open_by_name.h"
 #include "shell/module_table.h"
 #include "shell/windows/program_windows.h"
 
@@ -30,6 +32,9 @@ const ClassObjectServices kClassObjects = {&ProxyGetClassObject, &GetAutomationC
 // The objects inside drawings: their shapes' item monikers. The pictures
 // that Break Link leaves come with the data exchange's object shapes.
 const ClientSiteServices kClientSites = {&BuildItemMoniker, nullptr};
+
+// A copy started for embedding opens a named file as a served document.
+const ServerDocumentServices kServerDocuments = {&OpenEmbeddingFile};
 
 // The windows' questions to the in-place session.
 const InPlaceServices kInPlace = {&RenegotiateInPlaceBorderSpace, &SetInPlacePaletteBackground};
@@ -53,6 +58,7 @@ void InstallOleServerSeams() {
     links.UpdateDocumentLinks = [](DocumentRecord* d, BOOL quiet) { return UpdateDocumentLinks(d, quiet != 0); };
     RegisterDocumentObjectLinks(&links);
     RegisterInPlaceServices(&kInPlace);
+    RegisterServerDocumentServices(&kServerDocuments);
     RegisterClientSiteServices(&kClientSites);
     InstallContainerDialogServices();  // Edit Links' container, Convert's object
     InstallItemMonikers();  // the links' names of the data objects' content

@@ -47,10 +47,6 @@ const WaitingSlot kWaiting[] = {
     // The origins a document keeps for a page without a Ruler & Grid row
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
-    // A copy started for embedding with a file: OpenEmbeddingFile fills it
-    // once the document objects answer IPersistFile (an embedded drawing
-    // served within one process).
-    {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
     {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},

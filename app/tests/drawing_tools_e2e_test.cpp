@@ -41,17 +41,7 @@ protected:
         view->glueFlags = 0;
         Pump();
     }
-    double Cell(WORD shape, int cell) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        BYTE cells[128] = {};
-        EXPECT_EQ(SeekSheet(&c, shape), 0);
-        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 1, cells, sizeof cells, nullptr, nullptr), 0);
-        ReleaseSheetCursor(&c);
-        double v;
-        std::memcpy(&v, cells + 9 * cell + 1, 8);
-        return v;
-    }
+    double Cell(WORD shape, int cell) { return started_drawing::TransformCellIn(view, shape, cell); }
 };
 
 TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {

@@ -14,6 +14,7 @@
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/shapes/selection_blocks.h"
 #include "ole/data_object.h"
@@ -22,6 +23,10 @@
 #include "ole/document_server.h"
 #include "ole/objects/application_object.h"
 #include "ole/objects/document_object.h"
+#include "document/store/document_save.h"
+#include "shell/application_state.h"
+#include "shell/documents/open_by_name.h"
+#include "tests/support/test_env.h"
 #include "platform/com/storage_format.h"
 #include "platform/com/task_memory.h"
 #include "platform/gdi/window_surfaces.h"
@@ -98,7 +103,7 @@ protected:
         IPersistStorage* p = As<IPersistStorage>(object, IID_IPersistStorage);
         EXPECT_EQ(p->InitNew(c->storage), S_OK);
         p->Release();
-        c->Embed(object);
+        EXPECT_TRUE(c->Embed(object));
         return object;
     }
     HWND InPlaceView(IOleObject* object) {
@@ -108,18 +113,7 @@ protected:
         in->Release();
         return w;
     }
-    // A box's cell of the started drawing (0 PinX, 1 PinY).
-    double Cell(WORD shape, int cell) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        BYTE cells[128] = {};
-        EXPECT_EQ(SeekSheet(&c, shape), 0);
-        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 1, cells, sizeof cells, nullptr, nullptr), 0);
-        ReleaseSheetCursor(&c);
-        double v;
-        std::memcpy(&v, cells + 9 * cell + 1, 8);
-        return v;
-    }
+    double Cell(WORD shape, int cell) { return started_drawing::TransformCellIn(view, shape, cell); }
     // The pixels of the container's object rectangle that are not white.
     int DrawnPixels(Container& c) {
         WindowPixels p{};
@@ -230,15 +224,28 @@ TEST_F(EmbeddedServer, TheServerObjectAnswersItsVerbsAndQuestions) {
     p->Release();
     // Before any Advise there is no holder to take a connection back.
     EXPECT_EQ(object->Unadvise(5), E_INVALIDARG);
-    c.Embed(object);
+    ASSERT_TRUE(c.Embed(object));
     EXPECT_EQ(object->DoVerb(-7, nullptr, &c.site, 0, 0, nullptr), OLEOBJ_S_INVALIDVERB);
     EXPECT_EQ(c.record.activated, 0) << "a negative verb it does not know does nothing";
+    // A verb above 1 does what the primary verb does and says it did not know it.
+    EXPECT_EQ(object->DoVerb(7, nullptr, &c.site, 0, c.documentWindow, &test_container::kObjectRect),
+              OLEOBJ_S_INVALIDVERB);
+    EXPECT_TRUE(c.inPlace);
+    IOleInPlaceObject* in = As<IOleInPlaceObject>(object, IID_IOleInPlaceObject);
+    in->InPlaceDeactivate();
+    in->Release();
     SIZEL size{7, 7};
     EXPECT_EQ(object->GetExtent(DVASPECT_ICON, &size), E_FAIL);
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
+    // An empty page fitted to its drawing is an inch square.
+    BlockRef* page = OpenEmbeddedPage(RecordOf(object));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FitPageToDrawing(page), 0);
+    ReleaseBlock(&page, nullptr, 0);
     EXPECT_EQ(object->GetExtent(DVASPECT_CONTENT, &size), S_OK);
-    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(size.cx, 2540);
+    EXPECT_EQ(size.cy, 2540);
     IEnumOLEVERB* verbs = nullptr;
     EXPECT_EQ(object->EnumVerbs(&verbs), OLE_S_USEREG);
     IStdMarshalInfo* marshal = As<IStdMarshalInfo>(object, IID_IStdMarshalInfo);
@@ -308,6 +315,17 @@ TEST_F(EmbeddedServer, InPlaceInTheContainersWindowWithItsMenusAndKeys) {
             GetMenuStringA(shared, 0, first, sizeof first, MF_BYPOSITION);
             EXPECT_STREQ(first, "&File") << "the container's group comes first";
         }
+        // The first scales given are only kept; a change of them afterwards
+        // asks the container for a rectangle that keeps the centre.
+        EmbeddedServerObject* server = As<EmbeddedServerObject>(object, IID_EmbeddedServerObject);
+        EXPECT_EQ(server->ScaleChanged(1.0, 1.0, 1.0), 0);
+        EXPECT_TRUE(c.record.positionChanges.empty());
+        EXPECT_EQ(server->ScaleChanged(0.5, 0.5, 1.0), 0);
+        ASSERT_EQ(c.record.positionChanges.size(), 1u);
+        const RECT& moved = c.record.positionChanges[0];
+        EXPECT_EQ(moved.left + moved.right, test_container::kObjectRect.left + test_container::kObjectRect.right);
+        EXPECT_EQ(moved.right - moved.left, (test_container::kObjectRect.right - test_container::kObjectRect.left) / 2);
+        server->Release();
         // A key of the container's table reaches it through the program's loop.
         SetFocus(view);
         user_input::Press(test_container::kContainerKey);
@@ -326,6 +344,33 @@ TEST_F(EmbeddedServer, InPlaceInTheContainersWindowWithItsMenusAndKeys) {
         EXPECT_FALSE(IsInPlaceMode());
         Pump();
     }
+}
+
+TEST_F(EmbeddedServer, ADocumentObjectContainerActivatesItsViewItself) {
+    Container plain;
+    IOleObject* object = EmbedNew(&plain);
+    IOleDocument* document = As<IOleDocument>(object, IID_IOleDocument);
+    IOleDocumentView* view = nullptr;
+    EXPECT_EQ(document->CreateView(&plain.site, nullptr, 0, &view), E_FAIL) << "no document site";
+    document->Release();
+    plain.Drop();
+    test_container::Options o;
+    o.documentSite = true;
+    Container c(o);
+    object = EmbedNew(&c);
+    EXPECT_EQ(object->DoVerb(OLEIVERB_HIDE, nullptr, &c.site, 0, c.documentWindow, nullptr), OLEOBJ_E_INVALIDVERB);
+    EXPECT_EQ(object->DoVerb(OLEIVERB_PRIMARY, nullptr, &c.site, 0, c.documentWindow, nullptr), S_OK);
+    EXPECT_EQ(c.record.activateMe, 1);
+    EXPECT_FALSE(c.inPlace) << "the container shows the view when it is ready";
+    document = As<IOleDocument>(object, IID_IOleDocument);
+    ASSERT_EQ(document->CreateView(&c.site, nullptr, 0, &view), S_OK);
+    document->Release();
+    ASSERT_EQ(view->UIActivate(TRUE), S_OK);
+    EXPECT_TRUE(c.inPlace);
+    EXPECT_EQ(c.record.setMenuCalls, 1) << "the document-object menus";
+    EXPECT_EQ(view->CloseView(0), S_OK);
+    EXPECT_FALSE(c.inPlace);
+    view->Release();
 }
 
 TEST_F(EmbeddedServer, ARefusingSiteOrADrawingShownInItsOwnWindowIsNotActivatedInPlace) {
@@ -404,6 +449,35 @@ ErrorCode RecordMember(IUnknown*, const CLSID*, const char* const* path, int len
     return 0;
 }
 const ContainerAutomationServices kRecorded = {&RecordMember};
+
+TEST_F(EmbeddedServer, ACopyStartedForEmbeddingOpensANamedFileAsAServedDocument) {
+    // The started drawing saved under a name of its own, then named again
+    // as an embedding copy's command line names it.
+    const std::string path = std::string(TestRootDir()) + "/served.pxd";
+    IPersistFile* saver = nullptr;
+    ASSERT_EQ(DocumentObjectOfRecord(doc)->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&saver)), S_OK);
+    const std::u16string wide(path.begin(), path.end());
+    EXPECT_EQ(saver->Save(reinterpret_cast<LPCOLESTR>(wide.c_str()), FALSE), S_OK) << "saved as a copy";
+    saver->Release();
+    App().switches.embedding = true;
+    EXPECT_EQ(OpenFileByName(path.c_str(), true), 0);
+    App().switches.embedding = false;
+    DocumentRecord* served = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc && d->root) served = d;
+    ASSERT_NE(served, nullptr) << "the file was not opened";
+    EXPECT_EQ(served->firstWindow, nullptr) << "a served document opens without a window";
+    IOleObject* object = nullptr;
+    ASSERT_EQ(DocumentObjectOfRecord(served)->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);
+    IPersistFile* file = As<IPersistFile>(object, IID_IPersistFile);
+    LPOLESTR name = nullptr;
+    EXPECT_EQ(file->GetCurFile(&name), S_OK);
+    ASSERT_NE(name, nullptr);
+    CoTaskMemFree(name);
+    file->Release();
+    EXPECT_EQ(object->Close(OLECLOSE_NOSAVE), S_OK);
+    object->Release();
+}
 
 TEST_F(EmbeddedServer, TheAdapterIsChosenByClassWindowOrNameAndAsksItsContainer) {
     constexpr CLSID kWordDocument = {0x00020900, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

@@ -150,16 +150,7 @@ protected:
 
     // A cell of a shape's transform row (PinX 0, PinY 1, Width 2, Height 3,
     // LocPinX 4, LocPinY 5, Angle 6).
-    double Cell(WORD shape, int cell) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        bool found = false;
-        const double v =
-            SeekSheet(&c, shape) == 0 ? ReadCellNumber(&c, kSectionSingleRows, 1, static_cast<BYTE>(cell), &found) : 0;
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return found ? v : std::nan("");
-    }
+    double Cell(WORD shape, int cell) { return started_drawing::TransformCellIn(view, shape, cell); }
     std::vector<WORD> Boxes() { return started_drawing::ShapesOfKindIn(view, kKindBox); }
     POINT Screen(PagePoint p) {
         POINT w{};

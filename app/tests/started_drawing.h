@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/input/input.h"
@@ -30,6 +32,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/section_map.h"
 #include "sheet/sheet_record.h"
 #include "tests/support/test_env.h"
 
@@ -77,6 +80,19 @@ inline std::vector<WORD> ShapesOfKindIn(DrawingViewRecord* view, WORD kind, size
     ReleaseSheetCursor(&c);
     ClearErrorTrace();
     return out;
+}
+
+// A cell of a shape's transform row on a view's shown page (PinX 0, PinY 1,
+// Width 2, Height 3, LocPinX 4, LocPinY 5, Angle 6); NaN when it has none.
+inline double TransformCellIn(DrawingViewRecord* view, WORD shape, int cell) {
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    bool found = false;
+    const double v =
+        SeekSheet(&c, shape) == 0 ? ReadCellNumber(&c, kSectionSingleRows, 1, static_cast<BYTE>(cell), &found) : 0;
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return found ? v : std::nan("");
 }
 
 // A shape's own text as stored on a view's shown page ("" for none).

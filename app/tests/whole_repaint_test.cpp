@@ -26,21 +26,10 @@ namespace {
 using namespace user_input;
 
 constexpr WORD kKindBox = 5;
-constexpr WORD kTransformRow = 1;
 
 class WholeRepaint : public started_drawing::ScriptedDrawing {
 protected:
-    double Cell(WORD shape, int cell) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        bool found = false;
-        const double v = SeekSheet(&c, shape) == 0
-                             ? ReadCellNumber(&c, kSectionSingleRows, kTransformRow, static_cast<BYTE>(cell), &found)
-                             : 0;
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return found ? v : std::nan("");
-    }
+    double Cell(WORD shape, int cell) { return started_drawing::TransformCellIn(view, shape, cell); }
     PagePoint Pin(WORD shape) { return {Cell(shape, 0), Cell(shape, 1)}; }
     // The top right corner of the box's frame, where a size handle sits.
     PagePoint Corner(WORD shape) {

@@ -2,11 +2,13 @@
 // first byte chooses the form, the rest is
 //   0: a compound file image, opened read-only;
 //   1: streams laid out as they are put into a new storage: for each of
-//      "\1CompObj", "\1Ole", "\1Ole10Native" and "\1Ole10ItemName" a 16-bit
-//      length (0xFFFF: the stream is not there) and that many bytes;
+//      "\1CompObj", "\1Ole", "\1Ole10Native", "\1Ole10ItemName" and
+//      "PlexaDocument" a 16-bit length (0xFFFF: the stream is not there)
+//      and that many bytes;
 //   2: an item name (16-bit characters).
 // The storage's format and user type, its convert flag, the version-1
-// streams and the item name found in them are read as a load reads them.
+// streams and the item name found in them, and the drawing's image are
+// read as a load reads them.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "document/memory_image.h"
+#include "ole/document_persist.h"
 #include "ole/item_names.h"
 #include "ole/version1_storage.h"
 #include "platform/com/storage.h"
@@ -24,7 +28,8 @@
 
 namespace embedded_storage_input {
 
-constexpr const char16_t* kStreams[] = {u"\1CompObj", u"\1Ole", kVersion1NativeStream, kVersion1ItemStream};
+constexpr const char16_t* kStreams[] = {u"\1CompObj", u"\1Ole", kVersion1NativeStream, kVersion1ItemStream,
+                                        kEmbeddedDocumentStream};
 
 inline bool CheckItemName(const std::u16string& name) {
     ParsedItem p;
@@ -65,6 +70,21 @@ inline bool CheckStorage(IStorage* storage) {
         if (c.hasItemName && !CheckItemName(c.itemName)) ok = false;
     }
     if (c.image) GlobalFree(c.image);
+    HGLOBAL image = 0;
+    if (SUCCEEDED(ReadEmbeddedImage(storage, &image))) {
+        if (!image || GlobalSize(image) == 0 || GlobalSize(image) > kEmbeddedImageCap)
+            ok = FuzzCheckFailed("the drawing's image is whole and capped");
+        const BYTE* base = nullptr;
+        DWORD readable = 0;
+        bool global = false;
+        if (image && CheckMemoryImage(image, &base, &readable, &global) == 0) {
+            if (readable > GlobalSize(image)) ok = FuzzCheckFailed("the image is read within its memory");
+            if (global) GlobalUnlock(image);
+        }
+    } else if (image) {
+        ok = FuzzCheckFailed("a refused image gives nothing");
+    }
+    if (image) GlobalFree(image);
     ClearErrorTrace();
     return ok;
 }

@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
     SetConvertStg(storage, TRUE);
     const Bytes compObj = StreamBytes(storage, u"\1CompObj"), ole = StreamBytes(storage, u"\1Ole");
     Save(dir + "/format_convert", Streams({&compObj, &ole, &image, &item}));
+    // A drawing's stream beside its format (the image's bytes are the
+    // document readers' own fuzz targets' matter).
+    const Bytes drawing(image.begin() + 4, image.end());
+    Save(dir + "/embedded_drawing", Streams({&compObj, nullptr, nullptr, nullptr, &drawing}));
     storage->Release();
 
     // The same as a whole compound file.

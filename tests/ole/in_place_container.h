@@ -6,8 +6,6 @@
 // asks of it is recorded for the test to read.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <string>
 #include <vector>
@@ -117,28 +115,31 @@ public:
     }
 
     // A new storage on global memory for the object to live in.
+    // Null when it cannot be made.
     IStorage* NewStorage() {
         ILockBytes* bytes = nullptr;
-        EXPECT_EQ(CreateILockBytesOnHGlobal(0, TRUE, &bytes), S_OK);
+        if (FAILED(CreateILockBytesOnHGlobal(0, TRUE, &bytes))) return nullptr;
         IStorage* s = nullptr;
-        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &s),
-                  S_OK);
+        if (FAILED(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &s)))
+            s = nullptr;
         bytes->Release();
         return s;
     }
 
     // Takes the object (a reference of the caller's), gives it the site and
-    // asks for its changes, as a container does after loading it.
-    void Embed(IOleObject* made) {
+    // asks for its changes, as a container does after loading it; false
+    // when the object refuses the site or the sink.
+    bool Embed(IOleObject* made) {
         object = made;
-        ASSERT_EQ(object->SetClientSite(&site), S_OK);
+        if (object->SetClientSite(&site) != S_OK) return false;
         object->SetHostNames(u"Test Container", u"Report");
-        ASSERT_EQ(object->Advise(&site, &adviseCookie), S_OK);
+        if (object->Advise(&site, &adviseCookie) != S_OK) return false;
         IViewObject* view = nullptr;
         if (object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)) == S_OK) {
             view->SetAdvise(DVASPECT_CONTENT, 0, &site);
             view->Release();
         }
+        return true;
     }
     void Drop() {
         IViewObject* view = nullptr;
