@@ -9,13 +9,22 @@
 #include "addons/cadcnv/convert/converter.h"
 #include "addons/cadcnv/convert/dialogs.h"
 #include "automation/proxy/proxy_object.h"
+#include "automation/proxy/proxy_server.h"
 #include "platform/com/class_objects.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 
 namespace {
 
+// The entry object from the proxy module of the program that loaded us (the
+// add-on runs in its process); through the registry only when it has none.
 LONG CreateEntry(void** entry) {
+    IClassFactory* factory = nullptr;
+    if (SUCCEEDED(ProxyGetClassObject(CLSID_ProxyObject, IID_IClassFactory, reinterpret_cast<void**>(&factory))) && factory) {
+        HRESULT hr = factory->CreateInstance(nullptr, IID_ProxyEntryInterface, entry);
+        factory->Release();
+        if (SUCCEEDED(hr)) return hr;
+    }
     return CoCreateInstance(CLSID_ProxyObject, nullptr, CLSCTX_INPROC_SERVER, IID_ProxyEntryInterface, entry);
 }
 LONG AcceptVersion(void* entry, DWORD version) {
@@ -123,9 +132,10 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
     auto* request = static_cast<AddonRequest*>(lParam);
     if (message == ADDON_MSG_QUERY) return Query(wParam);
     if (message != ADDON_MSG_RUN || !request) return DispatchLibMessage(message, wParam, request, AddonModule());
-    WORD session = OpenLibSession(request);
+    const bool opened = OpenLibSession(request) == 0;
+    const WORD session = request->sessionId;
     int code;
-    if (!session) {
+    if (!opened) {
         code = kCadFailed;
     } else {
         bool silent = false;
@@ -143,7 +153,7 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
         std::string text = CadString(code);
         HostMessageBox(session, AddonModule(), nullptr, 64, 0, text.c_str());
     }
-    if (session) CloseLibSession(session);
-    if (!session) return ADDON_ERR_FAILED;
+    if (!opened) return ADDON_ERR_FAILED;
+    CloseLibSession(session);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "addons/cadcnv/convert/converter.h"
+#include "addons/cadcnv/convert/page_scale.h"
 
 namespace {
 
@@ -200,8 +201,12 @@ int CreateDrawingPage(bool showDialog, ConverterContext* c) {
     }
     t->width = width, t->height = height;
 
-    // The Page Size/Scale dialog is not built yet: the page keeps its scales.
-    (void)showDialog;
+    if (showDialog) {
+        int r = RunPageSizeDialog(c);
+        if (r == 2) return kCadCancel;
+        if (r != 1) return kCadFailed;
+        ReadScales(c);
+    }
 
     double W = ReadOr(c->pageSheet, "PageWidth", t->lengthUnit, 0), H = ReadOr(c->pageSheet, "PageHeight", t->lengthUnit, 0);
     double Wmm = ReadOr(c->pageSheet, "PageWidth", kUnitMillimetres, 0),
@@ -227,7 +232,12 @@ int CreateDrawingPage(bool showDialog, ConverterContext* c) {
         if (!exists) {
             BSTR row = NewBstr(name);
             short index = 0;
-            c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index);
+            // A page without user rows gets the section first.
+            if (FAILED(c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index))) {
+                short added = 0;
+                c->pageSheet->AddSection(kSectionUser, &added);
+                c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index);
+            }
             SysFreeString(row);
         }
         SetCellResult(c->pageSheet, cell.c_str(), t->lengthUnit, name[6] == 'X' ? t->originX : t->originY);

@@ -369,7 +369,8 @@ int RunImportAddon(int addon, short session, const char* file, bool silent) {
     c.session = session;
     c.batch = silent;
     void* app = nullptr;
-    if (GetApplicationObject(true, false, &app) != 2 || !app) return kCadNoMemory;
+    int got = GetApplicationObject(true, false, &app);
+    if (got != 2 || !app) return kCadNoMemory;
     c.application = static_cast<IApplicationProxy*>(app);
     IDocumentsProxy* documents = nullptr;
     short count = 0;

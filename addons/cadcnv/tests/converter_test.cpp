@@ -158,3 +158,42 @@ TEST(CadDialogs, LayerArrowsAndCaptions) {
 }
 
 }  // namespace
+
+#include "addons/cadcnv/convert/page_scale.h"
+
+namespace {
+
+TEST(CadPageScale, TablesAndAutoScaleRounding) {
+    const PaperEntry* letter = FindPaper(11, 8.5);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->standard, kStandardAnsiEngineering);
+    EXPECT_EQ(letter->orientation, kWide);
+    EXPECT_EQ(letter->index, 0);
+    const PaperEntry* a4 = FindPaper(210 / 25.4, 297 / 25.4);
+    ASSERT_NE(a4, nullptr);
+    EXPECT_EQ(a4->standard, kStandardIso);
+    int papers = 0, scales = 0;
+    PaperTable(&papers);
+    ScaleTable(&scales);
+    EXPECT_EQ(papers, 30);
+    EXPECT_EQ(scales, 49);
+    const ScaleEntry* one = FindScale(kUnitFractionalInches, 1, kUnitFractionalInches, 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->type, kScaleMechanical);
+    EXPECT_EQ(one->index, 0);
+    const ScaleEntry* civil = FindScale(kUnitInches, 1, kUnitFeetInches, 240);
+    ASSERT_NE(civil, nullptr);
+    EXPECT_EQ(civil->index, 2);
+    EXPECT_EQ(RoundUpOneDigit(3.7), 4);
+    EXPECT_EQ(RoundUpOneDigit(4.0), 4);
+    EXPECT_NEAR(RoundUpOneDigit(0.123), 0.2, 1e-12);
+    EXPECT_EQ(RoundUpOneDigit(370), 400);
+    EXPECT_TRUE(IsPlainNumberText("8"));
+    EXPECT_TRUE(IsPlainNumberText("(2+3)*1.5e1"));
+    EXPECT_FALSE(IsPlainNumberText("20 mm"));
+    EXPECT_FALSE(IsPlainNumberText(""));
+    EXPECT_EQ(InchesPerUnit(kUnitFeet), 12);
+    EXPECT_STREQ(UnitName(kUnitFractionalInches), "Inches");
+}
+
+}  // namespace
