@@ -232,3 +232,57 @@ TEST_F(CadDrawings, InsertAutoCadDrawingPutsTheShapesOnThePageOfTheOpenDrawing) 
 }
 
 }  // namespace
+
+namespace {
+
+// A silent run ("/s " and the file) of the Open add-on through Automation:
+// no dialog; what cannot be converted makes no shape and the rest converts.
+TEST_F(CadDrawings, ASilentOpenConvertsWhatCanBeConvertedAndStepsPastTheRest) {
+    const fs::path edges = fs::path(TestRootDir()) / "cad edges.dxf";
+    fs::copy_file(fs::path(PLEXA_SOURCE_DIR) / "app/tests/data/cad_edges.dxf", edges, fs::copy_options::overwrite_existing);
+    IAddonsProxy* addons = nullptr;
+    ASSERT_EQ(app->Addons(&addons), S_OK);
+    VARIANT name;
+    VariantInit(&name);
+    name.vt = VT_BSTR;
+    name.bstrVal = Text("Open AutoCAD Drawing");
+    IAddonProxy* open = nullptr;
+    ASSERT_EQ(addons->Item(name, &open), S_OK);
+    VariantClear(&name);
+    addons->Release();
+    ASSERT_NE(open, nullptr);
+    std::string path;
+    HostPathToWin(edges.c_str(), &path);
+    BSTR arguments = Text(("/s " + path).c_str());
+    EXPECT_EQ(open->Run(arguments), S_OK);
+    SysFreeString(arguments);
+    open->Release();
+    Idle();
+    IPageProxy* page = ActivePage();
+    ASSERT_NE(page, nullptr);
+    // The zero-length line, the tilted arc and circle and the polyline of
+    // 1,001 vertices make nothing; the one of 1,000 does.
+    ASSERT_GE(ShapeCount(page), 3);
+    IShapeProxy* polyline = ShapeAt(page, 1);
+    ASSERT_NE(polyline, nullptr);
+    EXPECT_NEAR(Cell(polyline, "Width"), 9.99, 1e-6);
+    EXPECT_NEAR(Cell(polyline, "Height"), 0.5, 1e-6);
+    polyline->Release();
+    // The solid without height keeps finite corners.
+    IShapeProxy* solid = ShapeAt(page, 2);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_NEAR(Cell(solid, "Width"), 2, 1e-6);
+    solid->Release();
+    // The right-justified text: a line from its start to its align point.
+    IShapeProxy* text = ShapeAt(page, 3);
+    ASSERT_NE(text, nullptr);
+    BSTR b = nullptr;
+    text->Text(&b);
+    EXPECT_EQ(Narrow(b), "Right");
+    SysFreeString(b);
+    EXPECT_NEAR(Cell(text, "EndX") - Cell(text, "BeginX"), 3, 1e-6);
+    text->Release();
+    page->Release();
+}
+
+}  // namespace
