@@ -106,7 +106,7 @@ int ShowDrawingExtents(short session) {
 
 WORD Query(WORD number) {
     if (number == kAddonExtents) return ADDON_ANS_YES;
-    if (number < 2 || number > 7) return 0;
+    if (number != kAddonOpen && number != kAddonInsert) return 0;
     void* app = nullptr;
     if (GetApplicationObject(true, false, &app) != 2 || !app) return 0;
     auto* application = static_cast<IApplicationProxy*>(app);
@@ -143,10 +143,8 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
         switch (wParam) {
         case kAddonExtents: code = ShowDrawingExtents(static_cast<short>(session)); break;
         case kAddonOpen:
-        case kAddonInsert:
-        case kAddonLibrary:
-        case kAddonBatch: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
-        default: code = kCadFailed; break;  // export waits on its own piece
+        case kAddonInsert: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
+        default: code = kCadFailed; break;  // library, batch and export are not registered
         }
     }
     if (code != kCadOk && code != kCadCancel) {
