@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -155,6 +156,7 @@ struct DxfDrawing {
     int release = 10;
     unsigned codePage = 1252;  // the page of the file's texts (65001 for UTF-8)
     std::string path;          // as opened
+    std::deque<std::string> addedNames;  // names of entries added after reading
 
     std::string_view Value(const DxfPair& p) const { return {text.data() + p.offset, p.length}; }
     const DxfHeaderVariable* Variable(std::string_view name) const;

@@ -270,10 +270,11 @@ int DXE_GetTableEntryName(DXEGRIP table, int index, char* buffer, int size) {
 
 int DXE_AddTableEntry(DXEGRIP drawing, int number, const char* name) {
     DxfDrawing* d = DrawingOf(drawing);
-    if (!d || !name || number != kDxfLayerTable) return -1;
-    // The name must outlive the entry: keep it in the drawing's text.
-    d->text.append(name);
-    return -1 < 0 ? d->LayerOf(std::string_view(name)) : -1;
+    if (!d || !name || !*name || number != kDxfLayerTable) return -1;
+    // The entry's name lives as long as the drawing (the views into the
+    // file's text must not move, so it is kept apart).
+    d->addedNames.emplace_back(name);
+    return d->LayerOf(d->addedNames.back());
 }
 
 DXEGRIP DXE_GetOwnerDrawing(DXEGRIP grip) {

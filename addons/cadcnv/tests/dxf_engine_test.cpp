@@ -77,11 +77,14 @@ TEST_F(DxfEngine, ReadsTablesBlocksAndEntitiesOfARelease12File) {
 
     // Layers: the table's two, then "Doors", which only an entity names.
     DXEGRIP layers = DXE_GetTable(d, kDxfLayerTable);
-    EXPECT_EQ(DXE_GetTableCount(layers), 3);
+    EXPECT_EQ(DXE_GetTableCount(layers), 3);  // before one is added
     DXE_ReleaseGrip(layers);
     EXPECT_EQ(Name(DXE_GetLayerName, d, 1), "Walls");
     EXPECT_EQ(Name(DXE_GetLayerName, d, 2), "Doors");
     EXPECT_EQ(DXE_GetTableNumber(d, kDxfLayerTable, "WALLS"), 1);
+    EXPECT_EQ(DXE_AddTableEntry(d, kDxfLayerTable, "Added"), 3);
+    EXPECT_EQ(DXE_AddTableEntry(d, kDxfLayerTable, "walls"), 1);  // already there
+    EXPECT_EQ(Name(DXE_GetLayerName, d, 1), "Walls");
     int color = 0, linetype = -1, flags = 0;
     EXPECT_TRUE(DXE_GetLayerColor(d, 1, &color) && DXE_GetLayerLinetype(d, 1, &linetype) && DXE_GetLayerFlags(d, 1, &flags));
     EXPECT_EQ(color, 1);
