@@ -905,18 +905,14 @@ int DXE_EndBlock(DXEGRIP block) {
     return 1;
 }
 
-int DXE_CopyHeader(DXEGRIP from, DXEGRIP to) {
+namespace {
+int CopySection(DXEGRIP from, DXEGRIP to, const char* section) {
     Grip* f = FindKind(from, GripKind::Drawing);
     Grip* t = FindKind(to, GripKind::Output);
-    return f && t && CopyOutputSection(t->output.get(), *f->drawing, "HEADER") ? 1 : 0;
+    return f && t && CopyOutputSection(t->output.get(), *f->drawing, section) ? 1 : 0;
 }
-int DXE_CopyTables(DXEGRIP from, DXEGRIP to) {
-    Grip* f = FindKind(from, GripKind::Drawing);
-    Grip* t = FindKind(to, GripKind::Output);
-    return f && t && CopyOutputSection(t->output.get(), *f->drawing, "TABLES") ? 1 : 0;
-}
-int DXE_CopyBlocks(DXEGRIP from, DXEGRIP to) {
-    Grip* f = FindKind(from, GripKind::Drawing);
-    Grip* t = FindKind(to, GripKind::Output);
-    return f && t && CopyOutputSection(t->output.get(), *f->drawing, "BLOCKS") ? 1 : 0;
-}
+}  // namespace
+
+int DXE_CopyHeader(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "HEADER"); }
+int DXE_CopyTables(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "TABLES"); }
+int DXE_CopyBlocks(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "BLOCKS"); }
