@@ -21,6 +21,7 @@
 #include "app/startup/waiting_services.h"
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/started_drawing.h"
+#include "shell/commands/command_table.h"
 #include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/tests/layout_faults.h"
 #include "platform/user/windows/activation.h"
@@ -62,6 +63,8 @@ constexpr DialogCommand kDialogCommands[] = {
     // Commands whose own handler shows the dialog.
     {1001, 0}, {1002, 0}, {1442, 0}, {1011, 0}, {1043, 0}, {1179, 0}, {1100, 0}, {1109, 0}, {1318, 0},
     {1479, 0}, {1448, 0}, {1536, 0}, {1292, 0},
+    // The delivered add-ons' commands, whose add-on asks for its file.
+    {1521, 0},
 };
 // The tools, each a button of the drawing window's bar.
 constexpr WORD kTools[] = {1219, 1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1311, 1271, 1424, 1449, 1451};
@@ -122,6 +125,8 @@ bool Waiting(WORD id) {
 // What is wrong with an id that an item or key of the set runs ("" none).
 std::string Fault(WORD set, WORD id) {
     if (Waiting(id)) return "";
+    // An add-on's item shows only when its add-on is installed.
+    if (!IsCommandAvailable(id)) return "";
     if (!IsCommandRegistered(id)) return "no handler";
     const CommandHandler h = GetCommandHandler(id);
     if (h == GetCommandHandler(kCmdUnimplemented)) return "the unimplemented command's handler";

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/kernel/codepage_iconv.h"
 #include "platform/kernel/last_error.h"
 
 namespace {
@@ -83,7 +84,7 @@ UINT ResolvePage(UINT codePage) {
     case CP_UTF8:
         return codePage;
     default:
-        return 0;
+        return IsIconvPage(codePage) ? codePage : 0;
     }
 }
 
@@ -184,8 +185,7 @@ bool DecodeChar(UINT page, const BYTE* s, size_t n, size_t* used, WCHAR* out) {
         else *out = static_cast<WCHAR>(0xF8F1 + (b - 0xFD));
         return true;
     default:
-        *out = kReplacement;
-        return false;
+        return IconvDecodeChar(page, s, n, used, out);
     }
 }
 
@@ -305,7 +305,7 @@ UINT GetACP() { return g_acp.load(); }
 UINT GetOEMCP() { return g_oemcp.load(); }
 
 BOOL IsValidCodePage(UINT codePage) {
-    return codePage == 1252 || codePage == 437 || codePage == 932 || codePage == CP_UTF8;
+    return codePage == 1252 || codePage == 437 || codePage == 932 || codePage == CP_UTF8 || IsIconvPage(codePage);
 }
 
 UINT SetActiveCodePageForTesting(UINT codePage) {
@@ -327,7 +327,7 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE c) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return page == 932 && IsLead932(c);
+    return (page == 932 && IsLead932(c)) || IsIconvLeadByte(page, c);
 }
 
 BOOL IsDBCSLeadByte(BYTE c) { return IsDBCSLeadByteEx(CP_ACP, c); }
@@ -444,7 +444,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
             }
         }
         BYTE b;
-        if (EncodeChar(page, ch, &b)) {
+        if (IsIconvPage(page)) {
+            BYTE two[2];
+            int count = IconvEncodeChar(page, ch, two);
+            for (int k = 0; k < count; ++k) sink.Put(static_cast<char>(two[k]));
+            if (count) continue;
+        } else if (EncodeChar(page, ch, &b)) {
             sink.Put(static_cast<char>(b));
             continue;
         }

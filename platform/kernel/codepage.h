@@ -1,6 +1,8 @@
 // Code pages: the ANSI page 1252 and the OEM page 437 with their tables to and
 // from Unicode, UTF-8 for the operating system, and the double-byte page 932 as
-// far as its lead bytes go (its double-byte characters are not translated).
+// far as its lead bytes go (its double-byte characters are not translated);
+// through iconv the ANSI pages 874 and 1250 to 1258, the DOS pages 850, 852,
+// 855, 857, 860 to 866 and 869, and the double-byte pages 936, 949 and 950.
 // The active code page is 1252; tests may switch it to exercise the
 // double-byte paths of the callers.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -134,7 +135,7 @@ TEST(CodePage, BadArgumentsAndInvalidInput) {
         DWORD error;
     };
     const Case cases[] = {
-        {"unknown page", [&] { return MultiByteToWideChar(1251, 0, "a", 1, w, 4); }, ERROR_INVALID_PARAMETER},
+        {"unknown page", [&] { return MultiByteToWideChar(1259, 0, "a", 1, w, 4); }, ERROR_INVALID_PARAMETER},
         {"zero length", [&] { return MultiByteToWideChar(CP_ACP, 0, "a", 0, w, 4); }, ERROR_INVALID_PARAMETER},
         {"null input", [&] { return MultiByteToWideChar(CP_ACP, 0, nullptr, 1, w, 4); }, ERROR_INVALID_PARAMETER},
         {"composite", [&] { return MultiByteToWideChar(CP_ACP, MB_COMPOSITE, "a", 1, w, 4); }, ERROR_INVALID_FLAGS},
@@ -215,6 +216,53 @@ TEST_F(DoubleBytePage, DoubleByteCharactersCountAsOne) {
     const WCHAR kana = 0xFF71;
     ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, &kana, 1, back, 4, nullptr, nullptr), 1);
     EXPECT_EQ(static_cast<BYTE>(back[0]), 0xB1);
+}
+
+// The pages the layer takes from iconv: a byte and its character each way,
+// and a character the page lacks.
+TEST(CodePage, IconvPagesBothWays) {
+    const struct {
+        UINT page;
+        const char* bytes;
+        std::u16string wide;
+    } cases[] = {
+        {1250, "\x8A\xB9\xE8", u"\u0160\u0105\u010D"},  // S caron, a ogonek, c caron
+        {1251, "\xC4\xE0", u"\u0414\u0430"},
+        {1253, "\xC1", u"\u0391"},
+        {1254, "\xF0", u"\u011F"},
+        {1255, "\xE0", u"\u05D0"},
+        {1256, "\xC7", u"\u0627"},
+        {1257, "\xE0", u"\u0105"},
+        {874, "\xA1", u"\u0E01"},
+        {850, "\x82", u"\u00E9"},
+        {866, "\x80", u"\u0410"},
+        {936, "\xC4\xE3" "a", u"\u4F60a"},
+        {949, "\xB0\xA1", u"\uAC00"},
+        {950, "\xA4\xA4", u"\u4E2D"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(IsValidCodePage(c.page)) << c.page;
+        WCHAR w[8] = {};
+        int n = static_cast<int>(std::strlen(c.bytes));
+        ASSERT_EQ(MultiByteToWideChar(c.page, 0, c.bytes, n, w, 8), static_cast<int>(c.wide.size())) << c.page;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(w), c.wide.size()), c.wide) << c.page;
+        char back[8] = {};
+        ASSERT_EQ(WideCharToMultiByte(c.page, 0, w, static_cast<int>(c.wide.size()), back, 8, nullptr, nullptr), n)
+            << c.page;
+        EXPECT_EQ(std::string(back, static_cast<size_t>(n)), c.bytes) << c.page;
+    }
+    EXPECT_TRUE(IsDBCSLeadByteEx(936, 0xC4));
+    EXPECT_FALSE(IsDBCSLeadByteEx(1251, 0xC4));
+    // A character the page lacks gets the default; a lead byte alone is invalid.
+    const WCHAR euroAndHan[] = {0x4E2D};
+    char out[4] = {};
+    BOOL defaulted = FALSE;
+    EXPECT_EQ(WideCharToMultiByte(1251, 0, euroAndHan, 1, out, 4, nullptr, &defaulted), 1);
+    EXPECT_EQ(out[0], '?');
+    EXPECT_TRUE(defaulted);
+    WCHAR w[4];
+    EXPECT_EQ(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, "\xC4", 1, w, 4), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
 TEST(CodePage, DefaultPages) {

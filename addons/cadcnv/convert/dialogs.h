@@ -1,0 +1,23 @@
+// The converter's dialogs: the file dialog and the layer status dialog
+// (900), run modally over the program's frame.
+#pragma once
+
+struct ConverterContext;
+
+// The file dialog over the program's frame: 0 chosen, 1 cancelled or
+// failed, 983 no memory.
+int ChooseDrawingFile(ConverterContext* context, const char* title, bool several, char* buffer, int size);
+// 0 done, 1 cancelled, 900 failure.
+int RunLayerDialog(ConverterContext* context);
+// The arrows' source list and captions of the layer dialog for the list
+// that has the selection (0 available, 1 displayed, 2 editable).
+struct LayerMoveCaptions {
+    const char* upper;
+    const char* upperAll;
+    const char* lower;
+    const char* lowerAll;
+};
+LayerMoveCaptions CaptionsForSelectedList(int list);
+// The status a layer of the list moves to by the upper (or lower) arrows.
+int UpperTarget(int list);
+int LowerTarget(int list);
