@@ -9,7 +9,6 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
-#include "shell/commands/command_table.h"
 #include "addonhost/filters/filter_lists.h"
 #include "addonhost/pictures/ole_object_shapes.h"
 #include "addonhost/pictures/picture_exchange.h"
@@ -81,12 +80,7 @@ bool BindCommand(WORD id, const char* fileName, const char* addonName) {
         LoadAddonLibrary(upper.c_str(), 0, &loaded);
     }
     WORD index = FindAddonByName(addonName);
-    if (index == InvalidAddonIndex || SetAddonCommand(id, index, true) != 0) return false;
-    // The add-on's command keeps no undo of its own: the requests it sends
-    // to the program do (a recorded command would refuse them as nested).
-    static const CommandProperties kAddonCommand = {kLevelNone, kParamNone, {0, 0, 0, 0, 0}, kPropNoUndo};
-    SetCommandPropertyRecord(id, &kAddonCommand);
-    return true;
+    return index != InvalidAddonIndex && SetAddonCommand(id, index, true) == 0;
 }
 
 const AvailabilityServices kAvailability = {nullptr, nullptr, BindCommand};
