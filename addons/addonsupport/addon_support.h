@@ -5,6 +5,9 @@
 // shown by the host, the progress dialog, and text helpers.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "addonhost/addon_protocol.h"
 #include "platform/user/dialogs/dialogs.h"
 
@@ -112,3 +115,9 @@ void CopyFitting(char* buffer, const char* text, int* room, WORD* mark);
 int FindListItem(const char* word, const char* list, char separator = ';');
 const char* GetListItem(int n, const char* list, char separator, int* length);
 char* TrimBlanks(char* text);
+// Outside text made a formula string literal: enclosed in double quotes, each
+// inner double quote doubled, so a cell takes it as text and never as formula.
+std::string FormulaStringLiteral(std::string_view text);
+// Whether text already is one whole string literal: quoted at both ends, every
+// quote inside doubled.
+bool IsFormulaStringLiteral(std::string_view text);

@@ -60,3 +60,26 @@ char* TrimBlanks(char* text) {
     while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
     return text;
 }
+
+std::string FormulaStringLiteral(std::string_view text) {
+    std::string literal;
+    literal.reserve(text.size() + 2);
+    literal += '"';
+    for (char c : text) {
+        literal += c;
+        if (c == '"') literal += '"';
+    }
+    literal += '"';
+    return literal;
+}
+
+bool IsFormulaStringLiteral(std::string_view text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+    std::string_view inner = text.substr(1, text.size() - 2);
+    for (size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] != '"') continue;
+        if (i + 1 >= inner.size() || inner[i + 1] != '"') return false;
+        ++i;
+    }
+    return true;
+}

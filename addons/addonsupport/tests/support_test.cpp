@@ -186,6 +186,27 @@ TEST(SupportText, CopyFittingKeepsWholeCharactersAndMarksACut) {
     char blanks[] = "  two words  ";
     EXPECT_STREQ(TrimBlanks(blanks), "two words");
 }
+
+TEST(SupportText, OutsideTextBecomesOneStringLiteral) {
+    struct Case {
+        const char* text;
+        const char* literal;
+    } cases[] = {
+        {"Sales", "\"Sales\""},
+        {"", "\"\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"a\")&SETF(\"x", "\"a\"\")&SETF(\"\"x\""},
+    };
+    for (const Case& c : cases) {
+        std::string literal = FormulaStringLiteral(c.text);
+        EXPECT_EQ(literal, c.literal) << c.text;
+        EXPECT_TRUE(IsFormulaStringLiteral(literal)) << literal;
+    }
+    for (const char* notOne : {"", "\"", "abc", "\"a\"b\"", "\"a\" & \"b\"", "\"abc", "abc\""})
+        EXPECT_FALSE(IsFormulaStringLiteral(notOne)) << notOne;
+    EXPECT_TRUE(IsFormulaStringLiteral("\"\""));
+}
 }  // namespace
 
 namespace {
