@@ -93,8 +93,11 @@ ErrorCode RunBound(WORD command, const char* path) {
     RunAddon(index, kAddonRun, path, 0, &session);
     return 0;
 }
-void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
-const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
+// The Run Add-on dialog's lines carry their place in the listed add-ons
+// (FillAddOnList), not the add-on's index.
+bool ListedEnabled(WORD line, WORD mode) { return IsAddonEnabled(NthListed(line), mode); }
+void RunFromDialog(WORD line, WORD mode) { RunAddon(NthListed(line), mode, nullptr, 0, nullptr); }
+const AddonDialogServices kAddonDialogs = {&ListedEnabled, &RunFromDialog};
 
 // The Object item opens a selected group's window; the OLE objects' verb
 // menus wait on their subsystem.
