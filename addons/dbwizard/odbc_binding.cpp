@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace odbc {
@@ -10,7 +11,7 @@ namespace {
 // The system's driver manager, found by the loader's own search.
 constexpr char kDriverManager[] = "libodbc.so.2";
 
-std::string g_name = kDriverManager;
+std::string g_name;  // empty: PLEXA_ODBC_LIBRARY when set, else the system's
 void* g_library = nullptr;
 
 // The entries in the order they are bound; the number is the function's
@@ -43,12 +44,14 @@ F* Bound(Entry e) {
 
 }  // namespace
 
-void SetOdbcLibraryName(const char* name) { g_name = name && *name ? name : kDriverManager; }
+void SetOdbcLibraryName(const char* name) { g_name = name ? name : ""; }
 
 uint16_t LoadOdbc() {
     // A second load binds afresh; the earlier reference is given back.
     if (g_library) dlclose(g_library);
-    g_library = dlopen(g_name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* named = std::getenv("PLEXA_ODBC_LIBRARY");
+    const std::string name = !g_name.empty() ? g_name : named && *named ? named : kDriverManager;
+    g_library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     for (void*& e : g_entries) e = nullptr;
     if (!g_library) return 0;
     bool all = true;

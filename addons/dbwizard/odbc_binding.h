@@ -62,7 +62,8 @@ constexpr uint32_t SQL_QU_DML_STATEMENTS = 1;
 namespace odbc {
 
 // The shared object that LoadOdbc binds: the system's driver manager
-// unless a test names another (null restores it).
+// unless a test names another, here or in PLEXA_ODBC_LIBRARY (null
+// restores it).
 void SetOdbcLibraryName(const char* name);
 // 1 when all 26 entry points are bound, else 0; the library stays loaded
 // either way. A name the loader cannot find loads nothing.

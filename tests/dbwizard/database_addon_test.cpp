@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addonhost/addon_manager.h"
+#include "addonhost/addon_protocol.h"
 #include "addons/dbwizard/database_session.h"
 #include "addons/dbwizard/tests/odbc_source.h"
 #include "app/tests/scripted_drawing.h"
@@ -231,6 +232,84 @@ TEST_F(DatabaseAddon, UpdateFromTheMenuWritesEditsAndNamesARefusedShape) {
     EXPECT_EQ(RunFromMenu("Database Update"), "");
     EXPECT_EQ(QueryText(kSource, "SELECT Price FROM Parts WHERE Id = 'B2'"), "6.0");
     EXPECT_EQ(QueryText(kSource, "SELECT Name FROM Parts WHERE Id = 'C3'"), "Cog");
+}
+
+// The entry point's answers: a second load with another callback is
+// refused and the first kept; runs outside 1 to 14 do nothing; a driver
+// manager without the entries keeps every add-on from running, with the
+// report that says so.
+TEST_F(DatabaseAddon, EntryPointAnswersAndTheMissingDriverManagerReport) {
+    auto main = reinterpret_cast<PlexaLibMainFn>(reinterpret_cast<void*>(GetProcAddress(s.module, "PlexaLibMain")));
+    ASSERT_NE(main, nullptr);
+    const HostCallbackFn other = [](WORD, WORD, void*) -> WORD { return 0; };
+    EXPECT_EQ(main(ADDON_MSG_LOAD, kAddonHostVersion, reinterpret_cast<void*>(other)), ADDON_ANS_REFUSE_LOAD);
+    AddonRequest request{};
+    for (WORD index : {0, 15}) EXPECT_EQ(main(ADDON_MSG_RUN, index, &request), 0);
+    EXPECT_EQ(main(ADDON_MSG_ABOUT, 2, &request), 0);
+    EXPECT_EQ(main(ADDON_MSG_QUERY, 4, &request), ADDON_ANS_YES);
+    EXPECT_EQ(main(0x3999, 0, &request), ADDON_ERR_NOT_HANDLED);
+
+    setenv("PLEXA_ODBC_LIBRARY", "libodbcinst.so.2", 1);  // real, without the driver manager's entries
+    EXPECT_EQ(main(ADDON_MSG_UNLOAD, 0, nullptr), 0);
+    main(ADDON_MSG_LOAD, kAddonHostVersion, nullptr);
+    std::string report;
+    IfOpens(script, "Database Wizard Error", [&report](HWND e) {
+        char text[300] = {};
+        GetDlgItemTextA(e, 1092, text, sizeof text);
+        report = text;
+        Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(main(ADDON_MSG_RUN, 11, &request), 0);  // 11 is 4, Database Refresh
+    Idle();
+    EXPECT_EQ(report, AddonString(s.module, 2101));
+    unsetenv("PLEXA_ODBC_LIBRARY");
+    main(ADDON_MSG_UNLOAD, 0, nullptr);
+    main(ADDON_MSG_LOAD, kAddonHostVersion, nullptr);
+    scripted_owner::Current() = {};
+}
+
+// Actions written twice stay one row per menu and are found again; a
+// foreign drop formula is not taken for ours and stays; a page's actions
+// and its refresh-on-open event are written once and read back.
+TEST_F(DatabaseAddon, DatabaseActionsAreWrittenOnceAndReadBack) {
+    LinkedBox("A1", 1);
+    s.dropRefresh = s.selectRecord = s.refreshShape = s.updateRecord = s.deleteShape = true;
+    ASSERT_EQ(AddShapeDatabaseActions(&s), 1);
+    ASSERT_EQ(AddShapeDatabaseActions(&s), 1);
+    SHORT rows = 0;
+    ASSERT_TRUE(s.shapeA.RowCount(kDbSectionActions, &rows));
+    EXPECT_EQ(rows, 4);
+    CellClient c;
+    std::string formula;
+    ASSERT_TRUE(s.shapeA.CellsSRC(kDbSectionActions, 1, 3, &c) && c.Formula(&formula, 300));
+    EXPECT_EQ(formula, "RUNADDONWARGS(\"Database Refresh Shape\",User.ODBCKey)");
+    for (int kind : {0, 1, 2, 3, 4}) EXPECT_EQ(HasDatabaseAction(&s, kind), 1) << kind;
+    EXPECT_EQ(ReadShapeDatabaseLinks(&s), 1);
+    EXPECT_EQ(s.table, "Parts");
+    EXPECT_EQ(s.primaryValue, "A1");
+    EXPECT_TRUE(s.oneKey);
+    // A drop formula that runs another add-on is not ours to remove.
+    ASSERT_TRUE(s.shapeA.Cells("EventDrop", &c) && c.FormulaForce("_RunAddonWArgs(\"Database Refresh\",\"\")"));
+    EXPECT_EQ(HasDatabaseAction(&s, 0), 0);
+    ASSERT_EQ(RemoveDatabaseActions(&s), 1);
+    ASSERT_TRUE(c.Formula(&formula, 300));
+    EXPECT_EQ(formula, "RUNADDONWARGS(\"Database Refresh\",\"\")");
+    c.Release();
+
+    // The page: continuous refresh and the page commands.
+    DocumentClient document;
+    PageClient page;
+    ASSERT_TRUE(s.app.ActiveDocument(&document) && document.FullName(&s.document, 255));
+    ASSERT_TRUE(s.app.ActivePage(&page) && page.Name(&s.pageName, 31));
+    document.Release(), page.Release();
+    s.continuous = s.refreshPageAction = s.updatePageAction = s.refreshOnOpen = true;
+    ASSERT_EQ(AddPageDatabaseActions(&s), 1);
+    ASSERT_EQ(AddPageDatabaseActions(&s), 1);
+    ASSERT_TRUE(s.shapeA.RowCount(kDbSectionActions, &rows));
+    EXPECT_EQ(rows, 4);
+    s.continuous = s.refreshPageAction = s.updatePageAction = s.refreshOnOpen = false;
+    ASSERT_EQ(ReadPageDatabaseActions(&s), 1);
+    EXPECT_TRUE(s.continuous && s.refreshPageAction && s.updatePageAction && s.refreshOnOpen);
 }
 
 }  // namespace
