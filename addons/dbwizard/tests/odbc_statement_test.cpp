@@ -125,7 +125,9 @@ TEST_F(OdbcTest, StatementTextsQuoteCatalogNamesAndCarryNoValues) {
     statement.SelectTable("Parts");
     auto build = [&](int kind, int keys) {
         statement.BeginStatement(kind, keys);
-        if (keys) EXPECT_EQ(statement.SetKeyCondition(0, "Id", "x'; DROP TABLE Parts; --"), 1);
+        if (keys) {
+            EXPECT_EQ(statement.SetKeyCondition(0, "Id", "x'; DROP TABLE Parts; --"), 1);
+        }
         EXPECT_EQ(statement.AddColumn("Name"), 1);
         EXPECT_EQ(statement.AddColumn("Price"), 1);
         return statement.StatementText(kind);
@@ -245,6 +247,18 @@ TEST_F(OdbcTest, KeyTypesRowSizesAndAutoIncrement) {
         EXPECT_EQ(statement.PrepareUpdate(), 0);
         EXPECT_EQ(report.detailText(), AddonString(0, 2154));
     }
+}
+
+// Browsing for a source: the driver manager here has no dialog, so the
+// attempt fails (without a crash, leaving no connection) and the known
+// source is connected instead, as the session's browse falls back.
+TEST_F(OdbcTest, BrowsingWithoutADialogFallsBackToTheKnownSource) {
+    ASSERT_EQ(statement.Disconnect(), 1);
+    EXPECT_EQ(statement.ConnectWithDriverDialog(0), 0);
+    EXPECT_FALSE(statement.connected());
+    ASSERT_EQ(statement.SetDataSourceName("parts"), 1);
+    EXPECT_EQ(statement.ConnectDataSource(), 1);
+    EXPECT_EQ(statement.GetDataSourceName(), "parts");
 }
 
 TEST(ColumnValues, TextsNumbersAndShorts) {
