@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "addons/addonsupport/addon_support.h"
 #include "addons/dbwizard/database_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string formula = ValueFormula(plain);
     // Either the value as it stands (a number, a number and a unit) or one string literal.
     if (formula != plain && !IsFormulaStringLiteral(formula)) std::abort();
-    if (formula == plain && !plain.empty() && plain.find_first_of("\"()=,;&+*/^<>") != std::string::npos) std::abort();
+    if (formula == plain && !plain.empty() && plain.find_first_of("\"()=,;&*/^<>!:") != std::string::npos) std::abort();
     PropertyNameForField(text);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "addons/dbwizard/odbc_binding.h"
 
@@ -45,7 +46,7 @@ inline void AddSource(const std::string& name, const std::string& options = "Syn
 }
 
 // Runs each statement on the source through the driver manager; false on the first failure.
-inline bool RunSql(const std::string& source, std::initializer_list<std::string> statements) {
+inline bool RunSql(const std::string& source, const std::vector<std::string>& statements) {
     using namespace odbc;
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
