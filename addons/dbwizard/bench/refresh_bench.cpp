@@ -7,6 +7,7 @@
 // Run: build/bench/bench/addons_dbwizard_bench_refresh_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +24,11 @@
 
 namespace {
 
-constexpr int kShapes = 10000;
+// PLEXA_BENCH_SHAPES gives another count.
+const int kShapes = [] {
+    const char* n = std::getenv("PLEXA_BENCH_SHAPES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 10000;
+}();
 
 struct LinkedPage {
     StartedProgram program;
