@@ -728,6 +728,9 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM data
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(PLEXA_GDI_ASAN)
 // The system's fontconfig leaves pieces of its parsed configuration
-// unreachable; that is not this program's leak to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// unreachable, and so does the ODBC driver manager with its settings files
+// (the database add-on's); that is not this program's leak to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libodbcinst.so\nleak:libodbc.so\n";
+}
 #endif

@@ -94,8 +94,11 @@ ErrorCode RunBound(WORD command, const char* path) {
     RunAddon(index, kAddonRun, path, 0, &session);
     return 0;
 }
-void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
-const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
+// The Run Add-on dialog's lines carry their place in the listed add-ons
+// (FillAddOnList), not the add-on's index.
+bool ListedEnabled(WORD line, WORD mode) { return IsAddonEnabled(NthListed(line), mode); }
+void RunFromDialog(WORD line, WORD mode) { RunAddon(NthListed(line), mode, nullptr, 0, nullptr); }
+const AddonDialogServices kAddonDialogs = {&ListedEnabled, &RunFromDialog};
 
 // The Object item: a selected OLE object's verb menu and verbs, a selected
 // group's window.

@@ -36,7 +36,14 @@ ErrorCode DropGuides(ActionContext* c) { return DropGuidesFromSelection(ViewOf(c
 ErrorCode RedrawGuides(ActionContext* c) { return InvalidateGuides(ViewOf(c)); }
 void RefreshBars() { ScheduleBarRefresh(0); }
 
-bool ChooseAddon(WORD* index) { return AnswerOfDialog(RunAddonDialog(index)) == DialogAnswer::Ok; }
+// The dialog answers the chosen line's place among the listed add-ons.
+bool ChooseAddon(WORD* index) {
+    if (AnswerOfDialog(RunAddonDialog(index)) != DialogAnswer::Ok) return false;
+    WORD chosen = GetFirstAddon(2, false, true, true);
+    for (WORD n = *index; chosen != InvalidAddonIndex && n > 0; --n) chosen = GetNextAddon(chosen, false, true, true);
+    *index = chosen == InvalidAddonIndex ? kNoAddon : chosen;
+    return true;
+}
 void Run(WORD index, const char* arguments) { RunAddon(index, kAddonModeRun, arguments, 0, nullptr); }
 WORD AddonOf(WORD id) {
     const WORD index = GetAddonOfCommand(id);
