@@ -11,8 +11,6 @@ const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     // Break Link's picture in place of the object: the data exchange's object shapes.
     {"ClientSiteServices", 1, "ConvertOleShapeToPicture", "data exchange"},
-    {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
-    {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
@@ -70,8 +68,6 @@ const WaitingSlot kWaiting[] = {
     {"ServerDocumentServices", 0, "OpenServerDocument", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
-    {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
-    {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
     // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
@@ -85,8 +81,6 @@ const WaitingCommand kWaitingCommands[] = {
     {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
     {1302, "Edit Links", "OLE"},
     {1303, "Insert Object", "OLE"},
-    {1313, "Custom Properties", "data exchange"},
-    {1336, "Shape Report", "data exchange"},
     {1440, "Convert", "OLE"},
     {1491, "Open in PLEXA", "OLE"},
 };
