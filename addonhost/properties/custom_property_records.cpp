@@ -288,18 +288,39 @@ ErrorCode GatherSelectionProperties(BlockRef* selection, CustomPropertyList* lis
     return e;
 }
 
-ErrorCode GatherPageProperties(BlockRef* store, WORD page, CustomPropertyList* list, DWORD filter) {
-    if (!store) return 0;
-    std::vector<WORD> members;
-    SheetCursor c{};
-    InitSheetCursor(&c, store, 0);
-    if (SeekSheetCell(&c, page, kSectionMembers, kNoRow, kNoCell) == 0)
-        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
-            WORD id = 0;
-            std::memcpy(&id, c.rowRef->address, 2);
-            members.push_back(id);
+namespace {
+
+void CollectMembers(SheetCursor* c, WORD sheet, int depth, std::vector<WORD>* out) {
+    std::vector<std::pair<WORD, WORD>> rows;  // sheet id, sheet type
+    if (SeekSheetCell(c, sheet, kSectionMembers, kNoRow, kNoCell) == 0)
+        for (ErrorCode e = StepRow(c, kStepFirst); e == 0; e = StepRow(c, kStepNext)) {
+            WORD member[2] = {};
+            std::memcpy(member, c->rowRef->address, sizeof member);
+            rows.push_back({member[0], member[1]});
         }
     ClearErrorTrace();
+    for (const auto& [id, type] : rows)
+        if (type == kSheetPage && depth < 4) CollectMembers(c, id, depth + 1, out);
+        else out->push_back(id);
+}
+
+}  // namespace
+
+std::vector<WORD> TopLevelShapes(BlockRef* store, WORD page) {
+    std::vector<WORD> shapes;
+    if (!store) return shapes;
+    SheetCursor c{};
+    InitSheetCursor(&c, store, 0);
+    CollectMembers(&c, page, 0, &shapes);
+    ReleaseSheetCursor(&c);
+    return shapes;
+}
+
+ErrorCode GatherPageProperties(BlockRef* store, WORD page, CustomPropertyList* list, DWORD filter) {
+    if (!store) return 0;
+    const std::vector<WORD> members = TopLevelShapes(store, page);
+    SheetCursor c{};
+    InitSheetCursor(&c, store, 0);
     ErrorCode e = 0;
     for (WORD id : members) {
         if (SeekSheet(&c, id) != 0) {

@@ -65,6 +65,9 @@ ErrorCode ReadCustomProperty(SheetCursor* cursor, WORD row, CustomPropertyRecord
 ErrorCode GatherSheetProperties(SheetCursor* cursor, CustomPropertyList* list, DWORD filter);
 // The primary shape first, then the other selected shapes.
 ErrorCode GatherSelectionProperties(BlockRef* selection, CustomPropertyList* list, DWORD filter);
+// The page's top-level shapes in stacking order, those of its nested member
+// lists (the rows of a large page) in their place.
+std::vector<WORD> TopLevelShapes(BlockRef* store, WORD page);
 // Every top-level member of the page.
 ErrorCode GatherPageProperties(BlockRef* store, WORD page, CustomPropertyList* list, DWORD filter);
 

@@ -1,6 +1,7 @@
 #include "addonhost/report/shape_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -196,16 +197,9 @@ ErrorCode ReadReportColumns(BlockRef* store, const ReportOptions& record, std::v
 
 ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::vector<ReportColumn>& columns,
                            ReportTable* table) {
-    std::vector<WORD> members;
+    const std::vector<WORD> members = TopLevelShapes(store, page);
     SheetCursor c{};
     InitSheetCursor(&c, store, 0);
-    if (SeekSheetCell(&c, page, kSectionMembers, kNoRow, kNoCell) == 0)
-        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
-            WORD id = 0;
-            std::memcpy(&id, c.rowRef->address, 2);
-            members.push_back(id);
-        }
-    ClearErrorTrace();
     bool needInfo = false, needSize = false;
     for (const ReportColumn& col : columns) {
         needInfo |= col.code >= kFieldId && col.code <= kFieldData3;
@@ -296,7 +290,9 @@ void SortReportTable(ReportTable* table, const std::vector<ReportColumn>& column
     for (int r = 0; r < rows; ++r)
         for (const SortKey& k : keys) {
             std::string text = table->ReadCell(r, k.column, 64);
-            keyed[static_cast<size_t>(r)].numbers.push_back(k.numeric ? std::strtod(text.c_str(), nullptr) : 0);
+            // A decimal separator of the settings may spell "nan": such a key sorts as 0.
+            const double n = k.numeric ? std::strtod(text.c_str(), nullptr) : 0;
+            keyed[static_cast<size_t>(r)].numbers.push_back(std::isnan(n) ? 0 : n);
             keyed[static_cast<size_t>(r)].texts.push_back(std::move(text));
         }
     std::vector<int> order(static_cast<size_t>(rows));
