@@ -68,25 +68,32 @@ int FindItem(const std::optional<std::string>& format, const std::string& text) 
 
 bool UsableNumberUnit(BYTE unit) { return unit >= 32 && unit <= 111 && unit != 96 && unit != 105; }
 
-// The cell's formula as text and its value as text, when it holds a formula.
-void ReadCellTexts(SheetCursor* c, WORD row, BYTE cell, std::optional<std::string>* value,
+// The cell's formula as text and its value as text, when it holds a
+// formula. Without `formula` only whether there is one is asked (the answer).
+bool ReadCellTexts(SheetCursor* c, WORD row, BYTE cell, std::optional<std::string>* value,
                    std::optional<std::string>* formula) {
-    BlockRef* text = nullptr;
-    DWORD sources = 0;
+    char text[kCellTextMax + 1] = {};
     const CellRef ref{c->sheet, row, kSectionProp, cell};
-    const ErrorCode e = GetCellFormulaTextWithUnit(c, ref, kUnitNone, &text, &sources);
-    std::string f;
-    if (!e && text) f = reinterpret_cast<const char*>(GetBlockPayload(text));
-    if (text) DeleteStringBlock(&text);
+    bool has = false;
+    if (formula) {
+        DWORD sources = 0;
+        has = GetCellFormulaTextBuffer(c, ref, kUnitNone, text, sizeof text, &sources) == 0 && text[0];
+        if (has) *formula = text;
+    } else {
+        BYTE bytes[kFormulaTextSize];
+        DWORD sources = 0;
+        WORD rowType = 0;
+        has = GetCellFormulaInherited(c, kSectionProp, row, cell, bytes, sizeof bytes, 0, &sources, &rowType) == 0;
+    }
     ClearErrorTrace();
-    if (f.empty()) return;
-    if (formula) *formula = f.substr(0, kCellTextMax);
-    char buffer[kCellTextMax + 1] = {};
+    if (!has) return false;
+    text[0] = 0;
     if (GetCellTextBuffer(c, kSectionProp, row, cell, kCellValueOrSlot, rsvd_appcb.MeasurementDigits_Dlgs, 0,
-                          rsvd_appcb.MeasurementFlags_Dlgs, buffer, sizeof buffer) == 0 &&
-        buffer[0])
-        *value = buffer;
+                          rsvd_appcb.MeasurementFlags_Dlgs, text, sizeof text) == 0 &&
+        text[0])
+        *value = text;
     ClearErrorTrace();
+    return true;
 }
 
 double CellNumber(SheetCursor* c, WORD row, BYTE cell, BYTE* unit = nullptr) {
@@ -174,22 +181,27 @@ std::string QuotedFormulaText(const std::string& text) {
     return out + "\"";
 }
 
-ErrorCode ReadCustomProperty(SheetCursor* c, WORD row, CustomPropertyRecord* out) {
+ErrorCode ReadCustomProperty(SheetCursor* c, WORD row, CustomPropertyRecord* out, DWORD parts) {
     CustomPropertyRecord r;
     r.row = row;
     r.type = static_cast<WORD>(CellNumber(c, row, kPropType));
     if (r.type > kPropVariableList) return 0xFFFF;
-    r.flags = static_cast<BYTE>((CellNumber(c, row, kPropInvisible) != 0 ? kPropFlagInvisible : 0) |
-                                (CellNumber(c, row, kPropVerify) != 0 ? kPropFlagVerify : 0));
-    char name[32] = {};
-    GetUserNameText(DocumentOfBlock(c->store), row, name, sizeof name);
-    ClearErrorTrace();
-    r.name = name;
-    ReadCellTexts(c, row, kPropValue, &r.valueText, &r.valueFormula);
-    ReadCellTexts(c, row, kPropPrompt, &r.prompt, nullptr);
-    ReadCellTexts(c, row, kPropLabel, &r.label, nullptr);
+    const bool whole = !(parts & kReadValueOnly);
+    if (whole) {
+        r.flags = static_cast<BYTE>((CellNumber(c, row, kPropInvisible) != 0 ? kPropFlagInvisible : 0) |
+                                    (CellNumber(c, row, kPropVerify) != 0 ? kPropFlagVerify : 0));
+        char name[32] = {};
+        GetUserNameText(DocumentOfBlock(c->store), row, name, sizeof name);
+        ClearErrorTrace();
+        r.name = name;
+    }
+    // Shown only, the value's formula is known to be there, its text not made.
+    if (whole) ReadCellTexts(c, row, kPropValue, &r.valueText, &r.valueFormula);
+    else if (ReadCellTexts(c, row, kPropValue, &r.valueText, nullptr)) r.valueFormula = std::string();
+    if (whole) ReadCellTexts(c, row, kPropPrompt, &r.prompt, nullptr);
+    if (whole) ReadCellTexts(c, row, kPropLabel, &r.label, nullptr);
     ReadCellTexts(c, row, kPropFormat, &r.format, nullptr);
-    ReadCellTexts(c, row, kPropSortKey, &r.sortKey, nullptr);
+    if (whole) ReadCellTexts(c, row, kPropSortKey, &r.sortKey, nullptr);
     if (!r.valueFormula) r.valueText.reset();
     r.unit = kUnitRead;
     r.value = 0;

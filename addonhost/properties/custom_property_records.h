@@ -60,8 +60,10 @@ struct CustomPropertyList {
 };
 
 // Reads Prop row `row` of the cursor's sheet with inheritance; 0xFFFF for a
-// row of type 5 or more.
-ErrorCode ReadCustomProperty(SheetCursor* cursor, WORD row, CustomPropertyRecord* out);
+// row of type 5 or more. kReadValueOnly leaves out the name, prompt, label
+// and sort key (for a caller that only shows the value).
+constexpr DWORD kReadWhole = 0, kReadValueOnly = 1;
+ErrorCode ReadCustomProperty(SheetCursor* cursor, WORD row, CustomPropertyRecord* out, DWORD parts = kReadWhole);
 ErrorCode GatherSheetProperties(SheetCursor* cursor, CustomPropertyList* list, DWORD filter);
 // The primary shape first, then the other selected shapes.
 ErrorCode GatherSelectionProperties(BlockRef* selection, CustomPropertyList* list, DWORD filter);

@@ -21,6 +21,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_info.h"
 #include "model/shapes/shape_text.h"
+#include "model/structure/sheet_names.h"
 #include "platform/kernel/locale.h"
 #include "platform/kernel/profile.h"
 #include "shell/actions/action.h"
@@ -95,20 +96,29 @@ std::string FirstTextLine(SheetCursor* c) {
     return out.substr(0, end);
 }
 
-std::string PropertyCell(BlockRef* store, SheetCursor* c, const std::string& name) {
-    CellRef ref{};
-    if (ParseCellRef(store, name.c_str(), c->sheet, &ref) != 0 || ref.section != kSectionProp) {
+// A "Prop." column's row: the row names are the document's, so one
+// reading of the name serves every shape.
+struct PropertyColumn {
+    bool found = false;
+    WORD row = kNoRow;
+};
+
+std::string PropertyCell(BlockRef* store, SheetCursor* c, const std::string& name, PropertyColumn* column) {
+    if (!column->found) {  // a shape without the row names none: the next one is asked again
+        CellRef ref{};
+        column->found = ParseCellRef(store, name.c_str(), c->sheet, &ref) == 0 && ref.section == kSectionProp;
+        column->row = ref.row;
         ClearErrorTrace();
-        return {};
+        if (!column->found) return {};
     }
     WORD rowType = 0xFFFF;
-    if (GetRowWithInheritance(c, kSectionProp, ref.row, nullptr, 0, nullptr, &rowType) != 0 ||
+    if (GetRowWithInheritance(c, kSectionProp, column->row, nullptr, 0, nullptr, &rowType) != 0 ||
         rowType != kCustomPropertyRowType) {
         ClearErrorTrace();
         return {};
     }
     CustomPropertyRecord record;
-    if (ReadCustomProperty(c, ref.row, &record) != 0) {
+    if (ReadCustomProperty(c, column->row, &record, kReadValueOnly) != 0) {
         ClearErrorTrace();
         return {};
     }
@@ -200,11 +210,12 @@ ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::
     const std::vector<WORD> members = TopLevelShapes(store, page);
     SheetCursor c{};
     InitSheetCursor(&c, store, 0);
-    bool needInfo = false, needSize = false;
+    bool needData = false, needSize = false;
     for (const ReportColumn& col : columns) {
-        needInfo |= col.code >= kFieldId && col.code <= kFieldData3;
+        needData |= col.code >= kFieldData1 && col.code <= kFieldData3;
         needSize |= col.code >= kFieldWidth && col.code <= kFieldY;
     }
+    std::vector<PropertyColumn> properties(columns.size());
     int row = 0;
     ErrorCode failure = 0;
     for (WORD id : members) {
@@ -212,15 +223,18 @@ ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::
             ClearErrorTrace();
             continue;
         }
-        if (c.sheetType == kSheetStyle || c.sheetType == kSheetGuide) continue;
+        const WORD sheetType = c.sheetType;
+        if (sheetType == kSheetStyle || sheetType == kSheetGuide) continue;
         if (options & kReportVisibleOnly) {
             BYTE state = 0;
             if (GetShapeLayerState(&c, &state, nullptr) == 0 && !(state & 1)) continue;
             ClearErrorTrace();
         }
+        // The data texts come with the shape's other special texts; each of
+        // the others is read alone, only for a column that shows it.
         ShapeInfo info;
         InitShapeInfo(&info);
-        if (needInfo && (failure = GetShapeInfo(id, store, AppStoreOwner(), &info)) != 0) break;
+        if (needData && (failure = GetShapeInfo(id, store, AppStoreOwner(), &info)) != 0) break;
         TransformRow t{};
         if (needSize && GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(&t), sizeof t,
                                               nullptr, nullptr) != 0)
@@ -232,10 +246,25 @@ ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::
             bool write = true, counts = true;
             switch (columns[k].code) {
             case kFieldQty: text = "1"; break;
-            case kFieldId: text = info.idText; break;
-            case kFieldType: text = info.kindText; break;
-            case kFieldName: text = info.name; break;
-            case kFieldMaster: text = MasterCell(info.masterText); break;
+            case kFieldId: text = std::to_string(id); break;
+            case kFieldType: {
+                char kind[kShapeInfoTextSize] = {};
+                if (GetShapeKindText(sheetType, id, store, kind, sizeof kind) != 0) ClearErrorTrace();
+                text = kind;
+                break;
+            }
+            case kFieldName: {
+                char name[kShapeInfoTextSize] = {};
+                if (GetSheetName(store, id, id, name, sizeof name, false, kNameStyleSheet) != 0) ClearErrorTrace();
+                text = name;
+                break;
+            }
+            case kFieldMaster: {
+                char master[kShapeInfoTextSize] = {};
+                if (GetShapeMasterText(&c, master, sizeof master) != 0) ClearErrorTrace();
+                text = MasterCell(master);
+                break;
+            }
             case kFieldData1:
             case kFieldData2:
             case kFieldData3: {
@@ -249,7 +278,7 @@ ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::
             case kFieldX: text = MeasureText(t.PinX); break;
             case kFieldY: text = MeasureText(t.PinY); break;
             case kFieldText: text = FirstTextLine(&c); break;
-            case kFieldProperty: text = PropertyCell(store, &c, columns[k].name); break;
+            case kFieldProperty: text = PropertyCell(store, &c, columns[k].name, &properties[k]); break;
             default: write = counts = false; break;
             }
             switch (columns[k].code) {
@@ -263,7 +292,7 @@ ErrorCode GatherReportRows(BlockRef* store, WORD page, WORD options, const std::
             if (write) table->WriteCell(row, col, text);
             counted |= counts;
         }
-        if (needInfo) FreeShapeInfo(AppStoreOwner(), &info);
+        if (needData) FreeShapeInfo(AppStoreOwner(), &info);
         if (counted) ++row;
     }
     ReleaseSheetCursor(&c);

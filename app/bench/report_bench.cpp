@@ -1,5 +1,6 @@
 // The shape report (1336) in the started program (headless) over a page of
-// 10,000 boxes, each with five custom properties: the columns Qty, ID,
+// 10,000 boxes (in member lists of a hundred, as a large page keeps them),
+// each with five custom properties: the columns Qty, ID,
 // Master, Name, Width, Height and the five properties, sorted by two of them
 // (Vendor ascending, Cost descending), identical rows totalled, written to a
 // file. Each run is the whole command: the rows gathered from the shapes,
@@ -27,8 +28,12 @@
 #include "core/store/array_block.h"
 #include "core/store/string_block.h"
 #include "formula/recalc/cell_text.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/structure/group_members.h"
 #include "model/structure/section_row_ops.h"
+#include "model/structure/sheet_structure.h"
+#include "shell/actions/action.h"
 #include "sheet/row_defaults.h"
 #include "text/units.h"
 #include "tools/common/drawing_shapes.h"
@@ -78,11 +83,18 @@ Page* Open() {
             return p;
         }
         p->store = p->session.view->shownSheetRef;
-        p->page = SelectionHeaderOf(p->session.view->selectionRef)->pageSheet;
+        p->page = p->session.view->shownSheetId;
         SheetCursor c{};
         InitSheetCursor(&c, p->store, 0);
+        WORD row = 0;
         for (int i = 0; i < kShapes; ++i) {
-            const WORD box = AddLabelledBox(&c, p->page, 0.2 + 0.3 * (i % 100), 0.2 + 0.3 * (i / 100), 0.2 + 0.01 * (i % 7),
+            // A large page keeps its shapes in member lists of its own, a hundred a row here.
+            if (i % 100 == 0) {
+                ToolCheck(CreateSheet(&c, kSheetPage, nullptr), "member list");
+                row = c.sheet;
+                ToolCheck(AddSheetToGroup(p->store, p->page, row, kAtEnd, nullptr), "member list of the page");
+            }
+            const WORD box = AddLabelledBox(&c, row, 0.2 + 0.3 * (i % 100), 0.2 + 0.3 * (i / 100), 0.2 + 0.01 * (i % 7),
                                             0.2, "", 0.1, 1);
             ToolCheck(SeekSheet(&c, box), "box");
             SetProperty(&c, box, "Cost", kPropNumber, std::to_string(1.25 * (i % 97)));
@@ -91,47 +103,58 @@ Page* Open() {
             SetProperty(&c, box, "Weight", kPropNumber, std::to_string(i % 41));
             SetProperty(&c, box, "Colour", kPropString, std::string("\"") + kColours[i % 7] + "\"");
         }
-        ReleaseSheetCursor(&c);
         FlushAllChanges();
         ClearErrorTrace();
+        ReleaseSheetCursor(&c);
 
         const char* dir = std::getenv("PLEXA_REPORT_BENCH_DIR");
         p->dir = dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "plexa-report-bench";
         fs::create_directories(p->dir);
+        // The record as phase 7 makes it, its field list then given the benchmark's columns.
+        ActionContext context{};
+        CommandProperties props{};
+        ToolCheck(BeginAction(kCmdShapeReport, kSourceProgram, 0, nullptr, nullptr, p->session.window,
+                              p->session.window, nullptr, &props, &context),
+                  "action");
+        p->record.size = sizeof p->record;
+        ActionBlock scratch;
+        scratch.type = kResultBlockType;
+        ToolCheck(RunActionPhase7(&props, &context, &p->record, &scratch), "defaults");
+        BlockRef* store = SelectionStore(ActionSelection(&context));
         const std::vector<std::pair<const char*, WORD>> fields = {
             {"Qty", kSortNone},          {"ID", kSortNone},           {"Master", kSortNone},
             {"Name", kSortNone},         {"Width", kSortNone},        {"Height", kSortNone},
             {"Prop.Vendor", kSortAscending}, {"Prop.Cost", kSortDescending}, {"Prop.Part", kSortNone},
             {"Prop.Weight", kSortNone},  {"Prop.Colour", kSortNone}};
         BlockRef* list = nullptr;
-        ToolCheck(CreateArrayBlock(p->store, &list, kReportFieldListType, kNoId, kNoIndex, 0), "field list");
+        ToolCheck(OpenBlockById(store, &list, p->record.fieldListId, 0), "field list");
+        SetElementCount(list, 0);
         for (const auto& [name, sort] : fields) {
-            const ReportFieldEntry e{Field(p->store, name), sort};
+            const ReportFieldEntry e{Field(store, name), sort};
             InsertElements(list, &e, kAtEnd, 1);
         }
-        std::memset(&p->record, 0, sizeof p->record);
-        p->record.size = sizeof p->record;
+        ReleaseBlock(&list, nullptr, 0);
         p->record.optionBits = kReportHeadings | kReportTotals;
         p->record.destination = kReportToFile;
         p->record.fieldSeparator[0] = ',';
         p->record.textDelimiter[0] = '"';
-        p->record.fieldListId = GetBlockId(list);
-        ReleaseBlock(&list, nullptr, 0);
         const std::string out = (p->dir / "ours.csv").string();
         std::strncpy(p->record.fileName, out.c_str(), sizeof p->record.fileName - 1);
 
         // The peer's input: the gathered rows, unsorted, without Qty.
         std::vector<ReportColumn> columns;
-        ReadReportColumns(p->store, p->record, &columns);
+        ToolCheck(ReadReportColumns(store, p->record, &columns), "columns");
         columns.erase(columns.begin());
         std::unique_ptr<ReportTable> rows;
         ToolCheck(ReportTable::Create(static_cast<int>(columns.size()), 0, &rows), "table");
-        ToolCheck(GatherReportRows(p->store, p->page, 0, columns, rows.get()), "rows");
+        const SelectionHeader* h = SelectionHeaderOf(ActionSelection(&context));
+        ToolCheck(GatherReportRows(store, h ? h->pageSheet : p->page, 0, columns, rows.get()), "rows");
         std::vector<ReportColumn> named = columns;
         for (ReportColumn& col : named)
             if (col.name.rfind("Prop.", 0) == 0) col.name = col.name.substr(5);
         std::ofstream csv(p->dir / "rows.csv", std::ios::binary);
         csv << ReportText(named, *rows, true, ",", "\"");
+        EndAction(&context);
         return p;
     }();
     return page;
@@ -141,7 +164,13 @@ void BM_ShapeReport10000(benchmark::State& state) {
     Page* p = Open();
     if (!p->failure.empty()) return state.SkipWithError(p->failure.c_str());
     for (auto _ : state) {
-        if (RunShapeReport(p->store, p->page, p->record) != 0) return state.SkipWithError("the report failed");
+        // The command as the action layer runs it after its dialog.
+        ActionContext context{};
+        CommandProperties props{};
+        if (BeginAction(kCmdShapeReport, kSourceProgram, 0, nullptr, nullptr, p->session.window, p->session.window,
+                        nullptr, &props, &context) != 0 ||
+            RunAction(kPhaseDo, &props, &context, &p->record, nullptr) != 0)
+            return state.SkipWithError("the report failed");
     }
     state.counters["shapes"] = kShapes;
     state.counters["bytes"] = static_cast<double>(fs::file_size(p->record.fileName));

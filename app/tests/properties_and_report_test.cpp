@@ -4,6 +4,7 @@
 // Tools > Shape Report written to a file chosen in its dialog by input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,14 @@
 #include "core/store/string_block.h"
 #include "formula/recalc/cell_text.h"
 #include "model/commands/cell_row_commands.h"
+#include "model/shapes/layers.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
+#include "platform/com/format_etc.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/input/clipboard.h"
 #include "sheet/row_defaults.h"
 #include "sheet/section_map.h"
 #include "text/units.h"
@@ -102,6 +107,32 @@ protected:
         Idle();
         if (shift) KeyUp(VK_SHIFT);
         Idle();
+    }
+    void SetOptions(std::vector<std::pair<const char*, const char*>> general,
+                    std::vector<std::pair<const char*, const char*>> chosen) {
+        const std::string ini = Ini();
+        for (auto [key, value] : general) WritePrivateProfileStringA("InvGeneral", key, value, ini.c_str());
+        WritePrivateProfileStringA("InvSelect", nullptr, nullptr, ini.c_str());
+        for (auto [key, value] : chosen) WritePrivateProfileStringA("InvSelect", key, value, ini.c_str());
+    }
+    // The top-level shapes of the page (guides left out).
+    std::vector<WORD> TopLevel() {
+        std::vector<WORD> out;
+        const WORD page = SelectionHeaderOf(view->selectionRef)->pageSheet;
+        for (WORD id : sheet_places::MembersOf(view, page))
+            if (sheet_places::TypeOf(view, id) != kSheetGuide) out.push_back(id);
+        return out;
+    }
+    static std::string ClipboardText() {
+        std::string text;
+        if (!OpenClipboard(0)) return "(no clipboard)";
+        if (HANDLE h = GetClipboardData(CF_TEXT))
+            if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+                text = p;
+                GlobalUnlock(h);
+            }
+        CloseClipboard();
+        return text;
     }
     static std::string Ini() {
         char path[MAX_PATH] = {};
@@ -231,15 +262,10 @@ TEST_F(PropertiesAndReport, FormatCustomPropertiesWritesTheTypedValueToBothShape
 TEST_F(PropertiesAndReport, ToolsShapeReportWritesTheChosenColumnsToAFile) {
     AddProperty(boxes[0], "Cost", kPropString, "\"12\"");
     AddProperty(boxes[1], "Cost", kPropString, "\"3\"");
+    SetOptions({{"DispColumnHeading", "1"}, {"TotalIdentical", "1"}, {"VisibleItemsOnly", "0"}, {"FldSeparator", "0x2c"},
+                {"TextDelim", "\""}},
+               {{"Qty", "0"}, {"Prop.Cost", "1"}, {"Prop.Nothing", "1"}});  // the last one not offered: left out
     const std::string ini = Ini();
-    for (auto [key, value] : {std::pair<const char*, const char*>{"DispColumnHeading", "1"}, {"TotalIdentical", "1"},
-                              {"VisibleItemsOnly", "0"}, {"FldSeparator", "0x2c"}, {"TextDelim", "\""}})
-        WritePrivateProfileStringA("InvGeneral", key, value, ini.c_str());
-    WritePrivateProfileStringA("InvSelect", nullptr, nullptr, ini.c_str());
-    WritePrivateProfileStringA("InvSelect", "Qty", "0", ini.c_str());
-    WritePrivateProfileStringA("InvSelect", "Prop.Cost", "1", ini.c_str());
-    WritePrivateProfileStringA("InvSelect", "Prop.Nothing", "1", ini.c_str());  // not offered: left out
-
     // The page's other top-level shapes count as one row without a cost.
     const WORD page = SelectionHeaderOf(view->selectionRef)->pageSheet;
     int others = 0;
@@ -272,6 +298,51 @@ TEST_F(PropertiesAndReport, ToolsShapeReportWritesTheChosenColumnsToAFile) {
     expected += "\"1\",\"3\"\r\n\"1\",\"12\"\r\n";
     EXPECT_EQ(text.str(), expected);
     EXPECT_EQ(GetPrivateProfileIntA("InvGeneral", "Destination", 0, ini.c_str()), 2u) << "the options are kept";
+}
+
+// To the clipboard, visible items only, by ID: two boxes grouped with Ctrl+G
+// give the group's row and not theirs, and a box on a hidden layer is left
+// out.
+TEST_F(PropertiesAndReport, TheReportOnTheClipboardListsGroupsNotTheirMembersAndLeavesHiddenLayersOut) {
+    const WORD a = boxes[0], b = boxes[1], hidden = boxes[2];
+    ClickShape(a);
+    ClickShape(b, true);
+    Ctrl('G');
+    Idle();
+    const WORD group = sheet_places::RecordOf(view, a).parent;
+    ASSERT_NE(group, 0);
+    ASSERT_NE(group, 0xFFFF);
+    WORD layer = kNoLayerRow;
+    ASSERT_EQ(AddLayerToPage(view->shownSheetRef, "Hidden", &layer, nullptr), 0);
+    ASSERT_EQ(ChangeLayerMembershipOfSheet(view->shownSheetRef, hidden, "Hidden", nullptr), 0);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    ASSERT_EQ(SeekSheet(&c, SelectionHeaderOf(view->selectionRef)->pageSheet), 0);
+    ASSERT_EQ(SetLayerCell(&c, layer, kLayerVisible, 0, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    FlushAllChangesChecked();
+    ClearErrorTrace();
+
+    SetOptions({{"DispColumnHeading", "0"}, {"TotalIdentical", "0"}, {"VisibleItemsOnly", "1"}, {"Destination", "1"},
+                {"FldSeparator", "0x09"}, {"TextDelim", ""}},
+               {{"ID", "1"}});
+    std::vector<WORD> ids;
+    for (WORD id : TopLevel())
+        if (id != hidden) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    std::string expected;
+    for (WORD id : ids) expected += std::to_string(id) + "\r\n";
+    ASSERT_NE(expected.find(std::to_string(group) + "\r\n"), std::string::npos);
+
+    bool opened = false;
+    WhenOpen(script, "Shape Report", [&](HWND d) {
+        opened = true;
+        ClickControl(d, IDOK);
+    });
+    Menu('T', 'R');
+    Idle();
+    ASSERT_TRUE(opened) << "Tools > Shape Report... opened no dialog";
+    EXPECT_EQ(ClipboardText(), expected);
 }
 
 }  // namespace
