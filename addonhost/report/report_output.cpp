@@ -1,5 +1,6 @@
 #include "addonhost/report/report_output.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,13 +47,6 @@ int ReadFlag(const std::string& ini, UINT key, int current) {
     const int missing = -12345;
     const int v = static_cast<int>(GetPrivateProfileIntA(section.c_str(), LoadText(key).c_str(), missing, ini.c_str()));
     return v == missing ? current : v;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -140,9 +134,10 @@ bool ReadSeparatorSetting(const std::string& value, char separator[3]) {
     if (digits.size() % 2 != 0 || digits.size() > 4) return false;
     char bytes[3] = {};
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[i / 2] = static_cast<char>(hi * 16 + lo);
+        const char pair[3] = {digits[i], digits[i + 1], 0};
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            return false;
+        bytes[i / 2] = static_cast<char>(std::strtoul(pair, nullptr, 16));
     }
     std::memcpy(separator, bytes, 3);
     return true;
