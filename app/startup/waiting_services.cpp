@@ -14,8 +14,6 @@ const WaitingSlot kWaiting[] = {
     // The application adapters' calls into a word processor, a spreadsheet
     // or a presentation program: the library proxies of foreign objects.
     {"ContainerAutomationServices", 0, "CallMember", "Automation"},
-    {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
-    {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
@@ -48,8 +46,6 @@ const WaitingSlot kWaiting[] = {
     // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
-    {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
-    {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
     // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
@@ -59,8 +55,6 @@ const WaitingSlot kWaiting[] = {
 const WaitingCommand kWaitingCommands[] = {
     {1247, "Lotus Notes Fields (add a link)", "Notes fields"},
     {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
-    {1313, "Custom Properties", "data exchange"},
-    {1336, "Shape Report", "data exchange"},
     {1491, "Open in PLEXA", "OLE"},
 };
 

@@ -175,13 +175,18 @@ bool ReadShapeReport(HWND dialog, ShapeReportContext* c) {
     const std::string name = DialogText(dialog, kFileEdit);
     std::memset(r->fileName, 0, sizeof r->fileName);
     std::strncpy(r->fileName, name.c_str(), sizeof r->fileName - 1);
-    if (GetFileAttributesA(r->fileName) != INVALID_FILE_ATTRIBUTES && AskYesNo(kStrReplaceFile) != IDYES) return false;
-    HANDLE file = CreateFileA(r->fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    const bool exists = GetFileAttributesA(r->fileName) != INVALID_FILE_ATTRIBUTES;
+    if (exists && AskYesNo(kStrReplaceFile) != IDYES) return false;
+    // Only asked whether the file can be written: the report replaces an old
+    // one when it is complete, and a failed report keeps it.
+    HANDLE file = CreateFileA(r->fileName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              exists ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         AlertBoxByStringId(kStrCannotCreate);
         return false;
     }
     CloseHandle(file);
+    if (!exists) DeleteFileA(r->fileName);
     return true;
 }
 

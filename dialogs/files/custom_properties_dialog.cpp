@@ -9,6 +9,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/message_boxes.h"
 #include "formula/recalc/cell_text.h"
+#include "platform/kernel/profile.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/messages/message_queue.h"
@@ -94,6 +95,17 @@ std::string QuoteMarkupText(const std::string& text) {
         out += '"';
     }
     return out;
+}
+
+std::string WithoutCurrencySigns(const std::string& typed) {
+    char currency[16] = {}, thousand[8] = {};
+    GetProfileStringA("intl", "sCurrency", "$", currency, sizeof currency);
+    GetProfileStringA("intl", "sThousand", ",", thousand, sizeof thousand);
+    std::string text = typed;
+    if (currency[0])
+        for (size_t at; (at = text.find(currency)) != std::string::npos;) text.erase(at, std::strlen(currency));
+    if (thousand[0]) text.erase(std::remove(text.begin(), text.end(), thousand[0]), text.end());
+    return text;
 }
 
 ErrorCode BuildCustomPropertiesMarkup(const CustomPropertiesRecord& record, std::string* out) {
@@ -198,7 +210,9 @@ INT_PTR CustomPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         const std::string text = ControlText(dialog, control);
         if (row.type == kPropertyNumber) {
             ValueRecord v{};
-            if (ErrorCode e = EvaluateExpression(text.c_str(), &v, kUnitNone)) {
+            const ErrorCode e = EvaluateExpression(WithoutCurrencySigns(text).c_str(), &v, kUnitNone);
+            FreeValue(&v);
+            if (e) {
                 Refuse(dialog, control, e);
                 return TRUE;
             }

@@ -34,6 +34,9 @@ struct CustomPropertiesRecord {
 // backslashes enclosed in double quotes (quotes doubled), so the formatter
 // reads it as written and no label can add items or lines.
 std::string QuoteMarkupText(const std::string& text);
+// A typed number without the system's currency symbol (sCurrency) and
+// thousands separator (sThousand's first character): "$1,234.50" is 1234.50.
+std::string WithoutCurrencySigns(const std::string& text);
 // The dialog's markup; 707 without rows.
 ErrorCode BuildCustomPropertiesMarkup(const CustomPropertiesRecord& record, std::string* out);
 // 0 with the edited values stored in the record, 707 without rows, 13 when

@@ -1,5 +1,6 @@
 #include "formula/recalc/cell_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -239,20 +240,21 @@ ErrorCode FormulaToStringBlock(const BYTE* formula, BlockRef** block, WORD numbe
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
-ErrorCode GetCellFormulaTextWithUnit(SheetCursor* cursor, const CellRef& cell, BYTE unit, BlockRef** block,
-                                     DWORD* sources) {
-    BYTE formula[kFormulaTextSize];
+namespace {
+
+// The cell's formula as it is shown: a master's with its references
+// rebound to the instance; with a unit other than blank a constant as its
+// value in that unit.
+ErrorCode ShownCellFormula(SheetCursor* cursor, const CellRef& cell, BYTE unit, BYTE* formula, DWORD size,
+                           DWORD* sources) {
     DWORD found = 0, length = 0;
     WORD rowType;
     ErrorCode e = cursor ? SeekSheet(cursor, cell.sheet) : kErrNoCursorTarget;
     if (!e)
-        e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, formula, sizeof formula, 0, &found,
-                                    &rowType, &length);
+        e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, formula, size, 0, &found, &rowType,
+                                    &length);
     if (sources) *sources = found;
-    if (e) {
-        FormulaToStringBlock(nullptr, block, 0, kUnitNone, 0, nullptr, kNoSheetId);
-        return ReportError(e, nullptr, kLine + __LINE__);
-    }
+    if (e) return e;
     if (found & kInheritMaster) {
         const SheetRecord* r = CursorSheetRecord(cursor);
         MapFormulaSheetsToInstance(formula, length, cursor->store, r ? r->refHolder : kNoSheetId);
@@ -263,12 +265,37 @@ ErrorCode GetCellFormulaTextWithUnit(SheetCursor* cursor, const CellRef& cell, B
         if (EvaluateFormula(formula, kInheritSelf, nullptr, cursor->store, cell.sheet, &v, nullptr) == 0 &&
             !HasUnit(v.tag) && v.tag != kTagError) {
             ValueInUnit(&v, unit);
-            ValueFormula(v, formula, sizeof formula);
+            ValueFormula(v, formula, size);
         }
         FreeValue(&v);
     }
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode GetCellFormulaTextWithUnit(SheetCursor* cursor, const CellRef& cell, BYTE unit, BlockRef** block,
+                                     DWORD* sources) {
+    BYTE formula[kFormulaTextSize];
+    if (ErrorCode e = ShownCellFormula(cursor, cell, unit, formula, sizeof formula, sources)) {
+        FormulaToStringBlock(nullptr, block, 0, kUnitNone, 0, nullptr, kNoSheetId);
+        return ReportError(e, nullptr, kLine + __LINE__);
+    }
     return FormulaToStringBlock(formula, block, kShownNumberFormat, kUnitDefaultDrawing, TextFlagsSetting(),
                                 cursor->store, cell.sheet);
+}
+
+ErrorCode GetCellFormulaTextBuffer(SheetCursor* cursor, const CellRef& cell, BYTE unit, char* output, int size,
+                                   DWORD* sources) {
+    if (!output || size <= 0) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    output[0] = 0;
+    BYTE formula[kFormulaTextSize];
+    if (ErrorCode e = ShownCellFormula(cursor, cell, unit, formula, sizeof formula, sources))
+        return ReportError(e, nullptr, kLine + __LINE__);
+    const ErrorCode e = FormulaToText(formula, output, static_cast<WORD>(std::min(size, 0xFFFF)), kShownNumberFormat,
+                                      kUnitDefaultDrawing, TextFlagsSetting(), cursor->store, cell.sheet);
+    if (e) output[0] = 0;
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
 namespace {

@@ -64,6 +64,10 @@ ErrorCode FormulaToStringBlock(const BYTE* formula, BlockRef** block, WORD numbe
 // formula is shown as its value in that unit.
 ErrorCode GetCellFormulaTextWithUnit(SheetCursor* cursor, const CellRef& cell, BYTE unit, BlockRef** block,
                                      DWORD* sources);
+// The same into a buffer of `size` bytes (empty on failure; 2308 when the
+// text does not fit).
+ErrorCode GetCellFormulaTextBuffer(SheetCursor* cursor, const CellRef& cell, BYTE unit, char* output, int size,
+                                   DWORD* sources);
 // Compiles the text into the cell; a constant without a unit takes the
 // unit (a point: x the first, y the second). 320 for a guarded cell unless
 // allowed; with the check, 310 for a circular formula, which is not kept.

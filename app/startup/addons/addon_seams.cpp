@@ -13,6 +13,7 @@
 #include "addonhost/pictures/ole_object_shapes.h"
 #include "addonhost/pictures/picture_exchange.h"
 #include "addonhost/pictures_module.h"
+#include "addonhost/report/report_module.h"
 #include "addonhost/grouping/grouping_commands.h"
 #include "model/commands/object_menu.h"
 #include "exchange/exchange_module.h"
@@ -118,6 +119,8 @@ const AddonManagerServices kAddonManager = {&FirstForAutomation, &NextForAutomat
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
     RegisterModuleCreator(kModuleExchange, &CreatePicturesModule);  // drops, pictures and grouping
+    RegisterModuleCreator(kModuleReport, &CreateReportModule);      // custom properties and the shape report
+    InstallReportServices();
     InstallAddonAutomation();
     InstallGraphicFilters();  // the graphic filter lists of the file dialogs
     InstallPictureExchange();  // the picture commands' bodies

@@ -210,7 +210,7 @@ TEST_F(ShapeReport, TheListSeparatorAndTheFileChoices) {
         SetAlertResponse(0);
     });
     ASSERT_EQ(RunShapeReportDialog(&context, &dialog), 0);
-    EXPECT_EQ(std::filesystem::file_size(file), 0u) << "created anew";
+    EXPECT_EQ(std::filesystem::file_size(file), 4u) << "the old file stays until the report replaces it whole";
     EXPECT_STREQ(record.fieldSeparator, ";");
     EXPECT_STREQ(record.textDelimiter, "\"");
     EXPECT_EQ(record.destination, kReportToFile);
