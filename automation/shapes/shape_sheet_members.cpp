@@ -289,7 +289,7 @@ MEMBER(DeleteRow) {
     ShapeObject* o = Self(object);
     RunDeferredActions();
     const BYTE s = SectionOf(args[0].iVal);
-    RowRequest record{0, s, StoredRowFromRow(o, s, static_cast<WORD>(args[1].iVal)), 0, 0};
+    RowRequest record{0, s, StoredRowFromRow(o, s, static_cast<WORD>(args[1].iVal)), 1, 0};  // one row
     o->RaiseError(RowRequestOf(o, kReqDeleteRow, kKindRun, &record));
     return S_OK;
 }

@@ -687,7 +687,7 @@ TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
     ASSERT_GE(second, 0);
     std::vector<std::vector<BYTE>> sent;
     fake_host::g_host.answer = [&](WORD code, WORD, BYTE* record, WORD size) -> WORD {
-        if (code == 322 || code == 354) sent.emplace_back(record, record + size);
+        if (code == 322 || code == 354 || code == 323) sent.emplace_back(record, record + size);
         if (code == 322) PutRecordWord(record + 3, static_cast<WORD>(second));  // the new row's stored id
         if (code == 354) PutRecordWord(record + 43, static_cast<WORD>(second));
         return 0;
@@ -700,7 +700,8 @@ TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
     EXPECT_EQ(row.iVal, 1);
     EXPECT_EQ(Call(shape, "AddNamedRow", DISPATCH_METHOD, {I2(242), Text(std::string(32, 'r')), I2(180)}, &row),
               1000 + kErrAutoTextTooLong);
-    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Call(shape, "DeleteRow", DISPATCH_METHOD, {I2(242), I2(1)}, &row), 0);
+    ASSERT_EQ(sent.size(), 3u);
     // 9 bytes: section, stored row (-2, the last, as its stored id), count, tag.
     const std::vector<BYTE> rows = AsRoadHandsIt(sent[0]);
     ASSERT_EQ(rows.size(), sizeof(RowRequest));
@@ -714,6 +715,11 @@ TEST_F(ShapeSheet, RowRequestsCarryStoredRowsAndAnswerPositions) {
     EXPECT_EQ(named[2], 242);
     EXPECT_EQ(RecordWord(named.data() + 7), 180);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.data() + 9)), "Width2");
+    // A deletion is of one row, the one at the position given.
+    const std::vector<BYTE> deleted = AsRoadHandsIt(sent[2]);
+    EXPECT_EQ(deleted[2], 242);
+    EXPECT_EQ(RecordWord(deleted.data() + 3), static_cast<WORD>(second));
+    EXPECT_EQ(RecordWord(deleted.data() + 5), 1);
     shape->Release();
 }
 
