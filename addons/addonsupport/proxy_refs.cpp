@@ -7,7 +7,9 @@
 namespace {
 constexpr UINT kAnsiPage = 1252;
 
-BSTR WideOf(std::string_view ansi) {
+}  // namespace
+
+BSTR AnsiToBstr(std::string_view ansi) {
     if (ansi.empty()) return SysAllocStringLen(u"", 0);
     const int n = MultiByteToWideChar(kAnsiPage, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     if (n <= 0) return SysAllocStringLen(u"", 0);
@@ -15,9 +17,8 @@ BSTR WideOf(std::string_view ansi) {
     if (b) MultiByteToWideChar(kAnsiPage, 0, ansi.data(), static_cast<int>(ansi.size()), b, n);
     return b;
 }
-}  // namespace
 
-OwnedBstr::OwnedBstr(std::string_view ansi) : b_(WideOf(ansi)) {}
+OwnedBstr::OwnedBstr(std::string_view ansi) : b_(AnsiToBstr(ansi)) {}
 std::string OwnedBstr::Ansi() const { return BstrToAnsi(b_); }
 
 std::string BstrToAnsi(BSTR text) {
@@ -42,7 +43,7 @@ VARIANT TextVariant(std::string_view ansi) {
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BSTR;
-    v.bstrVal = WideOf(ansi);
+    v.bstrVal = AnsiToBstr(ansi);
     return v;
 }
 

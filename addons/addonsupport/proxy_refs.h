@@ -64,6 +64,8 @@ private:
     BSTR b_ = nullptr;
 };
 
+// A new BSTR of the text (code page 1252); the caller frees it.
+BSTR AnsiToBstr(std::string_view ansi);
 std::string BstrToAnsi(BSTR text);
 VARIANT ShortVariant(SHORT value);
 // A VARIANT holding a new BSTR of the text; VariantClear frees it.

@@ -1,53 +1,15 @@
 // The converter's small helpers over the program's Automation objects:
-// texts of code page 1252 as BSTRs, unit arguments and cell access by name.
+// cell access by name (texts and units through the support library).
 #include <cstring>
 
 #include "addons/cadcnv/convert/converter.h"
 #include "platform/kernel/codepage.h"
 
-BSTR NewBstr(const char* text) {
-    if (!text) text = "";
-    int n = static_cast<int>(std::strlen(text));
-    if (n == 0) return SysAllocStringLen(nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(n) + 1);
-    int w = MultiByteToWideChar(1252, 0, text, n, wide.data(), n + 1);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(w > 0 ? w : 0));
-}
-
-std::string BstrText(BSTR text) {
-    if (!text) return {};
-    int n = 0;
-    while (text[n]) ++n;
-    if (n == 0) return {};
-    std::string out(static_cast<size_t>(n) * 2 + 1, '\0');
-    int m = WideCharToMultiByte(1252, 0, text, n, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(m > 0 ? static_cast<size_t>(m) : 0);
-    return out;
-}
-
-VARIANT UnitVariant(short unit) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = unit;
-    return v;
-}
-
-VARIANT IndexVariant(short index) { return UnitVariant(index); }
-
-VARIANT NameVariant(const char* name) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = NewBstr(name);
-    return v;
-}
-
 namespace {
 
 ICellProxy* Cell(IShapeProxy* shape, const char* name) {
     if (!shape) return nullptr;
-    BSTR b = NewBstr(name);
+    BSTR b = AnsiToBstr(name);
     ICellProxy* cell = nullptr;
     HRESULT hr = shape->Cells(b, &cell);
     SysFreeString(b);
@@ -62,7 +24,7 @@ ICellProxy* CellSRC(IShapeProxy* shape, short section, short row, short column) 
 
 bool PutFormula(ICellProxy* cell, const std::string& formula) {
     if (!cell) return false;
-    BSTR b = NewBstr(formula.c_str());
+    BSTR b = AnsiToBstr(formula.c_str());
     HRESULT hr = cell->put_Formula(b);
     SysFreeString(b);
     cell->Release();
@@ -95,7 +57,7 @@ bool SetCellResultIUSRC(IShapeProxy* shape, short section, short row, short colu
 bool SetCellResult(IShapeProxy* shape, const char* name, short unit, double value) {
     ICellProxy* cell = Cell(shape, name);
     if (!cell) return false;
-    HRESULT hr = cell->put_Result(UnitVariant(unit), value);
+    HRESULT hr = cell->put_Result(ShortVariant(unit), value);
     cell->Release();
     return SUCCEEDED(hr);
 }
@@ -104,7 +66,7 @@ bool CellResult(IShapeProxy* shape, const char* name, short unit, double* value)
     ICellProxy* cell = Cell(shape, name);
     if (!cell) return false;
     double v = 0;
-    HRESULT hr = cell->Result(UnitVariant(unit), &v);
+    HRESULT hr = cell->Result(ShortVariant(unit), &v);
     cell->Release();
     if (FAILED(hr)) return false;
     *value = v;
@@ -139,7 +101,7 @@ std::string CellFormulaText(IShapeProxy* shape, const char* name) {
     BSTR b = nullptr;
     HRESULT hr = cell->Formula(&b);
     cell->Release();
-    std::string text = SUCCEEDED(hr) ? BstrText(b) : std::string();
+    std::string text = SUCCEEDED(hr) ? BstrToAnsi(b) : std::string();
     SysFreeString(b);
     return text;
 }

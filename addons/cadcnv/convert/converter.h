@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "addons/addonsupport/proxy_refs.h"
 #include "addons/cadcnv/engine/dxf_engine.h"
 #include "automation/proxy/typed_interfaces.h"
 #include "platform/oleaut/variant.h"
@@ -200,11 +201,6 @@ int ConvertBlockToMaster(ConverterContext* context, DXEGRIP insert, DXEGRIP encl
 bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
 
 // --- Automation helpers (automation_calls.cpp) --------------------------------------
-BSTR NewBstr(const char* text);
-std::string BstrText(BSTR text);
-VARIANT UnitVariant(short unit);
-VARIANT IndexVariant(short index);
-VARIANT NameVariant(const char* name);  // owns its BSTR: VariantClear it
 bool SetCellFormula(IShapeProxy* shape, const char* cell, const std::string& formula);
 bool SetCellFormulaSRC(IShapeProxy* shape, short section, short row, short column, const std::string& formula);
 bool SetCellResultIU(IShapeProxy* shape, const char* cell, double value);

@@ -277,7 +277,7 @@ int ConvertPoint(ConverterContext* c, DXEGRIP e, IShapeProxy** out) {
     if (!c->masters) return 0;
     double p[3];
     if (!DXE_GetPointLocation(e, p)) return 0;
-    VARIANT name = NameVariant("Point");
+    VARIANT name = TextVariant("Point");
     IMasterProxy* master = nullptr;
     HRESULT hr = c->masters->Item(name, &master);
     VariantClear(&name);

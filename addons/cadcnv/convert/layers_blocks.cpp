@@ -20,12 +20,12 @@ ILayersProxy* LayersOfTarget(ConverterContext* c) {
 }
 
 ILayerProxy* FindLayer(ILayersProxy* layers, const char* name, bool add) {
-    VARIANT v = NameVariant(name);
+    VARIANT v = TextVariant(name);
     ILayerProxy* layer = nullptr;
     HRESULT hr = layers->Item(v, &layer);
     VariantClear(&v);
     if ((FAILED(hr) || !layer) && add) {
-        BSTR b = NewBstr(name);
+        BSTR b = AnsiToBstr(name);
         layer = nullptr;
         layers->Add(b, &layer);
         SysFreeString(b);
@@ -166,7 +166,7 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
     char name[64] = {};
     if (block < 0 || !DXE_GetBlockName(c->drawing, block, name, sizeof name) || !name[0]) return 0;
     {
-        VARIANT v = NameVariant(name);
+        VARIANT v = TextVariant(name);
         IMasterProxy* existing = nullptr;
         HRESULT hr = c->masters->Item(v, &existing);
         VariantClear(&v);
@@ -270,7 +270,7 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
     }
     copy->Close();
     copy->Release();
-    BSTR b = NewBstr(name);
+    BSTR b = AnsiToBstr(name);
     master->put_Name(b);
     SysFreeString(b);
     *out = master;

@@ -155,7 +155,7 @@ int CreateDrawingPage(bool showDialog, ConverterContext* c) {
     ReleaseProxy(c->pageSheet);
     IShapesProxy* shapes = nullptr;
     if (SUCCEEDED(c->page->Shapes(&shapes)) && shapes) {
-        VARIANT name = NameVariant("ThePage");
+        VARIANT name = TextVariant("ThePage");
         shapes->Item(name, &c->pageSheet);
         VariantClear(&name);
         shapes->Release();
@@ -225,12 +225,12 @@ int CreateDrawingPage(bool showDialog, ConverterContext* c) {
 
     for (const char* name : {"OriginX", "OriginY"}) {
         std::string cell = std::string("User.") + name;
-        BSTR b = NewBstr(cell.c_str());
+        BSTR b = AnsiToBstr(cell.c_str());
         LONG exists = 0;
         c->pageSheet->CellExists(b, 0, &exists);
         SysFreeString(b);
         if (!exists) {
-            BSTR row = NewBstr(name);
+            BSTR row = AnsiToBstr(name);
             short index = 0;
             // A page without user rows gets the section first.
             if (FAILED(c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index))) {

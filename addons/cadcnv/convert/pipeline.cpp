@@ -201,12 +201,12 @@ int ConvertDrawingToPage(ConverterContext* c) {
         else if (FAILED(c->application->ActiveDocument(&c->document)) || !c->document) result = kCadFailed;
     } else {
         std::string name = c->useCustomTemplate && !c->templatePath.empty() ? c->templatePath : CadString(925);
-        BSTR b = NewBstr(name.c_str());
+        BSTR b = AnsiToBstr(name.c_str());
         HRESULT hr = documents->Add(b, &c->document);
         SysFreeString(b);
         if (FAILED(hr) || !c->document) {
             // Without the converter's template, a document of no template.
-            BSTR empty = NewBstr("");
+            BSTR empty = AnsiToBstr("");
             hr = documents->Add(empty, &c->document);
             SysFreeString(empty);
             if (FAILED(hr) || !c->document) result = kCadNewDocument;

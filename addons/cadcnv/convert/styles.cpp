@@ -54,7 +54,7 @@ std::string StyleNameOf(ConverterContext* c, DXEGRIP entity, DXEGRIP insert, boo
 
 bool StyleExists(ConverterContext* c, const std::string& name) {
     if (!c->styles) return false;
-    VARIANT v = NameVariant(name.c_str());
+    VARIANT v = TextVariant(name.c_str());
     IStyleProxy* style = nullptr;
     HRESULT hr = c->styles->Item(v, &style);
     VariantClear(&v);
@@ -66,14 +66,14 @@ bool StyleExists(ConverterContext* c, const std::string& name) {
 std::string DefaultName(ConverterContext* c, bool text) {
     BSTR b = nullptr;
     if (FAILED(text ? c->document->DefaultTextStyle(&b) : c->document->DefaultLineStyle(&b))) return {};
-    std::string s = BstrText(b);
+    std::string s = BstrToAnsi(b);
     SysFreeString(b);
     return s;
 }
 
 void SetDefault(ConverterContext* c, const std::string& name, bool text) {
     if (DefaultName(c, text) == name) return;
-    BSTR b = NewBstr(name.c_str());
+    BSTR b = AnsiToBstr(name.c_str());
     if (text) c->document->put_DefaultTextStyle(b);
     else c->document->put_DefaultLineStyle(b);
     SysFreeString(b);
@@ -204,7 +204,7 @@ int SetDefaultStyle(ConverterContext* c, DXEGRIP entity, DXEGRIP insert, bool te
     }
     if (!StyleExists(c, full) && c->styles) {
         std::string basedOn = StyleExists(c, base) && base != full ? base : StyleExists(c, CadString(944)) ? CadString(944) : "";
-        BSTR name = NewBstr(full.c_str()), on = NewBstr(basedOn.c_str());
+        BSTR name = AnsiToBstr(full.c_str()), on = AnsiToBstr(basedOn.c_str());
         IStyleProxy* style = nullptr;
         HRESULT hr = c->styles->Add(name, on, text ? 1 : 0, text ? 0 : 1, 0, &style);
         SysFreeString(name);
@@ -213,7 +213,7 @@ int SetDefaultStyle(ConverterContext* c, DXEGRIP entity, DXEGRIP insert, bool te
         if (c->options.colorInStyleNames) {
             int index = MapColorIndex(c, color);
             if (index >= 0) {
-                BSTR cell = NewBstr(text ? "Char.Color" : "LineColor");
+                BSTR cell = AnsiToBstr(text ? "Char.Color" : "LineColor");
                 ICellProxy* cp = nullptr;
                 if (SUCCEEDED(style->Cells(cell, &cp)) && cp) {
                     cp->put_ResultIU(index);
@@ -299,7 +299,7 @@ int CreateConverterTextShape(ConverterContext* c, DXEGRIP entity, DXEGRIP insert
                                                      PageY(t, end[1]), &shape);
     if (FAILED(hr) || !shape) return 0;
     ReplaceTextCodes(text.data());
-    BSTR b = NewBstr(text.c_str());
+    BSTR b = AnsiToBstr(text.c_str());
     shape->put_Text(b);
     SysFreeString(b);
     if (!c->options.colorInStyleNames) {
