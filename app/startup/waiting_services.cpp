@@ -12,8 +12,9 @@ const WaitingSlot kWaiting[] = {
     // Break Link's picture in place of the object: the data exchange's object shapes.
     {"ClientSiteServices", 1, "ConvertOleShapeToPicture", "data exchange"},
     // The application adapters' calls into a word processor, a spreadsheet
-    // or a presentation program: the library proxies of foreign objects.
-    {"ContainerAutomationServices", 0, "CallMember", "Automation"},
+    // or a presentation program: the library proxies of foreign objects are
+    // built (automation/proxy/library_proxy), the call through them is not.
+    {"ContainerAutomationServices", 0, "CallMember", "not joined"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
     {"DocumentObjectLinks", 4, "ConvertEarlierNotesLink", "Notes fields"},
     {"DocumentObjectLinks", 5, "GetNotesFields", "Notes fields"},
