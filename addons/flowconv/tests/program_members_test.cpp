@@ -1,6 +1,7 @@
 // Members of the running program that the converters call on a new drawing
 // with no stencil window of its own: masters made and opened, the page's
-// layers, and User and Prop rows of the page sheet added with row tag 0.
+// layers, User and Prop rows of the page sheet added with row tag 0; and the
+// shapes as a converter selects and groups them, before the window draws.
 #include "addons/flowconv/tests/converter_fixture.h"
 #include "platform/oleaut/bstr.h"
 
@@ -55,6 +56,60 @@ TEST_F(ProgramMembers, MastersLayersAndPageRowsOfANewDrawing) {
     SysFreeString(cellName);
     if (cell) cell->Release();
     sheet->Release();
+}
+
+SHORT CountOf(IShapesProxy* shapes) {
+    SHORT n = -1;
+    shapes->Count(&n);
+    shapes->Release();
+    return n;
+}
+
+SHORT SelectedCount(IWindowProxy* window) {
+    ISelectionProxy* selection = nullptr;
+    SHORT n = -1;
+    if (SUCCEEDED(window->Selection(&selection)) && selection) {
+        selection->Count(&n);
+        selection->Release();
+    }
+    return n;
+}
+
+TEST_F(ProgramMembers, ShapesAreSelectedAndGroupedBeforeTheWindowDraws) {
+    OpenPage();
+    IShapeProxy* a = nullptr;
+    IShapeProxy* b = nullptr;
+    ASSERT_EQ(context->page->DrawRectangle(1, 1, 2, 2, &a), S_OK);
+    ASSERT_EQ(context->page->DrawRectangle(3, 3, 4, 4, &b), S_OK);
+    IWindowProxy* window = context->window.get();
+    ASSERT_EQ(window->SelectAll(), S_OK);
+    EXPECT_EQ(SelectedCount(window), 2);
+    // Select adds to what is selected on the page.
+    ASSERT_EQ(window->DeselectAll(), S_OK);
+    ASSERT_EQ(window->Select(a, 2), S_OK);
+    ASSERT_EQ(window->Select(b, 2), S_OK);
+    EXPECT_EQ(SelectedCount(window), 2);
+    ASSERT_EQ(window->Group(), S_OK);
+    // The page holds the group alone; the group its two members.
+    IShapesProxy* shapes = nullptr;
+    ASSERT_EQ(context->page->Shapes(&shapes), S_OK);
+    VARIANT first;
+    VariantInit(&first);
+    first.vt = VT_I2;
+    first.iVal = 1;
+    IShapeProxy* group = nullptr;
+    EXPECT_EQ(shapes->Item(first, &group), S_OK);
+    EXPECT_EQ(CountOf(shapes), 1);
+    ASSERT_NE(group, nullptr);
+    SHORT type = 0;
+    group->Type(&type);
+    EXPECT_EQ(type, 2);
+    IShapesProxy* members = nullptr;
+    ASSERT_EQ(group->Shapes(&members), S_OK);
+    EXPECT_EQ(CountOf(members), 2);
+    group->Release();
+    a->Release();
+    b->Release();
 }
 
 }  // namespace
