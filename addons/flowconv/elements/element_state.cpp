@@ -82,6 +82,7 @@ void WriteReply(ElementState& s, const void* bytes, size_t n) {
     const size_t at = s.readAt + s.pending;
     if (at >= s.replyCapacity) return;
     n = std::min(n, s.replyCapacity - at);
+    if (n == 0) return;
     std::memcpy(s.reply.data() + at, bytes, n);
     s.pending += n;
 }
@@ -89,6 +90,7 @@ void WriteReply(ElementState& s, const void* bytes, size_t n) {
 size_t ReadElementReply(ElementState& s, BYTE* out, size_t size) {
     if (s.state < 1 || !out) return 0;
     const size_t n = std::min(size, s.pending);
+    if (n == 0) return 0;
     std::memcpy(out, s.reply.data() + s.readAt, n);
     s.pending -= n;
     s.readAt = s.pending ? s.readAt + n : 0;

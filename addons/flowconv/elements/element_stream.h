@@ -107,7 +107,7 @@ public:
     virtual int SetText(const char* text) = 0;
     virtual int SetParaAlign(SHORT v) = 0;
     virtual int SetVerticalAlign(SHORT v) = 0;
-    virtual int SetTextBackground(SHORT cellValue) = 0;  // the TextBkgnd value itself
+    virtual int SetTextBackground(bool transparent, DWORD rgb) = 0;
     virtual int SetCharColour(DWORD rgb) = 0;
     virtual int SetCharFont(SHORT id) = 0;
     virtual int SetCharStyle(SHORT bits) = 0;

@@ -43,7 +43,7 @@ TEST(ElementText, RunsMakeOneShape) {
     EXPECT_EQ(s.state().state, kElementsPictureBody);
     EXPECT_EQ(Lines(s.drawing),
               "Line (100,500) (1000,500)\nBegin 0\nEnd 0\nText \"AB\"\nEnd 2\nBegin 2\nEnd 2\nText \"CD\"\nEnd 4\n");
-    EXPECT_EQ(s.drawing.Count("TextBkgnd=1"), 2u);  // the auxiliary colour's palette entry
+    EXPECT_EQ(s.drawing.Count("TextBkgnd=#000000"), 2u);  // the auxiliary colour
 }
 
 TEST(ElementText, BaselinesReachTheFrame) {

@@ -77,7 +77,9 @@ public:
     int SetText(const char* text) override { return Log(std::string("Text \"") + text + "\""); }
     int SetParaAlign(SHORT v) override { return Log("HorzAlign=" + std::to_string(v)); }
     int SetVerticalAlign(SHORT v) override { return Log("VerticalAlign=" + std::to_string(v)); }
-    int SetTextBackground(SHORT v) override { return Log("TextBkgnd=" + std::to_string(v)); }
+    int SetTextBackground(bool transparent, DWORD rgb) override {
+        return transparent ? Log("TextBkgnd=256") : SetColourCell("TextBkgnd", rgb);
+    }
     int SetCharColour(DWORD rgb) override { return Log("CharColor=" + std::to_string(rgb)); }
     int SetCharFont(SHORT id) override { return Log("CharFont=" + std::to_string(id)); }
     int SetCharStyle(SHORT bits) override { return Log("CharStyle=" + std::to_string(bits)); }
