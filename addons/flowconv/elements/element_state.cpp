@@ -58,8 +58,6 @@ int StartElementStream(ElementState& s, const BYTE* start, size_t size) {
     s.replyCapacity = record.replyCapacity;
     s.workCapacity = record.workSize;
     s.pending = s.readAt = 0;
-    s.started = true;
-    s.coloursReady = true;
     s.state = kElementsAtRest;
     return 0;
 }
@@ -73,8 +71,6 @@ int EndElementStream(ElementState& s) {
     s.reply.shrink_to_fit();
     s.replyCapacity = s.pending = s.readAt = 0;
     s.workCapacity = 0;
-    s.coloursReady = false;
-    s.started = false;
     return 0;
 }
 
