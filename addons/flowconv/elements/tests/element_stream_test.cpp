@@ -76,6 +76,8 @@ TEST(ElementStream, ErrorListKeepsTenAndPopsNewestFirst) {
     EXPECT_EQ(st.errorOverflow, 1);
     EXPECT_EQ(st.errors[9].code, 11);
     EXPECT_EQ(st.firstError.code, 1);
+    s.Feed(Element(0xF01));
+    EXPECT_EQ(s.Reply(), (std::vector<BYTE>{10, 0, 0x01, 0x04, 1, 0, 1, 0}));
     s.Feed(Element(0xF03));
     // The same error twice in a row is listed once.
     st.element = 0x401;
