@@ -64,6 +64,7 @@ TEST_F(ElementReplay, AStreamBecomesAPageOfShapes) {
     EXPECT_EQ(draw(Element(0x409).Xy(100, 100).Xy(300, 200).Xy(100, 200).I16(2).I16(2).I16(24).Zeros(2)
                        .U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).Zeros(2).U8(0).U8(0).U8(255).U8(9).U8(9).U8(9).Zeros(2)),
               0);
+    feed(Element(0x601).I16(0).I16(0).I16(-50).Zeros(2).I16(1).I16(4).Text("Pipe"));
     EXPECT_EQ(s.errorCount, 0) << std::hex << s.errors[0].element << " " << std::dec << s.errors[0].code;
 
     SHORT count = 0;
@@ -91,6 +92,19 @@ TEST_F(ElementReplay, AStreamBecomesAPageOfShapes) {
     EXPECT_NEAR(Cell(picture, "Width"), 1.0, 1e-6);
     EXPECT_NEAR(Cell(picture, "Height"), 0.5, 1e-6);
     for (IShapeProxy* shape : made) shape->Release();
+    // The layer escape's layer, active while it is open.
+    ILayersProxy* layers = nullptr;
+    ASSERT_EQ(context->page->Layers(&layers), S_OK);
+    SHORT layerCount = 0;
+    layers->Count(&layerCount);
+    EXPECT_EQ(layerCount, 1);
+    layers->Release();
+    IShapeProxy* sheet = nullptr;
+    ASSERT_EQ(context->page->PageSheet(&sheet), S_OK);
+    EXPECT_EQ(FormulaOf(sheet, 241, 0, 6), "1");
+    feed(Element(0x601).I16(0).I16(0).I16(-51).Zeros(2).I16(0).I16(0));
+    EXPECT_EQ(FormulaOf(sheet, 241, 0, 6), "0");
+    sheet->Release();
     EXPECT_EQ(feed(Element(0x005)), 0);
     EXPECT_EQ(EndElementStream(s), 0);
     EXPECT_EQ(context->State(), kContextConnected);
