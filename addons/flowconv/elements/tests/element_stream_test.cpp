@@ -194,6 +194,12 @@ TEST(ElementStream, FontListFamiliesAndNames) {
     EXPECT_EQ(st.elementFonts[1].face, "Arial");
     EXPECT_EQ(st.elementFonts[1].family, 5);
     EXPECT_EQ(s.Feed(Element(0x10D).I16(9).Text("AB")), kElementBadNameLength);
+    // Character sets: each entry and its name length at even offsets.
+    s.Feed(Element(0x10E).I16(0).I16(12).Text("windows-ansi").I16(7).I16(3).Text("abc").U8(0).I16(1).I16(0));
+    ASSERT_EQ(st.charSets.size(), 3u);
+    EXPECT_EQ(CharSetCode(st, 1), 0);
+    EXPECT_EQ(CharSetCode(st, 2), -1);
+    EXPECT_EQ(st.charSets[2].type, 1);
     s.Feed(Element(0x002));
     EXPECT_TRUE(st.drawingFonts.empty());
 }
