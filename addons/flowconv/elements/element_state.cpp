@@ -111,6 +111,7 @@ void ReportElementError(ElementState& s, WORD code) {
 int HandleElement(ElementState& s, const BYTE* record, size_t size) {
     s.lastError = {};
     if (s.state < 1 || !record || size < 2) return 0;
+    s.pending = s.readAt = 0;  // a reply not read by now is dropped
     ElementRecord e;
     e.code = static_cast<WORD>(record[0] | (record[1] << 8));
     if (size >= 4) e.length = static_cast<WORD>(record[2] | (record[3] << 8));
