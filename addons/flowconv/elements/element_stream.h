@@ -8,7 +8,8 @@
 // What the filter callback calls: CreateElementState, StartElementStream
 // (request 0), ReadElementReply (request 1), HandleElement (request 2),
 // EndElementStream (request -1), FreeElementState, and FilterProgress as the
-// progress entry of the callback record.
+// progress entry of the callback record. The emitters the handlers share
+// (polylines, rounded rectangles) live beside them, on the state.
 #pragma once
 
 #include <cstddef>
@@ -98,6 +99,7 @@ public:
     // cells of the current shape; colours as 0x00BBGGRR matched to the palette
     virtual int SetCell(const char* name, double value) = 0;
     virtual int SetLineWeight(LONG vdcUnits) = 0;
+    virtual int SetRounding(LONG vdcUnits) = 0;
     virtual int SetColourCell(const char* name, DWORD rgb) = 0;
     // text of the current shape
     virtual int SetTextBegin(LONG p) = 0;
