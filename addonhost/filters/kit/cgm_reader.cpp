@@ -97,6 +97,8 @@ private:
     long long Index(Params& p) { return p.Signed(indexPrecision_); }
     long long Enum(Params& p) { return p.Signed(16); }
     double Real(Params& p, const RealPrecision& r);
+    // A real precision element: 32- or 64-bit floating point, or fixed point of 16 + 16 or 32 + 32 bits.
+    bool Precision(Params& p, RealPrecision* out);
     double Real(Params& p) { return Real(p, real_); }
     double Vdc(Params& p) { return vdcReal_ ? Real(p, vdcRealPrecision_) : double(p.Signed(vdcIntPrecision_)); }
     int Vdc16(Params& p) { return Clamp16(Vdc(p)); }
@@ -152,6 +154,18 @@ double CgmReader::Real(Params& p, const RealPrecision& r) {
     const long long whole = p.Signed(r.whole);
     const uint32_t fraction = p.Bits(r.fraction);
     return double(whole) + double(fraction) / std::ldexp(1.0, r.fraction);
+}
+
+bool CgmReader::Precision(Params& p, RealPrecision* out) {
+    RealPrecision r;
+    r.form = static_cast<int>(Enum(p));
+    r.whole = static_cast<int>(Int(p));
+    r.fraction = static_cast<int>(Int(p));
+    const bool ok = r.form == 0 ? (r.whole + r.fraction == 32 || r.whole + r.fraction == 64)
+                                : r.form == 1 && (r.whole == 16 || r.whole == 32) && r.whole == r.fraction;
+    if (p.bad() || !ok) return false;
+    *out = r;
+    return true;
 }
 
 BYTE CgmReader::Component(uint32_t v, int k) const {
@@ -334,17 +348,9 @@ bool CgmReader::Descriptor(int id, Params& p) {
             *field[id - 4] = static_cast<int>(v);
             break;
         }
-        case 5: {
-            RealPrecision r;
-            r.form = static_cast<int>(Enum(p));
-            r.whole = static_cast<int>(Int(p));
-            r.fraction = static_cast<int>(Int(p));
-            const bool ok = r.form == 0 ? (r.whole + r.fraction == 32 || r.whole + r.fraction == 64)
-                                        : r.form == 1 && (r.whole == 16 || r.whole == 32) && r.whole == r.fraction;
-            if (p.bad() || !ok) return false;
-            real_ = r;
+        case 5:
+            if (!Precision(p, &real_)) return false;
             break;
-        }
         case 10:
             for (uint32_t* c : {colourMin_, colourMax_})
                 for (int k = 0; k < 3; ++k) c[k] = p.Bits(colourPrecision_);
@@ -421,17 +427,7 @@ bool CgmReader::Control(int id, Params& p) {
             vdcIntPrecision_ = static_cast<int>(v);
             return true;
         }
-        case 2: {
-            RealPrecision r;
-            r.form = static_cast<int>(Enum(p));
-            r.whole = static_cast<int>(Int(p));
-            r.fraction = static_cast<int>(Int(p));
-            const bool ok = r.form == 0 ? (r.whole + r.fraction == 32 || r.whole + r.fraction == 64)
-                                        : r.form == 1 && (r.whole == 16 || r.whole == 32) && r.whole == r.fraction;
-            if (p.bad() || !ok) return false;
-            vdcRealPrecision_ = r;
-            return true;
-        }
+        case 2: return Precision(p, &vdcRealPrecision_);
         case 3: PutI16(&d_, Colour(p)); break;
         case 4:
         case 6: PutI16(&d_, static_cast<int>(Enum(p))); break;

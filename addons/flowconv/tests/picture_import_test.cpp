@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 
@@ -239,6 +240,27 @@ TEST_F(PictureFilters, LoadingFailuresGive272AndLeaveNoDrawing) {
     EXPECT_EQ(ImportWithFilter(context, Win(png).c_str(), library.c_str(), Win(kKit / "ebpng9.flt").c_str()),
               kFlowNoFilterLibrary);
     EXPECT_EQ(DocumentCount(), before);
+}
+
+// With the state block of an import: one start, elements while started,
+// replies read back in pieces, the end.
+TEST_F(PictureFilters, TheCallbackStartsFeedsAnswersAndEndsTheStream) {
+    std::unique_ptr<ElementDrawing> drawing(NewContextElementDrawing(context));
+    ASSERT_EQ(CreateElementState(drawing.get(), nullptr), 0);
+    BYTE element[8] = {0x01, 0x0F};  // 0xF01: the error list's count, first error, overflow
+    EXPECT_EQ(FilterElementCallback(kElementRequestElement, element, 8), 0) << "an element before the start";
+    ElementStartRecord start{64, 4096};
+    EXPECT_EQ(FilterElementCallback(kElementRequestStart, &start, sizeof start), 0);
+    EXPECT_EQ(FilterElementCallback(kElementRequestStart, &start, sizeof start), 0) << "a second start is passed over";
+    EXPECT_EQ(FilterElementCallback(kElementRequestElement, element, 8), 8);
+    BYTE reply[8];
+    std::memset(reply, 0xEE, sizeof reply);
+    EXPECT_EQ(FilterElementCallback(kElementRequestRead, reply, 3), 3);
+    EXPECT_EQ(FilterElementCallback(kElementRequestRead, reply + 3, 8), 5);
+    EXPECT_EQ(FilterElementCallback(kElementRequestRead, reply, 8), 0) << "nothing left";
+    EXPECT_EQ(std::vector<BYTE>(reply, reply + 8), std::vector<BYTE>(8, 0));
+    EXPECT_EQ(FilterElementCallback(kElementRequestEnd, nullptr, 0), 0);
+    FreeElementState();
 }
 
 TEST_F(PictureFilters, AMetafileWithoutAFilterModuleIsNoType) {
