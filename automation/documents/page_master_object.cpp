@@ -178,7 +178,6 @@ IDispatch* PageMasterObjectBase::GetContaining(WORD kind) {
     return part;
 }
 
-// The page's or master's Layers collection.
 IDispatch* PageMasterObjectBase::GetLayers() {
     if (RefusedWithoutReference()) return nullptr;
     IDispatch* layers = nullptr;

@@ -187,11 +187,7 @@ protected:
 
 // Refresh from the menu brings the table's values into every linked shape
 // and its mirrors; a value that looks like a formula stays text, a number a number.
-// Off until a fault is found: in some runs (about one in five, the optimised
-// build) Run Add-on sends the run to a copy of the add-on's entry that the
-// test program itself links, which has no host callback and answers 0x1000
-// (1110, "the Add-on services encountered an error").
-TEST_F(DatabaseAddon, DISABLED_RefreshFromTheMenuBringsRecordsIntoLinkedShapes) {
+TEST_F(DatabaseAddon, RefreshFromTheMenuBringsRecordsIntoLinkedShapes) {
     ASSERT_TRUE(RunSql(kSource, {"INSERT INTO Parts VALUES ('A1', 'Bolt', 0.5, 10)",
                                  "INSERT INTO Parts VALUES ('it''s', '=1/0 \"x\"', 2, 3)"}));
     const std::string first = LinkedBox("A1", 1), second = LinkedBox("it's", 3);
@@ -215,11 +211,7 @@ TEST_F(DatabaseAddon, DISABLED_RefreshFromTheMenuBringsRecordsIntoLinkedShapes) 
 // Update from the menu writes shape edits to their records, inserts a
 // missing record (asked, Yes), and a record the table refuses leaves that
 // record and its shape's mirrors as they were, the shape named.
-// Off until a fault is found: in some runs (about one in five, the optimised
-// build) Run Add-on sends the run to a copy of the add-on's entry that the
-// test program itself links, which has no host callback and answers 0x1000
-// (1110, "the Add-on services encountered an error").
-TEST_F(DatabaseAddon, DISABLED_UpdateFromTheMenuWritesEditsAndNamesARefusedShape) {
+TEST_F(DatabaseAddon, UpdateFromTheMenuWritesEditsAndNamesARefusedShape) {
     ASSERT_TRUE(RunSql(kSource, {"INSERT INTO Parts VALUES ('A1', 'Bolt', 0.5, 10)",
                                  "INSERT INTO Parts VALUES ('B2', 'Gear', 4, 1)"}));
     const std::string first = LinkedBox("A1", 1), second = LinkedBox("B2", 3), third = LinkedBox("C3", 5);

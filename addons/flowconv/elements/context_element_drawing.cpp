@@ -61,7 +61,10 @@ public:
     int SetText(const char* text) override { return c_->SetText(text); }
     int SetParaAlign(SHORT v) override { return c_->SetParaAlign(v); }
     int SetVerticalAlign(SHORT v) override { return c_->SetVerticalAlign(v); }
-    int SetTextBackground(SHORT cellValue) override { return c_->SetTextBackground(static_cast<SHORT>(cellValue - 1)); }
+    // TextBkgnd: 256 transparent, else the palette entry plus 1.
+    int SetTextBackground(bool transparent, DWORD rgb) override {
+        return c_->SetTextBackground(transparent ? 255 : NearestPaletteIndex(rgb));
+    }
     int SetCharColour(DWORD rgb) override { return c_->SetCharColor(NearestPaletteIndex(rgb)); }
     int SetCharFont(SHORT id) override { return c_->SetCharFont(id); }
     int SetCharStyle(SHORT bits) override { return c_->SetCharStyle(bits); }

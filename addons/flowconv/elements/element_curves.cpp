@@ -145,7 +145,7 @@ Axes EllipseAxes(SourcePoint c, SourcePoint d1, SourcePoint d2) {
     if (whole % 90 == 0) {
         out.a = std::trunc(std::hypot(X, Y));
         out.b = std::trunc(std::hypot(P, Q));
-        out.rotation = static_cast<double>(static_cast<long>(std::trunc(au)) % 180);
+        out.rotation = static_cast<double>((static_cast<long>(std::trunc(au)) % 180 + 180) % 180);
     } else {
         const double L = Q * Q * Q * X * X * X - Y * Y * Y * P * P * P + Q * Y * P * X * (Y * P - Q * X);
         if (L == 0) return out;

@@ -293,7 +293,10 @@ std::vector<BYTE> CellArrayBitmap(const ElementState& s, const ElementRecord& e,
     Put32(file, 22, static_cast<uint32_t>(ny));
     Put16(file, 26, 1);
     Put16(file, 28, static_cast<uint32_t>(bits));
-    const double resolution = s.metricScale > 0 ? std::trunc(1 / (100 * s.metricScale)) : 0;
+    // Without a metric scale the mapping's units per inch give it.
+    const LONG units = s.drawing ? s.drawing->UnitsPerInch() : 0;
+    const double scale = s.metricScale > 0 ? s.metricScale : units > 0 ? 25.4 / units : 0;
+    const double resolution = scale > 0 ? std::trunc(1 / (100 * scale)) : 0;
     const uint32_t ppm = resolution > 0 && resolution < 2147483647.0 ? static_cast<uint32_t>(resolution) : 0;
     Put32(file, 38, ppm);
     Put32(file, 42, ppm);

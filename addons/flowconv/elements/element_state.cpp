@@ -58,8 +58,6 @@ int StartElementStream(ElementState& s, const BYTE* start, size_t size) {
     s.replyCapacity = record.replyCapacity;
     s.workCapacity = record.workSize;
     s.pending = s.readAt = 0;
-    s.started = true;
-    s.coloursReady = true;
     s.state = kElementsAtRest;
     return 0;
 }
@@ -73,8 +71,6 @@ int EndElementStream(ElementState& s) {
     s.reply.shrink_to_fit();
     s.replyCapacity = s.pending = s.readAt = 0;
     s.workCapacity = 0;
-    s.coloursReady = false;
-    s.started = false;
     return 0;
 }
 
@@ -82,6 +78,7 @@ void WriteReply(ElementState& s, const void* bytes, size_t n) {
     const size_t at = s.readAt + s.pending;
     if (at >= s.replyCapacity) return;
     n = std::min(n, s.replyCapacity - at);
+    if (n == 0) return;
     std::memcpy(s.reply.data() + at, bytes, n);
     s.pending += n;
 }
@@ -89,6 +86,7 @@ void WriteReply(ElementState& s, const void* bytes, size_t n) {
 size_t ReadElementReply(ElementState& s, BYTE* out, size_t size) {
     if (s.state < 1 || !out) return 0;
     const size_t n = std::min(size, s.pending);
+    if (n == 0) return 0;
     std::memcpy(out, s.reply.data() + s.readAt, n);
     s.pending -= n;
     s.readAt = s.pending ? s.readAt + n : 0;
@@ -113,6 +111,7 @@ void ReportElementError(ElementState& s, WORD code) {
 int HandleElement(ElementState& s, const BYTE* record, size_t size) {
     s.lastError = {};
     if (s.state < 1 || !record || size < 2) return 0;
+    s.pending = s.readAt = 0;  // a reply not read by now is dropped
     ElementRecord e;
     e.code = static_cast<WORD>(record[0] | (record[1] << 8));
     if (size >= 4) e.length = static_cast<WORD>(record[2] | (record[3] << 8));

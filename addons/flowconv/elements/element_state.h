@@ -113,7 +113,6 @@ struct ElementState {
     BYTE defined[768] = {};
     BYTE workingColours[768] = {};
     int workingCount = 0;
-    bool coloursReady = false;
 
     // figure
     SourcePoint figureFirst{0, 0}, figureLast{0, 0};
@@ -138,7 +137,6 @@ struct ElementState {
     // the reply buffer
     std::vector<BYTE> reply;
     size_t replyCapacity = 0, pending = 0, readAt = 0;
-    bool started = false;
 
     WORD element = 0;  // the element being handled
     std::vector<ElementLayerRecord> layers;  // top at the back

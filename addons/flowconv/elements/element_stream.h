@@ -107,7 +107,7 @@ public:
     virtual int SetText(const char* text) = 0;
     virtual int SetParaAlign(SHORT v) = 0;
     virtual int SetVerticalAlign(SHORT v) = 0;
-    virtual int SetTextBackground(SHORT cellValue) = 0;  // the TextBkgnd value itself
+    virtual int SetTextBackground(bool transparent, DWORD rgb) = 0;
     virtual int SetCharColour(DWORD rgb) = 0;
     virtual int SetCharFont(SHORT id) = 0;
     virtual int SetCharStyle(SHORT bits) = 0;
@@ -146,7 +146,8 @@ LONG ElementStateWord(const ElementState& s);
 int StartElementStream(ElementState& s, const BYTE* start, size_t size);
 // Request 1: copies up to `size` pending reply bytes; the count copied.
 size_t ReadElementReply(ElementState& s, BYTE* out, size_t size);
-// Request 2: runs the element's handler; the element's error code (0 none).
+// Request 2: drops any reply not read yet and runs the element's handler;
+// the element's error code (0 none).
 // The callback answers -code when it is not 0, else the size given.
 int HandleElement(ElementState& s, const BYTE* record, size_t size);
 // Request -1: END METAFILE first unless at rest, then the buffers go; 0.

@@ -338,7 +338,7 @@ void EmitElementText(ElementState& s) {
         d->SetTextEnd(p + static_cast<LONG>(run.characters.size()));
         d->SetParaAlign(para);
         d->SetVerticalAlign(vertical);
-        d->SetTextBackground(s.transparency == 1 ? 256 : static_cast<SHORT>(NearestPaletteIndex(WorkingColour(s, s.auxiliaryColour)) + 1));
+        d->SetTextBackground(s.transparency == 1, WorkingColour(s, s.auxiliaryColour));
         d->SetCharColour(WorkingColour(s, run.colour));
         const SHORT code = CharSetCode(s, run.charSetIndex);
         const SHORT charSet = run.charSetIndex != 0 && code >= 0 ? code : 1;

@@ -1,0 +1,61 @@
+// Members of the running program that the converters call on a new drawing
+// with no stencil window of its own: masters made and opened, the page's
+// layers, and User and Prop rows of the page sheet added with row tag 0.
+#include "addons/flowconv/tests/converter_fixture.h"
+#include "platform/oleaut/bstr.h"
+
+namespace flowconv_test {
+namespace {
+
+using ProgramMembers = StartedConverter;
+
+TEST_F(ProgramMembers, MastersLayersAndPageRowsOfANewDrawing) {
+    OpenPage();
+    SHORT before = 0;
+    context->masters->Count(&before);
+    IMasterProxy* master = nullptr;
+    ASSERT_EQ(context->masters->Add(&master), S_OK);
+    ASSERT_NE(master, nullptr);
+    SHORT after = 0;
+    context->masters->Count(&after);
+    EXPECT_EQ(after, before + 1);
+    IMasterProxy* copy = nullptr;
+    EXPECT_EQ(master->Open(&copy), S_OK);
+    ASSERT_NE(copy, nullptr);
+    IShapeProxy* box = nullptr;
+    EXPECT_EQ(copy->DrawRectangle(0, 0, 1, 1, &box), S_OK);
+    if (box) box->Release();
+    EXPECT_EQ(copy->Close(), S_OK);
+    copy->Release();
+    master->Release();
+
+    ILayersProxy* layers = nullptr;
+    ASSERT_EQ(context->page->Layers(&layers), S_OK);
+    ASSERT_NE(layers, nullptr);
+    ILayerProxy* layer = nullptr;
+    BSTR name = SysAllocString(u"Walls");
+    EXPECT_EQ(layers->Add(name, &layer), S_OK);
+    SysFreeString(name);
+    if (layer) layer->Release();
+    SHORT count = 0;
+    layers->Count(&count);
+    EXPECT_EQ(count, 1);
+    layers->Release();
+
+    IShapeProxy* sheet = nullptr;
+    ASSERT_EQ(context->page->PageSheet(&sheet), S_OK);
+    SHORT row = -1;
+    BSTR origin = SysAllocString(u"OriginX");
+    EXPECT_EQ(sheet->AddNamedRow(242, origin, 0, &row), S_OK);
+    SysFreeString(origin);
+    EXPECT_EQ(sheet->AddRow(243, -2, 0, &row), S_OK);
+    ICellProxy* cell = nullptr;
+    BSTR cellName = SysAllocString(u"User.OriginX");
+    EXPECT_EQ(sheet->Cells(cellName, &cell), S_OK);
+    SysFreeString(cellName);
+    if (cell) cell->Release();
+    sheet->Release();
+}
+
+}  // namespace
+}  // namespace flowconv_test
