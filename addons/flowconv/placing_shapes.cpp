@@ -91,6 +91,14 @@ int DrawingContext::DropMasterAt(const char* key, LONG x, LONG y) {
     return shape ? kFlowOk : kFlowFailed;
 }
 
+int DrawingContext::CenterCurrentShape(const PagePoint& p) {
+    if (!currentShape_.get()) return kFlowFailed;
+    if (SUCCEEDED(currentShape_->SetCenter(p.x, p.y))) return kFlowOk;
+    // A picture shape refuses SetCenter in this program: its pin cells take the point.
+    const int x = SetShapeCell("PinX", p.x), y = SetShapeCell("PinY", p.y);
+    return x == kFlowOk && y == kFlowOk ? kFlowOk : kFlowFailed;
+}
+
 int DrawingContext::ImportFileAt(const char* fileName, LONG x, LONG y) {
     if (!page.get()) return kFlowFailed;
     BstrArg name(fileName);
@@ -99,13 +107,8 @@ int DrawingContext::ImportFileAt(const char* fileName, LONG x, LONG y) {
         if (shape) shape->Release();
         return kFlowFailed;
     }
-    const PagePoint p = MapPoint(x, y);
     ReplaceCurrentShape(shape);
-    // A picture shape refuses SetCenter in this program: its pin cells take the point.
-    if (FAILED(currentShape_->SetCenter(p.x, p.y))) {
-        SetShapeCell("PinX", p.x);
-        SetShapeCell("PinY", p.y);
-    }
+    CenterCurrentShape(MapPoint(x, y));
     return kFlowOk;
 }
 
@@ -188,9 +191,12 @@ int DrawingContext::PasteDibAt(const BYTE* dibFile, DWORD size, LONG x, LONG y) 
         CloseClipboard();
     }
     if (!set) GlobalFree(block);
-    if (set && PasteAt(x, y) == kFlowOk) return kFlowOk;
-    // The program's paste takes its own shapes only: the bitmap comes in
-    // through a file of its own instead.
+    SHORT before = 0, after = 0;
+    ShapeCount(&before);
+    const int pasted = set ? PasteAt(x, y) : kFlowFailed;
+    ShapeCount(&after);
+    if (pasted == kFlowOk || after > before) return pasted;
+    // A paste that took nothing: the bitmap comes in through a file of its own.
     return ImportBitmapFileAt(this, dibFile, fileSize, x, y);
 }
 
@@ -209,7 +215,7 @@ int DrawingContext::PasteAt(LONG x, LONG y) {
     }
     ReplaceCurrentShape(shape);
     if (!shape) return kFlowFailed;
-    return SUCCEEDED(shape->SetCenter(p.x, p.y)) ? kFlowOk : kFlowFailed;
+    return CenterCurrentShape(p);
 }
 
 int DrawingContext::CopyCurrentShape() {

@@ -85,7 +85,7 @@ public:
     int SetText(const char*) override { return 0; }
     int SetParaAlign(SHORT) override { return 0; }
     int SetVerticalAlign(SHORT) override { return 0; }
-    int SetTextBackground(SHORT) override { return 0; }
+    int SetTextBackground(bool, DWORD) override { return 0; }
     int SetCharColour(DWORD) override { return 0; }
     int SetCharFont(SHORT) override { return 0; }
     int SetCharStyle(SHORT) override { return 0; }
