@@ -9,6 +9,9 @@
 
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
+#include "addonhost/filters/kit/codecs.h"
+#include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
 #include "app/tests/scripted_drawing.h"
 #include "addons/flowconv/tests/recorded_boxes.h"
 #include "app/tests/user_input.h"
@@ -86,6 +89,31 @@ TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const int before = DocumentCount();
     OpenByInput(picture);
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+// A picture whose type a filter of the kit reads: File > Open finds the
+// converter through the picture lists, which imports it through the filter
+// into a new drawing.
+TEST_F(ConverterRoad, APngBecomesANewDrawingThroughItsFilter) {
+    const fs::path picture = fs::path(TestRootDir()) / "road picture.png";
+    KitImage image;
+    SizeKitImage(&image, 30, 20);
+    for (size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<BYTE>(i % 3 == 0 ? 200 : 40);
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(WritePng(image, &bytes), 0);
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // The program's filters folder: the kit as the build lays it out.
+    const std::string saved = rsvd_appcb.FiltersPath32 ? rsvd_appcb.FiltersPath32 : "";
+    std::string kit;
+    HostPathToWin((std::string(PLEXA_PROGRAM_DIR) + "/system/filter32").c_str(), &kit);
+    ASSERT_EQ(SetAppString(APPCB_OFFSET(FiltersPath32), kit.c_str()), 0);
+    const int before = DocumentCount();
+    OpenByInput(picture);
+    SetAppString(APPCB_OFFSET(FiltersPath32), saved.c_str());
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
     EXPECT_EQ(DocumentCount(), before + 1);
