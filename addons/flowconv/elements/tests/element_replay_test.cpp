@@ -69,9 +69,9 @@ TEST_F(ElementReplay, AStreamBecomesAPageOfShapes) {
 
     SHORT count = 0;
     context->ShapeCount(&count);
-    // The six shapes the stream draws before the cell array (the body's
-    // rectangle, line, polygon, text, ellipse among them), and its picture.
-    EXPECT_EQ(count, 7);
+    // The shapes directly on the page: the body's rectangle, the line,
+    // polygon, text and ellipse, and the cell array's picture.
+    EXPECT_EQ(count, 6);
     for (IShapeProxy* shape : made) ASSERT_NE(shape, nullptr);
     IShapeProxy* line = made[0];
     IShapeProxy* polygon = made[1];
