@@ -19,7 +19,6 @@ namespace {
 constexpr UINT kStrNoOdbc = 2101;
 
 bool g_odbcReady = false;
-HWND g_pickBoxOwner = 0;
 
 struct AddonEntry {
     WORD index, flags, mask;
@@ -60,7 +59,7 @@ INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // A wizard page: its dialog from the add-on's resources, when it has one.
 bool RunWizardPage(DatabaseSession* s, const char* dialog, HWND owner) {
     if (!FindResourceA(s->module, dialog, RT_DIALOG)) return false;
-    DialogBoxParamA(s->module, dialog, owner, nullptr, reinterpret_cast<LPARAM>(s));
+    DialogBoxParamA(s->module, dialog, owner, PageProcedureOf(s->pageState), reinterpret_cast<LPARAM>(s));
     return true;
 }
 
@@ -104,13 +103,11 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
 
     SessionSlot* slots = SessionSlots();
     if (index == -1) {
-        if (g_pickBoxOwner) {
-            // The "Select a shape" box of a session of this frame ends with the session.
-            if (HWND box = GetActiveWindow(); box && GetParent(box) == g_pickBoxOwner) EndDialog(box, 2);
-            g_pickBoxOwner = 0;
-        }
+        // The "Select a shape" box of this frame ends; its run, still in
+        // its page loop, ends that session itself when the loop returns.
+        const DatabaseSession* running = EndPickBoxOf(frame);
         for (int i = 0; i < kSessionSlots; ++i)
-            if (slots[i].session && slots[i].frame == frame) EndSession(&slots[i]);
+            if (slots[i].session && slots[i].frame == frame && slots[i].session != running) EndSession(&slots[i]);
         return 1;
     }
     SessionSlot* slot = nullptr;
@@ -149,10 +146,11 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
             RunPageLoop(s, frame, &RunWizardPage);
             break;
         case 2:
-            // The record selection dialog comes with its own piece: with
-            // none, the dialog ends as cancelled and nothing more happens.
-            if (!RunWizardPage(s, KeyCount(s) == 1 ? "SELECTONEKEY" : "SELECTTWOKEYS", frame)) break;
-            break;
+            // The record the shape stands for, chosen; then the shape refreshed as Refresh Shape does.
+            if (DialogBoxParamA(module, KeyCount(s) == 1 ? "SELECTONEKEY" : "SELECTTWOKEYS", frame, &SelectRecordDlgProc,
+                                reinterpret_cast<LPARAM>(s)) != IDOK)
+                break;
+            [[fallthrough]];
         case 3:
         case 7:
             // Refresh Shape and Delete Shape come with the drawing monitor's piece.

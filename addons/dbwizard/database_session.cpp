@@ -198,6 +198,13 @@ bool ExtensionFits(const std::string& extension, const std::string& wanted) {
 std::string FirstFolder(const std::string& list) { return list.substr(0, list.find(';')); }
 }  // namespace
 
+bool FitsDocumentKind(HMODULE module, const std::string& path, int kind) {
+    static const UINT kExtensions[4] = {34100, 34101, 34102, 34103};
+    if (kind < 0 || kind > 3) return false;
+    const std::string extension = Extension(path);
+    return extension.empty() || ExtensionFits(extension, AddonString(module, kExtensions[kind]));
+}
+
 int ChooseFile(DatabaseSession* s, HWND owner, int kind, std::string* path) {
     static const UINT kFilters[4] = {206, 207, 208, 205};
     if (kind < 0 || kind > 3) return 0;
@@ -231,10 +238,8 @@ int BrowseForFile(DatabaseSession* s, HWND owner, std::string* path, int kind, S
     std::string chosen;
     if (!ChooseFile(s, owner, kind, &chosen)) return 0;
     if (owner) Repaint(owner);
-    static const UINT kExtensions[4] = {34100, 34101, 34102, 34103};
-    const std::string extension = Extension(chosen);
     // A file of another kind is not opened.
-    if (!extension.empty() && !ExtensionFits(extension, AddonString(s->module, kExtensions[kind]))) return 0;
+    if (!FitsDocumentKind(s->module, chosen, kind)) return 0;
     if (!s->app.Documents(&s->documents)) return 0;
     const HCURSOR before = SetCursor(LoadCursorA(0, IDC_WAIT));
     SetCapture(owner);

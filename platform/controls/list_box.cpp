@@ -42,6 +42,7 @@ struct ListState : ControlState {
     int top = 0;
     int itemHeight = 0;
     std::vector<int> tabStops;  // pixels
+    int extent = 0;             // LB_SETHORIZONTALEXTENT's width
     bool tracking = false;
     bool vScroll = false;  // made with WS_VSCROLL: the bar shows while there is something to scroll
 };
@@ -474,6 +475,10 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetTop(hwnd, s, index);
             return 0;
         case LB_GETTOPINDEX: return s->top;
+        case LB_SETHORIZONTALEXTENT:
+            s->extent = static_cast<int>(wParam);
+            return 0;
+        case LB_GETHORIZONTALEXTENT: return s->extent;
         case LB_GETITEMHEIGHT: return ItemHeight(hwnd, s);
         case LB_SETITEMHEIGHT:
             if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
