@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addons/dbwizard/database_session.h"
+#include "platform/user/dialogs/dialogs.h"
 
 // The bodies of add-ons 3 and 7 (the run's arguments in the session).
 // Select Record runs the refresh after its dialog.
@@ -21,6 +22,10 @@ int InsertRecordForNewShape(DatabaseSession* s, ShapeClient* shape);
 // kind 0 a linked cell, 1 the primary key cell, 2 the secondary key cell.
 int UpdateFieldFromCell(DatabaseSession* s, const std::string& shapeName, const std::string& cellName, int kind);
 int DeleteRecordForShape(DatabaseSession* s, const std::string& shapeName);
+
+// The procedure of the key dialogs GETUNIQUEKEY and GETUNIQUEKEYS, set by
+// their own file; with none the dialog counts as cancelled.
+void SetUniqueKeyProcedure(DLGPROC procedure);
 
 // Set before the monitor deletes a dropped shape the user gave no key: the
 // delete event that follows leaves the table alone once.
