@@ -6,6 +6,9 @@
 
 #include "addons/addonsupport/addon_support.h"
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/monitor.h"
+#include "addons/dbwizard/monitor_events.h"
+#include "addons/dbwizard/shape_commands.h"
 #include "addons/dbwizard/wizard_pages.h"
 #include "platform/gdi/icons.h"
 #include "platform/kernel/modules.h"
@@ -63,23 +66,6 @@ bool RunWizardPage(DatabaseSession* s, const char* dialog, HWND owner) {
     return true;
 }
 
-// Database work runs under the add-on's cursor with the mouse captured by the frame.
-class DatabaseCursor {
-public:
-    DatabaseCursor(HMODULE module, HWND frame) {
-        SetCapture(frame);
-        HCURSOR cursor = LoadCursorA(module, "CURSOR_DB");
-        before_ = SetCursor(cursor ? cursor : LoadCursorA(0, IDC_WAIT));
-    }
-    ~DatabaseCursor() {
-        SetCursor(before_);
-        ReleaseCapture();
-    }
-
-private:
-    HCURSOR before_;
-};
-
 }  // namespace
 
 WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
@@ -106,8 +92,17 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
         // The "Select a shape" box of this frame ends; its run, still in
         // its page loop, ends that session itself when the loop returns.
         const DatabaseSession* running = EndPickBoxOf(frame);
+        // Every monitor window goes once; then this frame's sessions.
+        for (int i = 0; i < kSessionSlots; ++i) {
+            const HWND monitor = slots[i].monitor;
+            if (!monitor) continue;
+            for (int j = 0; j < kSessionSlots; ++j)
+                if (slots[j].monitor == monitor) slots[j].monitor = 0;
+            DestroyWindow(monitor);
+        }
         for (int i = 0; i < kSessionSlots; ++i)
             if (slots[i].session && slots[i].frame == frame && slots[i].session != running) EndSession(&slots[i]);
+        BuildWatchList(nullptr, false);
         return 1;
     }
     SessionSlot* slot = nullptr;
@@ -125,13 +120,7 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
         EndSession(slot);
         return 0;
     }
-    s->newerHost = HostSupportsEvents(s->app.Get()) != 0;
-    if (s->newerHost) {
-        if (AdviseHelperInterface* helper = MakeEventHelper()) {
-            s->helper.Attach(helper);
-            s->eventHelper = true;
-        }
-    }
+    ConnectEventHelper(s);
     s->statement.SetOwnerWindow(frame);
     s->sources.SetOwnerWindow(frame);
 
@@ -152,9 +141,11 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
                 break;
             [[fallthrough]];
         case 3:
-        case 7:
-            // Refresh Shape and Delete Shape come with the drawing monitor's piece.
+        case 7: {
+            DatabaseCursor busy(module, frame);
+            index == 7 ? DeleteShapeAddon(s) : RefreshShapeAddon(s);
             break;
+        }
         case 4: {
             DatabaseCursor busy(module, frame);
             RefreshLinkedShapes(s, frame);
@@ -177,6 +168,8 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
         s->report.CheckReadme(true);
         s->report.Show(frame);
     }
+    // A run that started the Drawing Monitor keeps its session.
+    if (slot->monitoring) return 2;
     EndSession(slot);
     return 1;
 }

@@ -9,6 +9,8 @@
 #include <new>
 
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/monitor.h"
+#include "addons/dbwizard/page_link_cells.h"
 #include "addons/dbwizard/wizard_pages.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/gdi/icons.h"
@@ -64,6 +66,17 @@ void EndSession(SessionSlot* slot) {
     slot->programInstance = slot->module = 0;
     slot->session = nullptr;
     slot->monitoring = false;
+}
+
+DatabaseCursor::DatabaseCursor(HMODULE module, HWND frame) {
+    SetCapture(frame);
+    HCURSOR cursor = LoadCursorA(module, "CURSOR_DB");
+    before_ = SetCursor(cursor ? cursor : LoadCursorA(0, IDC_WAIT));
+}
+
+DatabaseCursor::~DatabaseCursor() {
+    SetCursor(before_);
+    ReleaseCapture();
 }
 
 // --- the page sequence -------------------------------------------------------------------
@@ -124,7 +137,12 @@ void RunPageLoop(DatabaseSession* s, HWND frame, WizardPageRunner runner) {
         s->statement.SetOwnerWindow(frame);
         s->sources.SetOwnerWindow(frame);
         if (s->pageState == kStateStartMonitor) {
-            // The Drawing Monitor is a later piece: nothing keeps the page in step yet.
+            SessionSlot* slot = nullptr;
+            for (int i = 0; i < kSessionSlots && !slot; ++i)
+                if (g_slots[i].session == s) slot = &g_slots[i];
+            g_drawingPick = true;
+            if (!slot || !StartMonitor(slot)) CloseOdbc(s);
+            g_drawingPick = false;
             s->pageState = kStateDrawingTaskDone;
             continue;
         }
@@ -175,6 +193,7 @@ void ReadLaunchArguments(DatabaseSession* s, const std::string& arguments) {
     s->pageName = blanks == 4 ? arguments.substr(at, 31) : std::string();
     std::string name;
     if (s->app.ActiveDocument(&s->docA) && s->docA.FullName(&name, 255)) s->document = name;
+    ReadPageLinkCells(s, s->pageName);
 }
 
 namespace {

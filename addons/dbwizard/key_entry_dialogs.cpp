@@ -2,6 +2,7 @@
 // shape on a monitored page stands for. A key the table has is refused; the
 // accepted values go into the shape's key cells and key mirrors.
 #include "addons/dbwizard/error_report.h"
+#include "addons/dbwizard/shape_commands.h"
 #include "addons/dbwizard/wizard_page_kit.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/activation.h"
@@ -47,6 +48,9 @@ void Accept(DatabaseSession* s, HWND dialog) {
         return Refuse(s, dialog, kStrCannotSetSecondary);
     EndDialog(dialog, IDOK);
 }
+
+// The monitor asks through this procedure.
+const bool kRegistered = (SetUniqueKeyProcedure(&UniqueKeyDlgProc), true);
 
 }  // namespace
 

@@ -22,6 +22,10 @@ std::string MonitorEntryText(const DatabaseSession* s);
 // The names of every cell a monitored page links, each followed by "|".
 void BuildWatchList(SessionSlot* slot, bool start);
 const std::string& WatchList();
+// Whether the cell name is one of the watch list's names (without case).
+bool WatchListHas(const std::string& cellName);
+// Ends a monitored session and rebuilds the watch list from the others.
+void EndMonitoredSession(SessionSlot* slot);
 
 // IsMonitored is declared with the session (database_session.h): whether a
 // monitoring session has the document, page, data source and table of s

@@ -80,10 +80,15 @@ bool FindDocument(DatabaseSession* s, const std::string& name) {
 bool PageHasLinkCells(DatabaseSession* s, const std::string& page) {
     const std::string source = s->dataSource, table = s->table, stencil = s->stencil, master = s->shapeName,
                       pageName = s->pageName, document = s->document;
-    const bool distribute = s->distribute, scale = s->autoScale, launch = s->launchMonitor;
+    const bool distribute = s->distribute, scale = s->autoScale, launch = s->launchMonitor, newDrawing = s->newDrawing,
+               newPage = s->newPage;
+    // The reader looks in document B first: it is the listed document.
+    s->documents.Item(s->document.c_str(), &s->docB);
     const int has = ReadPageLinkCells(s, page);
     s->dataSource = source, s->table = table, s->stencil = stencil, s->shapeName = master, s->pageName = pageName;
     s->document = document, s->distribute = distribute, s->autoScale = scale, s->launchMonitor = launch;
+    s->newDrawing = newDrawing, s->newPage = newPage;
+    s->statement.SelectTable(table);
     return has != 0;
 }
 
