@@ -57,12 +57,8 @@ const bool kRegistered = (SetUniqueKeyProcedure(&UniqueKeyDlgProc), true);
 INT_PTR UniqueKeyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DatabaseSession* s = PageSession(dialog);
     if (message == WM_INITDIALOG) {
-        s = reinterpret_cast<DatabaseSession*>(lParam);
+        s = TakeDialogSession(dialog, reinterpret_cast<DatabaseSession*>(lParam), GetActiveWindow());
         if (!s) return FALSE;
-        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-        s->statement.SetOwnerWindow(dialog);
-        s->sources.SetOwnerWindow(dialog);
-        CentreWindow(GetActiveWindow(), dialog);
         SendDlgItemMessageA(dialog, kPrimaryEdit, EM_LIMITTEXT, kLongestKey, 0);
         FillKeyValueList(s, kListBox, GetDlgItem(dialog, kPrimaryValues), s->primaryField, "", "");
         SetHorizontalExtent(dialog, kPrimaryValues, 1600);

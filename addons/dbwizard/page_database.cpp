@@ -271,22 +271,16 @@ bool KeyValuesNext(DatabaseSession* s, HWND page) {
 
 // --- actions and events -------------------------------------------------------------------------------------
 
-struct ActionBox {
-    int id;
-    bool DatabaseSession::*flag;
-};
-constexpr ActionBox kActionBoxes[] = {{1044, &DatabaseSession::dropRefresh},
-                                      {1400, &DatabaseSession::selectRecord},
-                                      {1401, &DatabaseSession::refreshShape},
-                                      {1402, &DatabaseSession::updateRecord},
-                                      {1403, &DatabaseSession::deleteShape}};
+constexpr FlagBox kActionBoxes[] = {{1044, &DatabaseSession::dropRefresh},
+                                    {1400, &DatabaseSession::selectRecord},
+                                    {1401, &DatabaseSession::refreshShape},
+                                    {1402, &DatabaseSession::updateRecord},
+                                    {1403, &DatabaseSession::deleteShape}};
 
-void OpenActions(DatabaseSession* s, HWND page) {
-    for (const ActionBox& b : kActionBoxes) CheckDlgButton(page, b.id, s->*b.flag ? BST_CHECKED : BST_UNCHECKED);
-}
+void OpenActions(DatabaseSession* s, HWND page) { ShowFlags(s, page, kActionBoxes); }
 
 bool ActionsNext(DatabaseSession* s, HWND page) {
-    for (const ActionBox& b : kActionBoxes) s->*b.flag = IsDlgButtonChecked(page, b.id) == BST_CHECKED;
+    StoreFlags(s, page, kActionBoxes);
     EndPage(page, s, s->oneKey ? 17 : 18);
     return true;
 }

@@ -311,21 +311,15 @@ bool LinkedDrawingNext(DatabaseSession* s, HWND page) {
 
 // --- the page's actions and events --------------------------------------------------------------------------------------
 
-struct ActionBox {
-    int id;
-    bool DatabaseSession::*flag;
-};
-constexpr ActionBox kPageActionBoxes[] = {{1046, &DatabaseSession::refreshOnOpen},
-                                          {1050, &DatabaseSession::refreshPageAction},
-                                          {1048, &DatabaseSession::updatePageAction},
-                                          {1047, &DatabaseSession::continuous}};
+constexpr FlagBox kPageActionBoxes[] = {{1046, &DatabaseSession::refreshOnOpen},
+                                        {1050, &DatabaseSession::refreshPageAction},
+                                        {1048, &DatabaseSession::updatePageAction},
+                                        {1047, &DatabaseSession::continuous}};
 
-void OpenPageActions(DatabaseSession* s, HWND page) {
-    for (const ActionBox& b : kPageActionBoxes) Check(page, b.id, s->*b.flag);
-}
+void OpenPageActions(DatabaseSession* s, HWND page) { ShowFlags(s, page, kPageActionBoxes); }
 
 bool PageActionsNext(DatabaseSession* s, HWND page) {
-    for (const ActionBox& b : kPageActionBoxes) s->*b.flag = Checked(page, b.id);
+    StoreFlags(s, page, kPageActionBoxes);
     CloseOdbc(s);
     EndPage(page, s, 27);
     return true;

@@ -100,12 +100,8 @@ INT_PTR SelectRecordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     DatabaseSession* s = PageSession(dialog);
     switch (message) {
         case WM_INITDIALOG: {
-            s = reinterpret_cast<DatabaseSession*>(lParam);
+            s = TakeDialogSession(dialog, reinterpret_cast<DatabaseSession*>(lParam), GetActiveWindow());
             if (!s) return FALSE;
-            SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-            s->statement.SetOwnerWindow(dialog);
-            s->sources.SetOwnerWindow(dialog);
-            CentreWindow(GetActiveWindow(), dialog);
             UINT caption = 0;
             std::string argument;
             if (const UINT failure = OpeningFailure(s, dialog, &caption, &argument)) {

@@ -48,6 +48,16 @@ DatabaseSession* PageSession(HWND page) {
     return reinterpret_cast<DatabaseSession*>(GetWindowLongPtrA(page, DWLP_USER));
 }
 
+DatabaseSession* TakeDialogSession(HWND dialog, DatabaseSession* s, HWND centreOver) {
+    if (!s) return nullptr;
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
+    s->owner = dialog;
+    s->statement.SetOwnerWindow(dialog);
+    s->sources.SetOwnerWindow(dialog);
+    CentreWindow(centreOver, dialog);
+    return s;
+}
+
 void EndPage(HWND page, DatabaseSession* s, WORD state) {
     s->pageState = state;
     EndDialog(page, 1);
@@ -160,13 +170,8 @@ INT_PTR WizardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     DatabaseSession* s = PageSession(page);
     if (message == WM_INITDIALOG) {
         s = reinterpret_cast<DatabaseSession*>(lParam);
-        if (!s) s = SessionOfFrame(GetParent(page));
-        if (!s) return FALSE;
-        SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-        CentreWindow(GetParent(page), page);
-        s->owner = page;
-        s->statement.SetOwnerWindow(page);
-        s->sources.SetOwnerWindow(page);
+        if (!TakeDialogSession(page, s ? s : SessionOfFrame(GetParent(page)), GetParent(page))) return FALSE;
+        s = PageSession(page);
         if (const WizardPage* p = FindWizardPage(s->pageState); p && p->open) p->open(s, page);
         return TRUE;
     }

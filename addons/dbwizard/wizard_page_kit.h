@@ -2,10 +2,12 @@
 // the helpers the pages use for their controls and messages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "addons/dbwizard/wizard_pages.h"
 #include "platform/types.h"
+#include "platform/user/dialogs/dialogs.h"
 #include "platform/user/messages/message_queue.h"
 
 // One page of the graph. Each member may be null; Next ends the page when it
@@ -37,6 +39,23 @@ constexpr int kNextButton = 1, kCancelButton = 2, kBackButton = 1032, kHelpButto
               kDescription = 1089;
 
 DatabaseSession* PageSession(HWND page);
+// A dialog of the session opens: it keeps the session, owns the session's
+// messages and the ODBC objects' prompts, and is centred over the window.
+DatabaseSession* TakeDialogSession(HWND dialog, DatabaseSession* s, HWND centreOver);
+
+// Check boxes that show and store flags of the session.
+struct FlagBox {
+    int id;
+    bool DatabaseSession::*flag;
+};
+template <size_t N>
+void ShowFlags(const DatabaseSession* s, HWND page, const FlagBox (&boxes)[N]) {
+    for (const FlagBox& b : boxes) CheckDlgButton(page, b.id, s->*b.flag ? 1 : 0);
+}
+template <size_t N>
+void StoreFlags(DatabaseSession* s, HWND page, const FlagBox (&boxes)[N]) {
+    for (const FlagBox& b : boxes) s->*b.flag = IsDlgButtonChecked(page, b.id) == 1;
+}
 void EndPage(HWND page, DatabaseSession* s, WORD state);
 // The information message of a refused Next (caption 2107).
 void Inform(DatabaseSession* s, HWND page, UINT text);

@@ -8,30 +8,14 @@
 #include <vector>
 
 #include "tools/common/bitmap_file.h"
+#include "tools/common/canvas.h"
 
 namespace {
+enum CursorColour : uint8_t { Clear, Black, White };
 enum Colour : uint8_t { Ink, Navy, Teal, Sky, Paper, Mist, Slate, Amber, Green, Grey };
 constexpr uint32_t kPalette[16] = {0x1A1A1A, 0x1F3A5F, 0x2A7F7F, 0xCFE0F2, 0xFFFFFF, 0xE8EEF4, 0x5A6470, 0xF2A33A,
                                    0x4C9A5F, 0x808080, 0xA0A0A0, 0xC0C0C0, 0x404040, 0x606060, 0xD0D0D0, 0xF0F0F0};
 constexpr int kWidth = 130, kHeight = 226;
-
-struct Canvas {
-    int w, h;
-    std::vector<uint8_t> px;
-    Canvas(int width, int height, uint8_t fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
-    void Fill(int x0, int y0, int x1, int y1, uint8_t c) {
-        for (int y = y0 < 0 ? 0 : y0; y < y1 && y < h; ++y)
-            for (int x = x0 < 0 ? 0 : x0; x < x1 && x < w; ++x) px[static_cast<size_t>(y * w + x)] = c;
-    }
-    void Frame(int x0, int y0, int x1, int y1, uint8_t c) {
-        Fill(x0, y0, x1, y0 + 1, c), Fill(x0, y1 - 1, x1, y1, c), Fill(x0, y0, x0 + 1, y1, c), Fill(x1 - 1, y0, x1, y1, c);
-    }
-    void Disk(int cx, int cy, int rx, int ry, uint8_t c) {
-        for (int y = -ry; y <= ry; ++y)
-            for (int x = -rx; x <= rx; ++x)
-                if (x * x * ry * ry + y * y * rx * rx <= rx * rx * ry * ry) Fill(cx + x, cy + y, cx + x + 1, cy + y + 1, c);
-    }
-};
 
 // The pictures of the pages and the colour of their step.
 struct PageArt {
@@ -64,7 +48,7 @@ Canvas PagePicture(const PageArt& a) {
         c.Fill(x, y, x + 24, y + 24, a.band == Slate ? static_cast<uint8_t>(Grey) : a.band);
         c.Frame(x, y, x + 24, y + 24, Ink);
     }
-    if (a.shapes == 0) c.Disk(65, 165, 26, 26, Sky);
+    if (a.shapes == 0) c.Ellipse(65, 165, 26, 26, Sky);
     // The link between the table and the drawing.
     c.Fill(64, 100, 66, 120, Ink);
     // The page's number as marks in the band, so that each picture is its own.
@@ -74,35 +58,13 @@ Canvas PagePicture(const PageArt& a) {
     return c;
 }
 
-// A .cur file of one 32 x 32 image: the stack of disks, black outlined in
-// white on a clear ground; hot spot at the centre.
+// The cursor: the stack of disks, black outlined in white on a clear
+// ground; hot spot at the centre.
 std::string DatabaseCursor() {
-    enum { Clear, Black, White };
-    uint8_t p[32][32] = {};
-    auto disk = [&p](int cy, uint8_t colour, int grow) {
-        const int rx = 12 + grow, ry = 5 + grow;
-        for (int y = -ry; y <= ry; ++y)
-            for (int x = -rx; x <= rx; ++x)
-                if (x * x * ry * ry + y * y * rx * rx <= rx * rx * ry * ry && cy + y >= 0 && cy + y < 32 && 16 + x < 32)
-                    p[cy + y][16 + x] = colour;
-    };
-    for (int cy : {24, 16, 8}) disk(cy, White, 1), disk(cy, Black, 0);
-    std::string image;
-    BitmapInfoHeader(image, 32, 64, 1, 2);
-    PutColour(image, 0x000000), PutColour(image, 0xFFFFFF);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 31; y >= 0; --y) {
-            std::string row(4, '\0');
-            for (int x = 0; x < 32; ++x)
-                if (pass == 0 ? p[y][x] == White : p[y][x] == Clear) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-            image += row;
-        }
-    std::string out;
-    Put16(out, 0), Put16(out, 2), Put16(out, 1);
-    out += char(32), out += char(32), out += char(0), out += char(0);
-    Put16(out, 16), Put16(out, 16);
-    Put32(out, static_cast<uint32_t>(image.size())), Put32(out, 22);
-    return out + image;
+    Canvas c(32, 32, Clear);
+    for (int cy : {24, 16, 8}) c.Ellipse(16, cy, 13, 6, White), c.Ellipse(16, cy, 12, 5, Black);
+    return MonoCursorFile([&c](int x, int y) { return c.At(x, y) == White; },
+                          [&c](int x, int y) { return c.At(x, y) == Clear; }, 16, 16);
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
