@@ -16,6 +16,11 @@ template <class I>
 class ClientBase {
 public:
     using Interface = I;
+    ClientBase() = default;
+    // The reference is given back when the client goes.
+    ~ClientBase() { Release(); }
+    ClientBase(const ClientBase&) = delete;
+    ClientBase& operator=(const ClientBase&) = delete;
     int Release() {
         if (held_) held_->Release();
         held_ = nullptr;

@@ -49,7 +49,7 @@ void Accept(DatabaseSession* s, HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
-// The monitor asks through this procedure.
+// The monitor asks for the keys of a new record through this dialog.
 const bool kRegistered = (SetUniqueKeyProcedure(&UniqueKeyDlgProc), true);
 
 }  // namespace
@@ -60,7 +60,7 @@ INT_PTR UniqueKeyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         s = TakeDialogSession(dialog, reinterpret_cast<DatabaseSession*>(lParam), GetActiveWindow());
         if (!s) return FALSE;
         SendDlgItemMessageA(dialog, kPrimaryEdit, EM_LIMITTEXT, kLongestKey, 0);
-        FillKeyValueList(s, kListBox, GetDlgItem(dialog, kPrimaryValues), s->primaryField, "", "");
+        FillKeyValueList(s, kFillListBox, GetDlgItem(dialog, kPrimaryValues), s->primaryField, "", "");
         SetHorizontalExtent(dialog, kPrimaryValues, 1600);
         if (TwoKeys(dialog)) {
             SendDlgItemMessageA(dialog, kSecondaryEdit, EM_LIMITTEXT, kLongestKey, 0);
@@ -78,7 +78,7 @@ INT_PTR UniqueKeyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         const std::string value = SelectedText(GetDlgItem(dialog, id));
         SetDlgItemTextA(dialog, kPrimaryEdit, value.c_str());
         if (TwoKeys(dialog))
-            FillKeyValueList(s, kListBox, GetDlgItem(dialog, kSecondaryValues), s->primaryField, s->secondaryField, value);
+            FillKeyValueList(s, kFillListBox, GetDlgItem(dialog, kSecondaryValues), s->primaryField, s->secondaryField, value);
     } else if (id == kSecondaryValues && code == static_cast<int>(LBN_SELCHANGE)) {
         SetDlgItemTextA(dialog, kSecondaryEdit, SelectedText(GetDlgItem(dialog, id)).c_str());
     } else {

@@ -20,7 +20,7 @@ constexpr UINT kStrSelectSourceAndTable = 2102, kStrSelectPrimaryKey = 2103, kSt
 // --- data source and table --------------------------------------------------------------------------
 
 void ListTables(DatabaseSession* s, HWND page) {
-    FillTableList(s, kListBox, Item(page, kTableList));
+    FillTableList(s, kFillListBox, Item(page, kTableList));
     if (!s->table.empty()) SelectText(Item(page, kTableList), s->table);
 }
 
@@ -29,7 +29,7 @@ void OpenSourceAndTable(DatabaseSession* s, HWND page) {
     CloseOdbc(s);
     OpenOdbc(s);
     HWND sources = Item(page, kSourceList);
-    Enable(page, kSourceList, FillDataSourceList(s, kComboBox, sources) != 0);
+    Enable(page, kSourceList, FillDataSourceList(s, kFillComboBox, sources) != 0);
     // The shape's existing links give the defaults of a shape task.
     if (s->pageState == 10 && s->dataSource.empty() && LocateChosenShape(s)) ReadShapeDatabaseLinks(s);
     if (s->dataSource.empty()) return;
@@ -56,7 +56,7 @@ void SourceAndTableCommand(DatabaseSession* s, HWND page, int id, int code) {
         SendMessageA(sources, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     } else if (id == kBrowse) {
         ConnectWithDialog(s);
-        const bool listed = FillDataSourceList(s, kComboBox, sources) != 0;
+        const bool listed = FillDataSourceList(s, kFillComboBox, sources) != 0;
         Enable(page, kSourceList, listed);
         if (!listed) return;
         SelectText(sources, s->dataSource);
@@ -146,7 +146,7 @@ bool KeysUniqueOrAccepted(DatabaseSession* s, HWND page, UINT question) {
 void OpenOneKey(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kPrimaryList, 550);
     s->secondaryField.clear(), s->secondaryValue.clear();
-    FillKeyFieldList(s, kListBox, Item(page, kPrimaryList), "");
+    FillKeyFieldList(s, kFillListBox, Item(page, kPrimaryList), "");
     if (!s->primaryField.empty()) SelectText(Item(page, kPrimaryList), s->primaryField);
     ShowSourceAndTable(s, page);
 }
@@ -172,13 +172,13 @@ bool OneKeyNext(DatabaseSession* s, HWND page) {
 }
 
 void FillSecondaryFields(DatabaseSession* s, HWND page) {
-    FillKeyFieldList(s, kListBox, Item(page, kSecondaryList), s->primaryField);
+    FillKeyFieldList(s, kFillListBox, Item(page, kSecondaryList), s->primaryField);
 }
 
 void OpenTwoKeys(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kPrimaryList, 550);
     SetHorizontalExtent(page, kSecondaryList, 550);
-    FillKeyFieldList(s, kListBox, Item(page, kPrimaryList), "");
+    FillKeyFieldList(s, kFillListBox, Item(page, kPrimaryList), "");
     if (!s->primaryField.empty()) {
         SelectText(Item(page, kPrimaryList), s->primaryField);
         FillSecondaryFields(s, page);
@@ -219,19 +219,19 @@ bool TwoKeysNext(DatabaseSession* s, HWND page) {
 
 void OpenOneKeyValue(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kPrimaryValues, 1600);
-    FillKeyValueList(s, kListBox, Item(page, kPrimaryValues), s->primaryField, "", "");
+    FillKeyValueList(s, kFillListBox, Item(page, kPrimaryValues), s->primaryField, "", "");
     if (!s->primaryValue.empty()) SelectText(Item(page, kPrimaryValues), s->primaryValue);
     SetDlgItemTextA(page, kPrimaryList, s->primaryField.c_str());
 }
 
 void FillSecondaryValues(DatabaseSession* s, HWND page) {
-    FillKeyValueList(s, kListBox, Item(page, kSecondaryValues), s->primaryField, s->secondaryField, s->primaryValue);
+    FillKeyValueList(s, kFillListBox, Item(page, kSecondaryValues), s->primaryField, s->secondaryField, s->primaryValue);
 }
 
 void OpenTwoKeyValues(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kPrimaryValues, 1600);
     SetHorizontalExtent(page, kSecondaryValues, 1600);
-    FillKeyValueList(s, kListBox, Item(page, kPrimaryValues), s->primaryField, "", "");
+    FillKeyValueList(s, kFillListBox, Item(page, kPrimaryValues), s->primaryField, "", "");
     if (!s->primaryValue.empty() && SelectText(Item(page, kPrimaryValues), s->primaryValue)) {
         FillSecondaryValues(s, page);
         if (!s->secondaryValue.empty()) SelectText(Item(page, kSecondaryValues), s->secondaryValue);

@@ -39,7 +39,7 @@ bool LayoutCommand(DatabaseSession* s, HWND page, int id) {
 }
 
 int FillDrawings(DatabaseSession* s, HWND page) {
-    const int filled = FillDocumentList(s, kComboBox, Item(page, kDrawings), false, 1);
+    const int filled = FillDocumentList(s, kFillComboBox, Item(page, kDrawings), false, 1);
     Enable(page, kDrawings, EntryCount(Item(page, kDrawings)) > 0);
     return filled;
 }
@@ -111,7 +111,7 @@ void ShowPageChoice(DatabaseSession* s, HWND page) {
 
 void OpenPageChoice(DatabaseSession* s, HWND page) {
     HWND pages = Item(page, kPages);
-    FillPageList(s, kComboBox, pages);
+    FillPageList(s, kFillComboBox, pages);
     if (s->newPage) {
         Enable(page, kPages, false);
         s->pageName.clear();
@@ -133,7 +133,7 @@ void PageChoiceCommand(DatabaseSession* s, HWND page, int id, int code) {
             SendMessageA(pages, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
             Enable(page, kPages, false);
         } else {
-            FillPageList(s, kComboBox, pages);
+            FillPageList(s, kFillComboBox, pages);
             Enable(page, kPages, EntryCount(pages) > 0);
         }
         ShowPageChoice(s, page);
@@ -210,17 +210,17 @@ void ListMasters(DatabaseSession* s, HWND page) {
     HWND masters = Item(page, kMasters);
     ResetList(masters);
     if (s->dataSource.empty() || s->table.empty() || s->stencil.empty()) return;
-    if (!FillSuitableMasterList(s, kListBox, masters)) Inform(s, page, kStrNoSuitableMaster);
+    if (!FillSuitableMasterList(s, kFillListBox, masters)) Inform(s, page, kStrNoSuitableMaster);
 }
 
 void OpenMasterChoice(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kMasters, 200);
     HWND stencils = Item(page, kDrawings);
-    FillDocumentList(s, kComboBox, stencils, true, 0);
+    FillDocumentList(s, kFillComboBox, stencils, true, 0);
     Enable(page, kDrawings, EntryCount(stencils) > 0);
     if (s->stencil.empty() || !SelectText(stencils, s->stencil)) return;
     const std::string master = s->shapeName;
-    FillSuitableMasterList(s, kListBox, Item(page, kMasters));
+    FillSuitableMasterList(s, kFillListBox, Item(page, kMasters));
     if (!master.empty() && SelectText(Item(page, kMasters), master)) {
         s->shapeName = master;
         TakeMasterKeys(s);
@@ -234,7 +234,7 @@ void MasterChoiceCommand(DatabaseSession* s, HWND page, int id, int code) {
         stencil = SelectedText(stencils);
     } else if (id == kBrowse) {
         if (!BrowseForFile(s, page, &stencil, 0, 2)) return;
-        FillDocumentList(s, kComboBox, stencils, true, 0);
+        FillDocumentList(s, kFillComboBox, stencils, true, 0);
         Enable(page, kDrawings, EntryCount(stencils) > 0);
         SelectText(stencils, stencil);
     } else if (id == kMasters && IsSelectionChange(Item(page, id), code)) {
@@ -262,8 +262,8 @@ bool MasterChoiceNext(DatabaseSession* s, HWND page) {
 
 void FillDrawingPages(DatabaseSession* s, HWND page) {
     HWND pages = Item(page, kPages);
-    if (s->pageState == 30) FillLinkedPageList(s, kListBox, pages);
-    else FillPageList(s, kListBox, pages);
+    if (s->pageState == 30) FillLinkedPageList(s, kFillListBox, pages);
+    else FillPageList(s, kFillListBox, pages);
     if (!s->pageName.empty()) SelectText(pages, s->pageName);
 }
 

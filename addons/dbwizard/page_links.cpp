@@ -66,7 +66,7 @@ private:
 
 void OpenOneKeyCell(DatabaseSession* s, HWND page) {
     HWND cells = Item(page, kPrimaryCellList);
-    FillCellList(s, kComboBox, cells, true);
+    FillCellList(s, kFillComboBox, cells, true);
     Enable(page, kPrimaryCellList, EntryCount(cells) > 0);
     if (!s->primaryCell.empty()) SelectText(cells, PropertyDisplay(s->primaryCell));
     SetDlgItemTextA(page, kPrimaryField, s->primaryField.c_str());
@@ -74,7 +74,7 @@ void OpenOneKeyCell(DatabaseSession* s, HWND page) {
 
 void FillSecondaryCells(DatabaseSession* s, HWND page) {
     HWND cells = Item(page, kSecondaryCellList);
-    FillCellList(s, kComboBox, cells, true);
+    FillCellList(s, kFillComboBox, cells, true);
     Enable(page, kSecondaryCellList, EntryCount(cells) > 0);
     RemoveEntry(cells, PropertyDisplay(s->primaryCell));
     if (!s->secondaryCell.empty()) SelectText(cells, PropertyDisplay(s->secondaryCell));
@@ -82,7 +82,7 @@ void FillSecondaryCells(DatabaseSession* s, HWND page) {
 
 void OpenTwoKeyCells(DatabaseSession* s, HWND page) {
     HWND cells = Item(page, kPrimaryCellList);
-    FillCellList(s, kComboBox, cells, true);
+    FillCellList(s, kFillComboBox, cells, true);
     if (EntryCount(cells) == 0) {
         Enable(page, kPrimaryCellList, false);
         Enable(page, kSecondaryCellList, false);
@@ -139,9 +139,9 @@ void OpenLinks(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kFields, 600);
     SetHorizontalExtent(page, kLinks, 800);
     HWND cells = Item(page, kCells), fields = Item(page, kFields), links = Item(page, kLinks);
-    FillCellList(s, kListBox, cells, false);
+    FillCellList(s, kFillListBox, cells, false);
     RemoveEntry(cells, PropertyDisplay(s->primaryCell));
-    FillFieldList(s, kListBox, fields);
+    FillFieldList(s, kFillListBox, fields);
     RemoveEntry(fields, s->primaryField);
     if (!s->oneKey) {
         RemoveEntry(cells, PropertyDisplay(s->secondaryCell));

@@ -32,7 +32,7 @@ public:
         ReleaseCapture();
     }
     void Add(const std::string& text) {
-        SendMessageA(control_, kind_ == kComboBox ? CB_ADDSTRING : LB_ADDSTRING, 0,
+        SendMessageA(control_, kind_ == kFillComboBox ? CB_ADDSTRING : LB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(text.c_str()));
         ++added;
     }

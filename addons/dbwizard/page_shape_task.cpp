@@ -87,7 +87,7 @@ WORD ShapePageOfKind(const DatabaseSession* s) { return static_cast<WORD>(4 + Sh
 int DocumentKindOf(const DatabaseSession* s) { return ShapeKind(s) == 2 ? 0 : 1; }
 
 void FillShapes(DatabaseSession* s, HWND page) {
-    FillMasterOrShapeList(s, s->masterFlag, s->pageName, kListBox, Item(page, kShapeList));
+    FillMasterOrShapeList(s, s->masterFlag, s->pageName, kFillListBox, Item(page, kShapeList));
 }
 
 // A document chosen (or opened): it becomes the session's; the pages of a
@@ -97,7 +97,7 @@ void TakeDocument(DatabaseSession* s, HWND page, const std::string& name, bool k
     s->app.Documents(&s->documents) && s->documents.Item(name.c_str(), &s->docA);
     if (ShapeKind(s) == 0) {
         HWND pages = Item(page, kPageList);
-        FillPageList(s, kComboBox, pages);
+        FillPageList(s, kFillComboBox, pages);
         if (keepPage && !s->pageName.empty() && SelectText(pages, s->pageName)) {
         } else {
             SendMessageA(pages, CB_SETCURSEL, 0, 0);
@@ -110,7 +110,7 @@ void TakeDocument(DatabaseSession* s, HWND page, const std::string& name, bool k
 void OpenShapeChooser(DatabaseSession* s, HWND page) {
     SetHorizontalExtent(page, kShapeList, 200);
     HWND documents = Item(page, kDocumentList);
-    Enable(page, kDocumentList, FillDocumentList(s, kComboBox, documents, false, DocumentKindOf(s)) != 0);
+    Enable(page, kDocumentList, FillDocumentList(s, kFillComboBox, documents, false, DocumentKindOf(s)) != 0);
     s->masterFlag = ShapeKind(s) != 0;
     if (!s->document.empty()) {
         SelectText(documents, s->document);
@@ -145,7 +145,7 @@ void ShapeChooserCommand(DatabaseSession* s, HWND page, int id, int code) {
             const SHORT mode = ShapeKind(s) == 2 && s->openCopy ? 1 : 0;
             if (!BrowseForFile(s, page, &path, DocumentKindOf(s), mode)) return;
             HWND documents = Item(page, kDocumentList);
-            Enable(page, kDocumentList, FillDocumentList(s, kComboBox, documents, false, DocumentKindOf(s)) != 0);
+            Enable(page, kDocumentList, FillDocumentList(s, kFillComboBox, documents, false, DocumentKindOf(s)) != 0);
             SelectText(documents, path);
             TakeDocument(s, page, path, true);
             s->shapeName.clear();

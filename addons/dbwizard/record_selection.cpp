@@ -23,8 +23,8 @@ bool HasSecondary(const DatabaseSession* s) { return !s->oneKey && !s->secondary
 UINT ListValues(DatabaseSession* s, HWND dialog, int list, int keyCell, const std::string& primary, UINT badCell) {
     HWND control = GetDlgItem(dialog, list);
     const bool filled = list == kPrimaryValues
-                            ? FillKeyValueList(s, kListBox, control, s->primaryField, "", "") != 0
-                            : FillKeyValueList(s, kListBox, control, s->primaryField, s->secondaryField, primary) != 0;
+                            ? FillKeyValueList(s, kFillListBox, control, s->primaryField, "", "") != 0
+                            : FillKeyValueList(s, kFillListBox, control, s->primaryField, s->secondaryField, primary) != 0;
     if (!filled) return kStrNoRecords;
     SendMessageA(control, LB_SETCURSEL, 0, 0);
     std::string current;
@@ -119,7 +119,7 @@ INT_PTR SelectRecordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 EndDialog(dialog, 0);
             } else if (id == kPrimaryValues && code == static_cast<int>(LBN_SELCHANGE) && HasSecondary(s)) {
                 HWND secondary = GetDlgItem(dialog, kSecondaryValues);
-                FillKeyValueList(s, kListBox, secondary, s->primaryField, s->secondaryField,
+                FillKeyValueList(s, kFillListBox, secondary, s->primaryField, s->secondaryField,
                                  SelectedText(GetDlgItem(dialog, id)));
                 SendMessageA(secondary, LB_SETCURSEL, 0, 0);
             } else {

@@ -61,7 +61,7 @@ void CloseCreatedDrawing(DatabaseSession* s);
 
 // --- the lists of the pages ------------------------------------------------------------------
 
-constexpr int kListBox = 1, kComboBox = 2;
+constexpr int kFillListBox = 1, kFillComboBox = 2;
 int FillDataSourceList(DatabaseSession* s, int kind, HWND control);
 int FillTableList(DatabaseSession* s, int kind, HWND control);
 int FillFieldList(DatabaseSession* s, int kind, HWND control);
