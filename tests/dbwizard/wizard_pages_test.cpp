@@ -9,6 +9,7 @@
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/user/system/win_help.h"
 #include "tests/dbwizard/database_addon_fixture.h"
 
 namespace {
@@ -619,6 +620,72 @@ TEST_F(WizardPages, SelectRecordWritesTheChosenKeys) {
     Click(dialog, IDOK);
     EXPECT_EQ(Ended(dialog), IDOK);
     EXPECT_EQ(Formula(two, "Prop.Site") + Formula(two, "Prop.Bin"), "\"S2\"\"B3\"");
+}
+
+std::vector<std::string>& HelpStarted() {
+    static std::vector<std::string> started;
+    return started;
+}
+bool RecordHelp(const char* const* arguments) {
+    HelpStarted().clear();
+    for (const char* const* a = arguments; *a; ++a) HelpStarted().emplace_back(*a);
+    return true;
+}
+
+// The layout choices of a new page: scaling only with distribution; the
+// template shown whole under 35 characters, else by its last 35; Help
+// opens the add-on's help beside it at the page's topic.
+TEST_F(WizardPages, LayoutChoicesTemplateAndHelp) {
+    s.newDrawing = true, s.distribute = s.autoScale = true;
+    for (const auto& [path, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"", "No Template"},
+             {std::string(30, 'a') + ".pxt", std::string(30, 'a') + ".pxt"},
+             {std::string(36, 'b') + ".pxt", ".." + std::string(31, 'b') + ".pxt"}}) {
+        s.templatePath = path;
+        HWND page = Open(23);
+        char text[80] = {};
+        GetDlgItemTextA(page, 1075, text, sizeof text);
+        EXPECT_EQ(text, shown) << path.size();
+        DestroyWindow(page);
+    }
+    HWND page = Open(23);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1103)) && IsDlgButtonChecked(page, 1103));
+    Push(page, 1025);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1103)));
+    EXPECT_FALSE(IsDlgButtonChecked(page, 1103));
+    EXPECT_FALSE(s.distribute || s.autoScale);
+    Push(page, 1025);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1103)) && IsDlgButtonChecked(page, 1103));
+    EXPECT_TRUE(s.distribute && s.autoScale);
+    Push(page, 1026);
+    EXPECT_EQ(s.launchMonitor, false);
+
+    SetHelpViewerStarter(&RecordHelp);
+    Push(Open(10), 2500);
+    SetHelpViewerStarter(nullptr);
+    ASSERT_EQ(HelpStarted().size(), 2u);
+    EXPECT_NE(HelpStarted()[1].find("/add-ons/DATABASE.HLP#1060"), std::string::npos) << HelpStarted()[1];
+}
+
+// The page-actions task: a drawing and page chosen, the choices read from
+// and written to the page, the drawing's refresh-on-open event among them.
+TEST_F(WizardPages, ThePageActionsTaskWritesThePageChoices) {
+    s.shapeTask = false, s.drawingTask = 2;
+    HWND page = Open(31);
+    Choose(page, 1010, drawing);
+    EXPECT_NE(Entries(page, 1069), std::vector<std::string>{});
+    Choose(page, 1069, pageName);
+    ASSERT_EQ(Push(page, 1), 26);
+    EXPECT_FALSE(s.refreshOnOpen || s.refreshPageAction || s.updatePageAction || s.continuous);
+    page = Open(26);
+    Push(page, 1046);
+    Push(page, 1050);
+    ASSERT_EQ(Push(page, 1), 27);
+    ASSERT_EQ(Push(Open(27), 1), 32);
+    s.refreshOnOpen = s.refreshPageAction = false;
+    ASSERT_EQ(ReadPageDatabaseActions(&s), 1);
+    EXPECT_TRUE(s.refreshOnOpen && s.refreshPageAction);
+    EXPECT_FALSE(s.updatePageAction || s.continuous);
 }
 
 // Tools > Run Add-on > Add-ons..., "Database Wizard": the welcome page with
