@@ -285,17 +285,15 @@ bool ActionsNext(DatabaseSession* s, HWND page) {
     return true;
 }
 
-UINT Topic(UINT n) { return n; }
-
 }  // namespace
 
 const WizardPage kDatabasePages[] = {
     {10, OpenSourceAndTable, SourceAndTableCommand, ShapeSourceNext,
      [](DatabaseSession* s) -> WORD { return static_cast<WORD>(4 + (s->shapeKind < 0 || s->shapeKind > 2 ? 0 : s->shapeKind)); },
-     [](const DatabaseSession*) -> UINT { return 111; }, [](const DatabaseSession*) { return Topic(1060); }, false},
+     [](const DatabaseSession*) -> UINT { return 111; }, [](const DatabaseSession*) -> UINT { return 1060; }, false},
     {24, OpenSourceAndTable, SourceAndTableCommand, PageSourceNext,
      [](DatabaseSession* s) -> WORD { return s->newDrawing ? 23 : 22; },
-     [](const DatabaseSession*) -> UINT { return 111; }, [](const DatabaseSession*) { return Topic(1060); }, true,
+     [](const DatabaseSession*) -> UINT { return 111; }, [](const DatabaseSession*) -> UINT { return 1060; }, true,
      true},
     {11, ShowKeyCount, KeyCountCommand,
      [](DatabaseSession* s, HWND page) {
@@ -305,16 +303,16 @@ const WizardPage kDatabasePages[] = {
      },
      [](DatabaseSession*) -> WORD { return 10; },
      [](const DatabaseSession* s) -> UINT { return s->oneKey ? 117 : 116; },
-     [](const DatabaseSession*) { return Topic(1065); }, false},
+     [](const DatabaseSession*) -> UINT { return 1065; }, false},
     {12, OpenOneKey, OneKeyCommand, OneKeyNext, [](DatabaseSession*) -> WORD { return 11; },
-     [](const DatabaseSession*) -> UINT { return 117; }, [](const DatabaseSession*) { return Topic(1065); }, false},
+     [](const DatabaseSession*) -> UINT { return 117; }, [](const DatabaseSession*) -> UINT { return 1065; }, false},
     {13, OpenOneKeyValue, KeyValuesCommand, KeyValuesNext, [](DatabaseSession*) -> WORD { return 12; },
-     [](const DatabaseSession*) -> UINT { return 118; }, [](const DatabaseSession*) { return Topic(1065); }, false},
+     [](const DatabaseSession*) -> UINT { return 118; }, [](const DatabaseSession*) -> UINT { return 1065; }, false},
     {14, OpenTwoKeys, TwoKeysCommand, TwoKeysNext, [](DatabaseSession*) -> WORD { return 11; },
-     [](const DatabaseSession*) -> UINT { return 116; }, [](const DatabaseSession*) { return Topic(1065); }, false},
+     [](const DatabaseSession*) -> UINT { return 116; }, [](const DatabaseSession*) -> UINT { return 1065; }, false},
     {15, OpenTwoKeyValues, KeyValuesCommand, KeyValuesNext, [](DatabaseSession*) -> WORD { return 14; },
-     [](const DatabaseSession*) -> UINT { return 119; }, [](const DatabaseSession*) { return Topic(1065); }, false},
+     [](const DatabaseSession*) -> UINT { return 119; }, [](const DatabaseSession*) -> UINT { return 1065; }, false},
     {16, OpenActions, nullptr, ActionsNext, [](DatabaseSession* s) -> WORD { return s->oneKey ? 13 : 15; },
-     [](const DatabaseSession*) -> UINT { return 115; }, [](const DatabaseSession*) { return Topic(1070); }, false},
+     [](const DatabaseSession*) -> UINT { return 115; }, [](const DatabaseSession*) -> UINT { return 1070; }, false},
     {kNoPage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
 };

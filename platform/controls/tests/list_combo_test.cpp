@@ -53,6 +53,10 @@ TEST_F(ListTest, SortedItemsFoundWithoutCase) {
     EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 0, 0), 4);
     EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("x")), LB_ERR);
     EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 9, reinterpret_cast<LPARAM>("")), LB_ERR);
+    // The width the items may take is kept.
+    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 1600, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 1600);
 }
 
 TEST_F(ListTest, MessagesSelectSilentlyTheUserIsHeard) {
