@@ -120,9 +120,7 @@ bool PageSourceNext(DatabaseSession* s, HWND page) {
 // --- one key or two -------------------------------------------------------------------------------------
 
 void ShowKeyCount(DatabaseSession* s, HWND page) {
-    CheckRadioButton(page, 2000, 2001, s->oneKey ? 2000 : 2001);
-    ShowString(s, page, kDescription, s->oneKey ? 2013 : 2014);
-    RedrawPicture(page);
+    ShowChoice(s, page, 2000, 2001, s->oneKey ? 2000 : 2001, s->oneKey ? 2013 : 2014);
 }
 
 void KeyCountCommand(DatabaseSession* s, HWND page, int id, int code) {

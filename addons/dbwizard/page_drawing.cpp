@@ -47,9 +47,7 @@ int FillDrawings(DatabaseSession* s, HWND page) {
 // --- new or existing drawing ------------------------------------------------------------------------------
 
 void ShowDrawingChoice(DatabaseSession* s, HWND page) {
-    CheckRadioButton(page, 2000, 2001, s->newDrawing ? 2000 : 2001);
-    ShowString(s, page, kDescription, s->newDrawing ? 2015 : 2016);
-    RedrawPicture(page);
+    ShowChoice(s, page, 2000, 2001, s->newDrawing ? 2000 : 2001, s->newDrawing ? 2015 : 2016);
     if (s->newDrawing) {
         SendDlgItemMessageA(page, kDrawings, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         for (int id : {kDrawings, kBrowse, kRemoveLinks}) Enable(page, id, false);
@@ -104,9 +102,7 @@ bool DrawingChoiceNext(DatabaseSession* s, HWND page) {
 // --- new or existing page ----------------------------------------------------------------------------------
 
 void ShowPageChoice(DatabaseSession* s, HWND page) {
-    CheckRadioButton(page, 2000, 2001, s->newPage ? 2000 : 2001);
-    ShowString(s, page, kDescription, s->newPage ? 2017 : 2018);
-    RedrawPicture(page);
+    ShowChoice(s, page, 2000, 2001, s->newPage ? 2000 : 2001, s->newPage ? 2017 : 2018);
 }
 
 void OpenPageChoice(DatabaseSession* s, HWND page) {

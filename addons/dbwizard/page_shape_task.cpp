@@ -27,9 +27,7 @@ int TaskChoice(const DatabaseSession* s) { return s->shapeTask ? 0 : 1 + s->draw
 
 void ShowTask(DatabaseSession* s, HWND page) {
     const int choice = TaskChoice(s);
-    CheckRadioButton(page, 2000, 2003, 2000 + choice);
-    ShowString(s, page, kDescription, kTaskTexts[choice]);
-    RedrawPicture(page);
+    ShowChoice(s, page, 2000, 2003, 2000 + choice, kTaskTexts[choice]);
 }
 
 void OpenTask(DatabaseSession* s, HWND page) {
@@ -68,9 +66,7 @@ constexpr UINT kShapeTypePictures[3] = {127, 123, 113};
 int ShapeKind(const DatabaseSession* s) { return s->shapeKind < 0 || s->shapeKind > 2 ? 0 : s->shapeKind; }
 
 void ShowShapeType(DatabaseSession* s, HWND page) {
-    CheckRadioButton(page, 2200, 2202, 2200 + ShapeKind(s));
-    ShowString(s, page, kDescription, kShapeTypeTexts[ShapeKind(s)]);
-    RedrawPicture(page);
+    ShowChoice(s, page, 2200, 2202, 2200 + ShapeKind(s), kShapeTypeTexts[ShapeKind(s)]);
 }
 
 void ShapeTypeCommand(DatabaseSession* s, HWND page, int id, int code) {

@@ -75,6 +75,12 @@ void RedrawPicture(HWND page) {
     if (HWND picture = GetDlgItem(page, kPictureButton)) InvalidateRect(picture, nullptr, TRUE);
 }
 
+void ShowChoice(DatabaseSession* s, HWND page, int first, int last, int chosen, UINT description) {
+    CheckRadioButton(page, first, last, chosen);
+    ShowString(s, page, kDescription, description);
+    RedrawPicture(page);
+}
+
 void ShowString(DatabaseSession* s, HWND page, int id, UINT text) {
     SetDlgItemTextA(page, id, AddonString(s->module, text).c_str());
 }

@@ -62,6 +62,9 @@ void Inform(DatabaseSession* s, HWND page, UINT text);
 // An error box (caption 2107) with the argument put in.
 void ErrorBoxWithArgument(DatabaseSession* s, HWND page, UINT format, const std::string& argument);
 void RedrawPicture(HWND page);
+// One option button of first..last checked, its description shown and the
+// picture drawn again.
+void ShowChoice(DatabaseSession* s, HWND page, int first, int last, int chosen, UINT description);
 void ShowString(DatabaseSession* s, HWND page, int id, UINT text);
 void Enable(HWND page, int id, bool on);
 HWND Item(HWND page, int id);
