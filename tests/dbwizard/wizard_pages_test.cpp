@@ -689,11 +689,15 @@ TEST_F(WizardPages, ThePageActionsTaskWritesThePageChoices) {
 }
 
 // Tools > Run Add-on > Add-ons..., "Database Wizard": the welcome page with
-// its picture; Escape cancels it.
+// its picture; Enter goes on to the tasks, Escape cancels the wizard.
 TEST_F(WizardPages, TheWizardOpensFromTheMenu) {
-    bool shown = false;
+    bool shown = false, tasks = false;
     COLORREF band = 0;
     std::string title;
+    auto onTasks = [&](HWND page) {
+        tasks = GetDlgItem(page, 2003) != 0 && IsDlgButtonChecked(page, 2000);
+        Press(VK_ESCAPE);
+    };
     auto onPage = [&](HWND page) {
         char text[64] = {};
         GetWindowTextA(page, text, sizeof text);
@@ -710,7 +714,9 @@ TEST_F(WizardPages, TheWizardOpensFromTheMenu) {
             const uint32_t v = pixels.pixels[(r.top - at.top + 4) * pixels.stride + (r.left - at.left + 4)];
             band = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
         }
-        Press(VK_ESCAPE);
+        // Enter is Next: the page of the tasks follows.
+        Press(VK_RETURN);
+        WhenOpen(script, "Database Wizard", onTasks);
     };
     auto inDialog = [&](HWND d) {
         HWND list = GetDlgItem(d, 10);
@@ -727,6 +733,7 @@ TEST_F(WizardPages, TheWizardOpensFromTheMenu) {
     Idle();
     scripted_owner::Current() = {};
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(tasks);
     EXPECT_EQ(title, "Database Wizard");
     EXPECT_EQ(band, RGB(0x2A, 0x7F, 0x7F));  // the welcome picture's band
 }
