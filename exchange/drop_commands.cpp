@@ -162,8 +162,10 @@ ErrorCode CheckStencilWritable(ActionContext* context) {
 ErrorCode DropDataOnStencil(ActionContext* context, TextDropParams* p) {
     WORD format = 0, mode = 0;
     TransferTarget target;
-    if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target)) return e;
-    target.formatSet = kTargetStencil;
+    // A stencil's formats, also when the drop names the document from
+    // another window (an Automation Drop on the document).
+    if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target, nullptr, kTargetStencil))
+        return e;
     StencilWindowRecord* w = GetStencilWindow(context->commandWindow);
     DocumentRecord* d = w ? w->doc.document : context->document;
     if (!d || !d->masterList) return Fail(kErrNullRef, __LINE__);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
 #include "exchange/native_source.h"
 #include "geometry/editing/action_links.h"
@@ -174,8 +175,10 @@ ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* forma
     }
     *mode = GetImportMode(own == 0xFFFF ? data : nullptr, *format, icon);
     if (target->formatSet == kTargetStencil) {
+        // The stencil window's masters; a drop that names the document (an
+        // Automation Drop on it) goes to the document's own masters.
         const StencilWindowRecord* w = GetStencilWindow(context->commandWindow);
-        target->object = w ? w->masterList : nullptr;
+        target->object = w ? w->masterList : context->document ? context->document->masterList : nullptr;
     } else {
         target->object = ActionTargetStore(context);
         target->selection = ActionSelection(context);

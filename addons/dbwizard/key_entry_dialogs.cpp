@@ -49,8 +49,13 @@ void Accept(DatabaseSession* s, HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
+INT_PTR RunUniqueKeyDialog(DatabaseSession* s, HWND owner, bool twoKeys) {
+    return DialogBoxParamA(s->module, twoKeys ? "GETUNIQUEKEYS" : "GETUNIQUEKEY", owner, &UniqueKeyDlgProc,
+                           reinterpret_cast<LPARAM>(s));
+}
+
 // The monitor asks for the keys of a new record through this dialog.
-const bool kRegistered = (SetUniqueKeyProcedure(&UniqueKeyDlgProc), true);
+const bool kRegistered = (SetUniqueKeyDialog(&RunUniqueKeyDialog), true);
 
 }  // namespace
 

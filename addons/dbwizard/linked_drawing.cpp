@@ -200,7 +200,7 @@ int CreateLinkedDrawing(DatabaseSession* s, bool newDrawingOrPage) {
         MasterClient old;
         if (s->docA.Masters(&masters) && masters.Item(s->shapeName.c_str(), &old)) step(old.Delete());
         old.Release();
-        step(s->docA.Drop(s->masterA.Get(), 0, 0, &s->masterB));
+        step(s->docA.DropMaster(s->masterA, 0, 0, &s->masterB));
         if (!failed) {
             ShapesClient localShapes;
             step(s->masterB.Shapes(&localShapes) && localShapes.Item(1, &s->shapeA) &&
@@ -216,7 +216,7 @@ int CreateLinkedDrawing(DatabaseSession* s, bool newDrawingOrPage) {
         }
     } else {
         if (!s->docA.Masters(&masters) || !masters.Item(s->shapeName.c_str(), &s->masterB))
-            step(s->docA.Drop(s->masterA.Get(), 0, 0, &s->masterB));
+            step(s->docA.DropMaster(s->masterA, 0, 0, &s->masterB));
         reuse = FindFirstRecordShape(s, &p);
     }
     // The stencil stays open.

@@ -262,16 +262,16 @@ int ClearEventAdvises(DatabaseSession* s) {
 }
 
 int AdviseDocumentEvent(DatabaseSession* s) {
-    return Advise(s, s->docA.Get(), kEventDocumentBeforeClose, &OnDocumentBeforeClose);
+    return Advise(s, s->docA.Get(), kDbEventDocumentBeforeClose, &OnDocumentBeforeClose);
 }
-int AdviseShapeAdded(DatabaseSession* s) { return Advise(s, s->page.Get(), kEventShapeAdded, &OnShapeAdded); }
-int AdviseCellChanged(DatabaseSession* s) { return Advise(s, s->shapeA.Get(), kEventCellChanged, &OnCellChanged); }
-int AdviseShapeDeleted(DatabaseSession* s) { return Advise(s, s->page.Get(), kEventShapesDeleted, &OnShapesDeleted); }
+int AdviseShapeAdded(DatabaseSession* s) { return Advise(s, s->page.Get(), kDbEventShapeAdded, &OnShapeAdded); }
+int AdviseCellChanged(DatabaseSession* s) { return Advise(s, s->shapeA.Get(), kDbEventCellChanged, &OnCellChanged); }
+int AdviseShapeDeleted(DatabaseSession* s) { return Advise(s, s->page.Get(), kDbEventShapesDeleted, &OnShapesDeleted); }
 int AdvisePageBeforeDelete(DatabaseSession* s) {
-    return Advise(s, s->docA.Get(), kEventPageBeforeDelete, &OnPageBeforeDelete);
+    return Advise(s, s->docA.Get(), kDbEventPageBeforeDelete, &OnPageBeforeDelete);
 }
-int AdvisePageChanged(DatabaseSession* s) { return Advise(s, s->docA.Get(), kEventPageChanged, &OnPageChanged); }
+int AdvisePageChanged(DatabaseSession* s) { return Advise(s, s->docA.Get(), kDbEventPageChanged, &OnPageChanged); }
 int AdviseDocumentSaved(DatabaseSession* s) {
-    Advise(s, s->docA.Get(), kEventDocumentSaved, &OnDocumentSaved);
-    return Advise(s, s->docA.Get(), kEventDocumentSavedAs, &OnDocumentSaved);
+    Advise(s, s->docA.Get(), kDbEventDocumentSaved, &OnDocumentSaved);
+    return Advise(s, s->docA.Get(), kDbEventDocumentSavedAs, &OnDocumentSaved);
 }

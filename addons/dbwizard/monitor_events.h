@@ -6,10 +6,10 @@
 #include "addons/dbwizard/database_session.h"
 
 // Event codes the monitor registers for.
-constexpr SHORT kEventDocumentSaved = 3, kEventDocumentSavedAs = 4, kEventShapesDeleted = 901,
-                kEventPageChanged = 0x2010, kEventCellChanged = 0x2800, kEventDocumentBeforeClose = 0x4002,
-                kEventPageBeforeDelete = 0x4010;
-constexpr SHORT kEventShapeAdded = static_cast<SHORT>(0x8040);
+constexpr SHORT kDbEventDocumentSaved = 3, kDbEventDocumentSavedAs = 4, kDbEventShapesDeleted = 901,
+                kDbEventPageChanged = 0x2010, kDbEventCellChanged = 0x2800, kDbEventDocumentBeforeClose = 0x4002,
+                kDbEventPageBeforeDelete = 0x4010;
+constexpr SHORT kDbEventShapeAdded = static_cast<SHORT>(0x8040);
 
 // Makes the session's event helper when the program has events (newer
 // than 4.0); 0 with an older program or when the helper cannot be made.

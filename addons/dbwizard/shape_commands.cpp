@@ -6,7 +6,6 @@
 #include "addons/dbwizard/monitor_events.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
-#include "platform/kernel/resources.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr UINT kStrNoOdbc = 2101, kStrCannotParseKey = 2113, kStrNoTable = 2114,
 constexpr int kCommandReportKind = 3, kMonitorReportKind = 6;
 
 bool g_skipDelete = false;
-DLGPROC g_keyProcedure = nullptr;
+UniqueKeyDialog g_keyDialog = nullptr;
 
 // The shared steps of both commands: arguments, ODBC, connection, table,
 // the shape, and the monitor's refusal. False when the command stops.
@@ -118,7 +117,7 @@ bool CellEqualsMirror(DatabaseSession* s, size_t link) {
 }  // namespace
 
 bool& SkipDeleteFlag() { return g_skipDelete; }
-void SetUniqueKeyProcedure(DLGPROC procedure) { g_keyProcedure = procedure; }
+void SetUniqueKeyDialog(UniqueKeyDialog dialog) { g_keyDialog = dialog; }
 
 int RefreshShapeAddon(DatabaseSession* s) {
     bool split = false;
@@ -188,10 +187,7 @@ int InsertRecordForNewShape(DatabaseSession* s, ShapeClient* shape) {
         if (!ownValues) {
             SetLinkCell(s, kLinkPrimaryCell, 0, "");
             if (keys == 2) SetLinkCell(s, kLinkSecondaryCell, 0, "");
-            const char* dialog = keys == 2 ? "GETUNIQUEKEYS" : "GETUNIQUEKEY";
-            const bool shown = g_keyProcedure && FindResourceA(s->module, dialog, RT_DIALOG);
-            cancelled = !shown || DialogBoxParamA(s->module, dialog, owner, g_keyProcedure,
-                                                  reinterpret_cast<LPARAM>(s)) != IDOK;
+            cancelled = !g_keyDialog || g_keyDialog(s, owner, keys == 2) != IDOK;
             s->owner = owner;
             if (cancelled) break;
         }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "addons/dbwizard/database_session.h"
-#include "platform/user/dialogs/dialogs.h"
 
 // The bodies of add-ons 3 and 7 (the run's arguments in the session).
 // Select Record runs the refresh after its dialog.
@@ -23,9 +22,12 @@ int InsertRecordForNewShape(DatabaseSession* s, ShapeClient* shape);
 int UpdateFieldFromCell(DatabaseSession* s, const std::string& shapeName, const std::string& cellName, int kind);
 int DeleteRecordForShape(DatabaseSession* s, const std::string& shapeName);
 
-// The procedure of the key dialogs GETUNIQUEKEY and GETUNIQUEKEYS, set by
-// their own file; with none the dialog counts as cancelled.
-void SetUniqueKeyProcedure(DLGPROC procedure);
+// The key dialog of a new shape (GETUNIQUEKEY, or GETUNIQUEKEYS with two
+// keys), set by the dialogs' own file: IDOK when it wrote the keys into
+// the session's shape A and its key values. With none set a new shape gets
+// no key, as if the dialog were cancelled.
+using UniqueKeyDialog = INT_PTR (*)(DatabaseSession* s, HWND owner, bool twoKeys);
+void SetUniqueKeyDialog(UniqueKeyDialog dialog);
 
 // Set before the monitor deletes a dropped shape the user gave no key: the
 // delete event that follows leaves the table alone once.

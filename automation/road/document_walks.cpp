@@ -11,6 +11,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/store/file_store.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 constexpr char kEmbeddedName[] = "PlexaDocument";
@@ -112,7 +113,8 @@ void ForEachShape(BlockRef* sheet, Visit visit) {
     BlockRef* shape = nullptr;
     int n = 0;
     for (WORD e = OpenBlockStep(sheet, &shape, 0, kStepFirst); !e && shape; e = StepBlockRef(shape, kStepNext))
-        if (shape->id != 0 && visit(n++, shape)) break;
+        // A master's icon (and any other child that is no sheet) is no shape.
+        if (shape->id != 0 && IsSheetBlockType(shape->type) && visit(n++, shape)) break;
     if (shape) ReleaseBlock(&shape, nullptr, 0);
     ClearErrorTrace();
 }

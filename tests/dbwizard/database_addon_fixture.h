@@ -21,6 +21,7 @@
 #include "automation/proxy/event_sink.h"
 #include "automation/proxy/proxy_object.h"
 #include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
 #include "core/text/text_helpers.h"
 #include "platform/kernel/paths.h"
 #include "platform/oleaut/active_object.h"
@@ -63,8 +64,10 @@ protected:
         }
         // The add-ons of the program folder.
         HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "add-ons").c_str(), &addons);
-        savedAddons = rsvd_appcb.AddonsPath;
-        rsvd_appcb.AddonsPath = addons.data();
+        // Through the control block's own text store: a later text that
+        // grows it moves every field, so no pointer into it is kept.
+        savedAddons = rsvd_appcb.AddonsPath ? rsvd_appcb.AddonsPath : "";
+        ASSERT_EQ(SetAppString(APPCB_OFFSET(AddonsPath), addons.c_str()), 0);
         ShutDownAddonManager();
         ASSERT_NE(FindAddonByName("Database Refresh"), InvalidAddonIndex);
         // The add-on manager's restart closed the sessions of the start-up's
@@ -84,11 +87,12 @@ protected:
         s.module = GetModuleHandleA("plxodb32.pxl");
         ASSERT_NE(s.module, 0u);
         LoadLinkCellNames(s.module);
+        s.report.SetModule(s.module);
     }
     void TearDown() override {
         s.ReleaseObjects();
         ShutDownAddonManager();
-        rsvd_appcb.AddonsPath = savedAddons;
+        SetAppString(APPCB_OFFSET(AddonsPath), savedAddons.c_str());
         for (DWORD c : cookies) CoRevokeClassObject(c);
         ScriptedDrawing::TearDown();
     }
@@ -183,7 +187,7 @@ protected:
     DatabaseSession s;
     std::vector<DWORD> cookies;
     std::string addons;
-    char* savedAddons = nullptr;
+    std::string savedAddons;
 };
 
 }  // namespace dbwizard_test

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace dbwizard_test;
+using namespace odbc_test;
 using namespace user_input;
 
 // Refresh from the menu brings the table's values into every linked shape

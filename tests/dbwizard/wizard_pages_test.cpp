@@ -10,7 +10,7 @@
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/system/win_help.h"
-#include "tests/dbwizard/database_addon_fixture.h"
+#include "tests/dbwizard/linked_page_fixture.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ int RecordBox(const char* text, UINT) {
     return BoxAnswer();
 }
 
-class WizardPages : public DatabaseAddon {
+class WizardPages : public LinkedPage {
 protected:
     void SetUp() override {
-        DatabaseAddon::SetUp();
+        LinkedPage::SetUp();
         if (HasFatalFailure()) return;
         Boxes().clear();
         BoxAnswer() = 0;
@@ -58,60 +58,7 @@ protected:
             if (IsWindow(p)) DestroyWindow(p);
         SetHeadlessMessageBoxAnswerForTest(nullptr);
         CloseOdbc(&s);
-        for (int i = 0; i < kSessionSlots; ++i) EndSession(&SessionSlots()[i]);
-        stencil.Release();
-        DatabaseAddon::TearDown();
-    }
-
-    // A new drawing holding the master "Part"-like box linked to Parts by Id
-    // (key), Name and Price, as a stencil of masters for the records.
-    void MakeStencil() {
-        DocumentsClient documents;
-        PagesClient pages;
-        PageClient page;
-        ASSERT_TRUE(s.app.Documents(&documents) && documents.Add("", &stencil) && stencil.Pages(&pages) &&
-                    pages.Item(SHORT{1}, &page));
-        IShapeProxy* box = nullptr;
-        ASSERT_EQ(page.Get()->DrawRectangle(0, 0.5, 1, 0, &box), S_OK);
-        s.shapeA.Attach(box);
-        s.dataSource = kSource, s.table = "Parts", s.primaryField = "Id", s.oneKey = true;
-        s.primaryCell = "Prop.Id", s.primaryValue = "";
-        Connected("Parts");
-        ASSERT_EQ(MakeFieldProperty(&s, "Prop.Id", "Id"), 1);
-        ASSERT_EQ(WriteLinkRows(&s, 2), 1);
-        ASSERT_EQ(WriteLinkKey(&s), 1);
-        ASSERT_EQ(WriteLink(&s, 1, "Prop.Name==Name"), 1);
-        ASSERT_EQ(WriteLink(&s, 2, "Prop.Price==Price"), 1);
-        CloseOdbc(&s);
-        ASSERT_TRUE(stencil.Drop(s.shapeA.Get(), 0, 0, &master) && master.Name(&masterName, 31));
-        ASSERT_TRUE(stencil.FullName(&stencilPath, 255));
-        s.shapeA.Release(), page.Release(), pages.Release(), documents.Release();
-    }
-    // Another session that the Drawing Monitor runs for the table, page and master.
-    void MonitoredBy(const std::string& table, const std::string& page, const std::string& masterOfRecords) {
-        SessionSlot* slot = nullptr;
-        for (int i = 0; i < kSessionSlots && !slot; ++i)
-            if (!SessionSlots()[i].session) slot = &SessionSlots()[i];
-        ASSERT_TRUE(slot && MakeSession(slot, s.module));
-        DatabaseSession* m = slot->session;
-        m->dataSource = kSource, m->table = table, m->document = drawing, m->pageName = page;
-        m->shapeName = masterOfRecords;
-        slot->monitoring = true;
-    }
-    // Every error report shown from now on: its text, closed.
-    void CollectReports(int tries = 400) {
-        IfOpens(script, "Database Wizard Error", [this](HWND e) {
-            char text[400] = {};
-            GetDlgItemTextA(e, 1092, text, sizeof text);
-            reports.push_back(text);
-            user_input::Press(VK_ESCAPE);
-            CollectReports();
-        }, tries);
-    }
-    // The drawing's page of the test (the stencil's window may be active).
-    bool TakeDrawingPage() {
-        return s.app.Documents(&s.documents) && s.documents.Item(drawing.c_str(), &s.docA) && s.docA.Pages(&s.pages) &&
-               s.pages.Item(pageName.c_str(), &s.page);
+        LinkedPage::TearDown();
     }
 
     // The page of a state, made as the wizard's loop makes it (modeless here).
@@ -196,10 +143,6 @@ protected:
     HWND frame = 0;
     std::string drawing, pageName;
     std::vector<HWND> pages;
-    DocumentClient stencil;
-    MasterClient master;
-    std::string stencilPath, masterName;
-    std::vector<std::string> reports;
 };
 
 // The shape task walked page by page on a table of its own: the key preset
@@ -313,7 +256,10 @@ TEST_F(WizardPages, EachPageRefusesNextWithItsMessage) {
     EXPECT_EQ(Push(page, 1), 11);
 
     // A table that another session's monitor watches is not taken twice.
-    MonitoredBy("Parts", pageName, "Part");
+    CloseOdbc(&s);
+    MakeStencil();
+    FillParts(2);
+    Monitor();
     s.dataSource = kSource, s.table = "Parts";
     Boxes().clear();
     page = Open(24);
@@ -471,9 +417,7 @@ TEST_F(WizardPages, ListsOfferWhatThePageCanUse) {
 
 // Masters of a stencil stand for the records only when they link every
 // field of the table; Select Record refuses a record shape of a monitored page.
-// Off until masters can be made through Automation in the started program
-// (Document.Drop of a shape answers no master yet).
-TEST_F(WizardPages, DISABLED_MastersThatLinkEveryFieldStandForTheRecords) {
+TEST_F(WizardPages, MastersThatLinkEveryFieldStandForTheRecords) {
     ASSERT_TRUE(RunSql(kSource, {"CREATE TABLE Lite (Id VARCHAR(12) PRIMARY KEY, Name VARCHAR(40), Price REAL)"}));
     MakeStencil();
     // The master links Name and Price: not enough for Parts (Stock), all of Lite.
@@ -488,20 +432,19 @@ TEST_F(WizardPages, DISABLED_MastersThatLinkEveryFieldStandForTheRecords) {
     EXPECT_EQ(Push(page, 1), 28);
     EXPECT_EQ(s.stencil + "|" + s.shapeName + "|" + s.primaryField, stencilPath + "|" + masterName + "|Id");
 
-    // A record shape of a monitored page: an instance of the monitor's master.
-    ASSERT_TRUE(TakeDrawingPage());
-    ShapeClient instance;
-    std::string record;
-    ASSERT_TRUE(s.page.Drop(master.Get(), 4, 4, &instance) && instance.Name(&record, 31));
-    instance.Release();
-    MonitoredBy("Parts", pageName, masterName);
+    // A record shape of a monitored page.
+    FillParts(1);
+    const std::string linked = Monitor()->session->pageName;
+    const std::vector<std::string> records = ShapeNames(linked);
+    ASSERT_EQ(records.size(), 1u) << linked;
+    ASSERT_TRUE(TakePage(linked));
     SHORT index = 0;
     ASSERT_TRUE(s.page.Index(&index));
-    s.arguments = "/doc=1 /page=" + std::to_string(index) + " /shape=" + record + " shop!Parts!Id!";
+    s.arguments = "/doc=1 /page=" + std::to_string(index) + " /shape=" + records[0] + " shop!Parts!Id!";
     s.report.Clear();
     HWND dialog = OpenDialog("SELECTONEKEY", &SelectRecordDlgProc);
     EXPECT_EQ(Ended(dialog), 0);
-    EXPECT_EQ(s.report.text(), FormatWithArgument(Text(2139), record));
+    EXPECT_EQ(s.report.text(), FormatWithArgument(Text(2139), records[0]));
 }
 
 // The key of a new record: an existing key (a text one too) is refused with
