@@ -140,9 +140,34 @@ protected:
         return "/doc=1 /page=" + std::to_string(index) + " /shape=" + shape + " " + key;
     }
 
+public:
+    // The drawing task's pages answered in the walk below.
+    void Answer(WORD state, HWND page) {
+        answered.push_back(state);
+        switch (state) {
+            case 21:
+                Push(page, 2001);
+                Choose(page, 1010, drawing);
+                break;
+            case 22: Push(page, 2000); break;
+            case 24:
+                Choose(page, 1006, kSource);
+                Choose(page, 1007, "Lite");
+                break;
+            case 25:
+                Choose(page, 1010, stencilPath);
+                Choose(page, 1013, masterName);
+                break;
+            default: break;
+        }
+        Push(page, 1);
+    }
+
+protected:
     HWND frame = 0;
     std::string drawing, pageName;
     std::vector<HWND> pages;
+    std::vector<WORD> answered;
 };
 
 // The shape task walked page by page on a table of its own: the key preset
@@ -445,6 +470,47 @@ TEST_F(WizardPages, MastersThatLinkEveryFieldStandForTheRecords) {
     HWND dialog = OpenDialog("SELECTONEKEY", &SelectRecordDlgProc);
     EXPECT_EQ(Ended(dialog), 0);
     EXPECT_EQ(s.report.text(), FormatWithArgument(Text(2139), records[0]));
+}
+
+// The drawing task through the wizard's own page loop, each page answered
+// as a user would: an existing drawing, a new page, the data source and a
+// table whose every field the stencil's master links, the master; Finish
+// starts the Drawing Monitor, which builds the page from the table.
+WizardPages* g_walking = nullptr;
+bool AnswerPage(DatabaseSession* m, const char* dialog, HWND owner) {
+    WizardPages& t = *g_walking;
+    HWND page = CreateDialogParamA(m->module, dialog, owner, PageProcedureOf(m->pageState), reinterpret_cast<LPARAM>(m));
+    if (!page) return false;
+    const WORD state = m->pageState;
+    t.Answer(state, page);
+    // A page that stays ends the walk.
+    INT_PTR result = 0;
+    if (!IsDialogEnded(page, &result)) m->pageState = kStateDrawingTaskDone;
+    DestroyWindow(page);
+    return true;
+}
+
+TEST_F(WizardPages, TheDrawingTaskBuildsAMonitoredPage) {
+    MakeStencil();
+    ASSERT_TRUE(RunSql(kSource, {"CREATE TABLE Lite (Id VARCHAR(12) PRIMARY KEY, Name VARCHAR(40), Price REAL)",
+                                 "INSERT INTO Lite VALUES ('P1', 'N1', 1)", "INSERT INTO Lite VALUES ('P2', 'N2', 2)",
+                                 "INSERT INTO Lite VALUES ('P3', 'N3', 3)"}));
+    SessionSlot* slot = NewSession();
+    DatabaseSession* m = slot->session;
+    m->shapeTask = false, m->drawingTask = 0, m->newDrawing = true, m->newPage = false;
+    m->document.clear(), m->stencil.clear(), m->shapeName.clear(), m->dataSource.clear(), m->table.clear();
+    m->pageState = 21;
+    g_walking = this;
+    RunPageLoop(m, frame, &AnswerPage);
+    g_walking = nullptr;
+    EXPECT_EQ(answered, (std::vector<WORD>{21, 22, 24, 25, 28}));
+    EXPECT_EQ(m->pageState, 32);
+    EXPECT_TRUE(slot->monitoring);
+    // One record shape per row, linked by the wizard's choices.
+    const std::vector<std::string> records = ShapeNames(m->pageName);
+    EXPECT_EQ(records.size(), 3u);
+    for (const std::string& name : records)
+        EXPECT_EQ(CellOf(m->pageName, name, "User.ODBCKey"), "\"shop!Lite!Id!\"") << name;
 }
 
 // The key of a new record: an existing key (a text one too) is refused with
