@@ -475,7 +475,8 @@ TEST_F(WizardPages, MastersThatLinkEveryFieldStandForTheRecords) {
 // The drawing task through the wizard's own page loop, each page answered
 // as a user would: an existing drawing, a new page, the data source and a
 // table whose every field the stencil's master links, the master; Finish
-// starts the Drawing Monitor, which builds the page from the table.
+// starts the Drawing Monitor, which builds the page from the table; that
+// page is then the one linked page of the drawing.
 WizardPages* g_walking = nullptr;
 bool AnswerPage(DatabaseSession* m, const char* dialog, HWND owner) {
     WizardPages& t = *g_walking;
@@ -511,6 +512,14 @@ TEST_F(WizardPages, TheDrawingTaskBuildsAMonitoredPage) {
     EXPECT_EQ(records.size(), 3u);
     for (const std::string& name : records)
         EXPECT_EQ(CellOf(m->pageName, name, "User.ODBCKey"), "\"shop!Lite!Id!\"") << name;
+
+    // Opening a linked drawing offers only that page, and reads its choices.
+    s.shapeTask = false, s.drawingTask = 1, s.document = drawing, s.pageName.clear();
+    HWND page = Open(30);
+    EXPECT_EQ(Entries(page, 1069), std::vector<std::string>{m->pageName});
+    Choose(page, 1069, m->pageName);
+    EXPECT_EQ(Push(page, 1), 28);
+    EXPECT_EQ(s.table + "|" + s.shapeName + "|" + s.stencil, "Lite|" + masterName + "|" + stencilPath);
 }
 
 // The key of a new record: an existing key (a text one too) is refused with
