@@ -116,6 +116,9 @@ std::string ValueFormula(const std::string& value);
 int FieldValueToCell(DatabaseSession* s, SQLSMALLINT sqlType, const void* value, SQLSMALLINT cType, int mode,
                      std::string* out);
 std::string PropertyNameForField(const std::string& field);
+// The name of a cell of shape A as the program reports it: local or universal.
+int CellLocalName(DatabaseSession* s, const std::string& cell, std::string* out);
+int CellUniversalName(DatabaseSession* s, const std::string& cell, std::string* out);
 int LinkList(DatabaseSession* s);
 
 // --- actions and events ----------------------------------------------------------------

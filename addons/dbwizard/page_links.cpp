@@ -24,13 +24,11 @@ std::string PropertyDisplay(const std::string& cell) {
     return dot == std::string::npos || dot + 1 >= cell.size() ? std::string() : "Prop." + cell.substr(dot + 1);
 }
 
-// The cell's name as the program reports it, local or universal.
+// The cell's name as the program reports it (local or universal), else as given.
 std::string CellName(DatabaseSession* s, const std::string& cell, bool local) {
     std::string name;
-    CellClient c;
-    if (s->shapeA.Cells(cell.c_str(), &c)) local ? c.LocalName(&name, 31) : c.Name(&name, 31);
-    c.Release();
-    return name.empty() ? cell : name;
+    const int ok = local ? CellLocalName(s, cell, &name) : CellUniversalName(s, cell, &name);
+    return ok && !name.empty() ? name : cell;
 }
 
 std::string LinkText(const std::string& cell, const std::string& field) { return cell + kSeparator + field; }
@@ -271,6 +269,10 @@ bool LinksFinish(DatabaseSession* s, HWND page) {
 }
 
 }  // namespace
+
+INT_PTR LinkCellsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    return WizardPageProc(page, message, wParam, lParam);
+}
 
 const WizardPage kLinkPages[] = {
     {17, OpenOneKeyCell, KeyCellCommand, KeyCellNext, [](DatabaseSession*) -> WORD { return 16; },

@@ -211,7 +211,9 @@ void EndPickBox(HWND box, DatabaseSession* s, bool takeSelection) {
 }  // namespace
 
 HWND PickBox() { return g_pickBox; }
-PageProcedure PageProcedureOf(WORD state) { return state == 3 ? PickBoxProc : WizardPageProc; }
+PageProcedure PageProcedureOf(WORD state) {
+    return state == 3 ? PickBoxProc : state == 19 ? LinkCellsDlgProc : WizardPageProc;
+}
 HWND PickBoxOwner() { return g_pickBoxOwner; }
 void SetPickBoxOwner(HWND frame) { g_pickBoxOwner = frame; }
 

@@ -41,6 +41,8 @@ int ShowDatabaseHelp(DatabaseSession* s, UINT topic);
 // whose frame owns the page). Next, Finish and Back set the next state and
 // end the page; Cancel and the window's Close end the task.
 INT_PTR WizardPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The links page's procedure (the page procedure over PLXLINKS).
+INT_PTR LinkCellsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The help topic and picture of the page of a state, as the session stands.
 UINT PageHelpTopic(const DatabaseSession* s);
 UINT PagePicture(const DatabaseSession* s);
