@@ -757,3 +757,61 @@ TEST_F(WizardPages, TheWizardOpensFromTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape task from the menu: the first pages by Enter, Find Shape
+// clicked, the shape selected in the drawing while the "Select a shape"
+// box is up, its Close by Enter; the shape page then shows that shape.
+TEST_F(WizardPages, FindShapeFromTheMenuTakesTheShapeSelectedInTheDrawing) {
+    const std::string box = ChosenBox(1);
+    Deselect();
+    std::string chosen;
+    bool boxUp = false;
+    auto selectAndClose = [&](HWND pick) {
+        boxUp = GetParent(pick) == 0 && (GetWindowLongA(pick, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        PageClient page;
+        ShapesClient shapes;
+        ShapeClient shape;
+        WindowClient window;
+        if (s.app.ActivePage(&page) && page.Shapes(&shapes) && shapes.Item(box.c_str(), &shape) &&
+            s.app.ActiveWindow(&window))
+            window.Get()->Select(shape.Get(), 2);
+        shape.Release(), shapes.Release(), page.Release(), window.Release();
+        Press(VK_RETURN);
+        WhenOpen(script, "Database Wizard", [&](HWND again) {
+            chosen = SelectedText(GetDlgItem(again, 1013));
+            Press(VK_ESCAPE);
+        });
+    };
+    auto onShapePage = [&](HWND page) {
+        ClickControl(page, 1093);
+        WhenOpen(script, "Select a shape", selectAndClose);
+    };
+    auto next = [&](std::function<void(HWND)> then) {
+        return [this, then](HWND) {
+            Press(VK_RETURN);
+            WhenOpen(script, "Database Wizard", then);
+        };
+    };
+    auto onType = next(onShapePage);
+    auto onTasks = next(onType);
+    auto onWelcome = next(onTasks);
+    auto inDialog = [&](HWND d) {
+        const std::vector<std::string> names = Entries(d, 10);
+        const auto at = std::find(names.begin(), names.end(), "Database Wizard");
+        ASSERT_NE(at, names.end());
+        SetFocus(GetDlgItem(d, 10));
+        Press(VK_HOME);
+        for (auto i = names.begin(); i != at; ++i) Press(VK_DOWN);
+        Press(VK_RETURN);
+        WhenOpen(script, "Database Wizard", onWelcome);
+    };
+    MenuKeys(script, 'T', {'D', VK_UP, VK_RETURN}, [&] { WhenOpen(script, "Run Add-on", inDialog); });
+    Idle();
+    scripted_owner::Current() = {};
+    EXPECT_TRUE(boxUp);
+    EXPECT_EQ(chosen, box);
+}
+
+}  // namespace
