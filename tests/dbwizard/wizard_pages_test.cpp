@@ -140,6 +140,24 @@ protected:
         return "/doc=1 /page=" + std::to_string(index) + " /shape=" + shape + " " + key;
     }
 
+    // Tools > Run Add-on > Add-ons..., "Database Wizard" reached by keys in
+    // the list and run with Enter; `onWelcome` gets the first page.
+    void RunWizardFromMenu(std::function<void(HWND)> onWelcome) {
+        auto inDialog = [this, onWelcome](HWND d) {
+            const std::vector<std::string> names = Entries(d, 10);
+            const auto at = std::find(names.begin(), names.end(), "Database Wizard");
+            ASSERT_NE(at, names.end());
+            SetFocus(GetDlgItem(d, 10));
+            user_input::Press(VK_HOME);
+            for (auto i = names.begin(); i != at; ++i) user_input::Press(VK_DOWN);
+            user_input::Press(VK_RETURN);
+            WhenOpen(script, "Database Wizard", onWelcome);
+        };
+        MenuKeys(script, 'T', {'D', VK_UP, VK_RETURN}, [this, inDialog] { WhenOpen(script, "Run Add-on", inDialog); });
+        Idle();
+        scripted_owner::Current() = {};
+    }
+
 public:
     // The drawing task's pages answered in the walk below.
     void Answer(WORD state, HWND page) {
@@ -736,20 +754,7 @@ TEST_F(WizardPages, TheWizardOpensFromTheMenu) {
         Press(VK_RETURN);
         WhenOpen(script, "Database Wizard", onTasks);
     };
-    auto inDialog = [&](HWND d) {
-        HWND list = GetDlgItem(d, 10);
-        const std::vector<std::string> names = Entries(d, 10);
-        const auto at = std::find(names.begin(), names.end(), "Database Wizard");
-        ASSERT_NE(at, names.end());
-        SetFocus(list);
-        Press(VK_HOME);
-        for (auto i = names.begin(); i != at; ++i) Press(VK_DOWN);
-        Press(VK_RETURN);
-        WhenOpen(script, "Database Wizard", onPage);
-    };
-    MenuKeys(script, 'T', {'D', VK_UP, VK_RETURN}, [&] { WhenOpen(script, "Run Add-on", inDialog); });
-    Idle();
-    scripted_owner::Current() = {};
+    RunWizardFromMenu(onPage);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(tasks);
     EXPECT_EQ(title, "Database Wizard");
@@ -797,19 +802,7 @@ TEST_F(WizardPages, FindShapeFromTheMenuTakesTheShapeSelectedInTheDrawing) {
     auto onType = next(onShapePage);
     auto onTasks = next(onType);
     auto onWelcome = next(onTasks);
-    auto inDialog = [&](HWND d) {
-        const std::vector<std::string> names = Entries(d, 10);
-        const auto at = std::find(names.begin(), names.end(), "Database Wizard");
-        ASSERT_NE(at, names.end());
-        SetFocus(GetDlgItem(d, 10));
-        Press(VK_HOME);
-        for (auto i = names.begin(); i != at; ++i) Press(VK_DOWN);
-        Press(VK_RETURN);
-        WhenOpen(script, "Database Wizard", onWelcome);
-    };
-    MenuKeys(script, 'T', {'D', VK_UP, VK_RETURN}, [&] { WhenOpen(script, "Run Add-on", inDialog); });
-    Idle();
-    scripted_owner::Current() = {};
+    RunWizardFromMenu(onWelcome);
     EXPECT_TRUE(boxUp);
     EXPECT_EQ(chosen, box);
 }
