@@ -95,6 +95,15 @@ struct Program {
         s.shapeA.Release(), shapes.Release(), master.Release(), masters.Release(), stencil.Release();
         return ok;
     }
+    // The session set for the drawing task on the program's drawing.
+    bool DrawingTask() {
+        DocumentClient drawing;
+        const bool ok = Stencil() && s.documents.Item(SHORT{1}, &drawing) && drawing.FullName(&s.document, 255);
+        drawing.Release();
+        s.stencil = stencilPath, s.shapeName = masterName;
+        s.distribute = s.autoScale = true;
+        return ok;
+    }
     void Stop() {
         CloseOdbc(&s);
         s.ReleaseObjects();
@@ -105,16 +114,12 @@ struct Program {
 
 void BM_CreateLinkedDrawing(benchmark::State& state) {
     Program p;
-    DocumentClient drawing;
-    if (!p.Start() || !p.Stencil() || !p.s.documents.Item(SHORT{1}, &drawing) || !drawing.FullName(&p.s.document, 255)) {
+    if (!p.Start() || !p.DrawingTask()) {
         state.SkipWithError("the program or the stencil did not start");
         p.Stop();
         return;
     }
-    drawing.Release();
     DatabaseSession& s = p.s;
-    s.stencil = p.stencilPath, s.shapeName = p.masterName;
-    s.distribute = s.autoScale = true;
     SHORT shapes = 0;
     for (auto _ : state) {
         s.newPage = true;
@@ -130,16 +135,12 @@ BENCHMARK(BM_CreateLinkedDrawing)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The monitor's Refresh of the built page: every record shape reused.
 void BM_MonitorRefresh(benchmark::State& state) {
     Program p;
-    DocumentClient drawing;
-    if (!p.Start() || !p.Stencil() || !p.s.documents.Item(SHORT{1}, &drawing) || !drawing.FullName(&p.s.document, 255)) {
+    if (!p.Start() || !p.DrawingTask()) {
         state.SkipWithError("the program or the stencil did not start");
         p.Stop();
         return;
     }
-    drawing.Release();
     DatabaseSession& s = p.s;
-    s.stencil = p.stencilPath, s.shapeName = p.masterName;
-    s.distribute = s.autoScale = true;
     s.newPage = true;
     if (!CreateLinkedDrawing(&s, true)) state.SkipWithError("CreateLinkedDrawing answered 0");
     for (auto _ : state) CreateLinkedDrawing(&s, false);
