@@ -160,6 +160,33 @@ void OnPageBeforeDelete(AdviseHelperInterface* advise, SHORT, TypedProxyInterfac
     RenewIndices(documentName, true);
 }
 
+// A page or document of this name moved: the sessions that have it take
+// its new position. Only when none did was it renamed: the sessions that
+// have it at this position take its new name (a name over the limit is
+// refused), and their entries in the monitor's list are replaced.
+template <class Owns>
+void FollowMoveOrRename(Owns owns, std::string DatabaseSession::*name, SHORT DatabaseSession::*index,
+                        SHORT SessionSlot::*slotIndex, const std::string& newName, SHORT newIndex, size_t limit) {
+    bool moved = false;
+    for (int i = 0; i < kSessionSlots; ++i) {
+        SessionSlot& slot = SessionSlots()[i];
+        DatabaseSession* s = slot.session;
+        if (s && owns(s) && SameText(s->*name, newName) && s->*index != newIndex) {
+            s->*index = slot.*slotIndex = newIndex;
+            moved = true;
+        }
+    }
+    if (moved) return;
+    for (int i = 0; i < kSessionSlots; ++i) {
+        SessionSlot& slot = SessionSlots()[i];
+        DatabaseSession* s = slot.session;
+        if (!s || !slot.monitoring || !owns(s) || s->*index != newIndex || SameText(s->*name, newName)) continue;
+        SendEntry(slot, kMonitorDropEntry);
+        if (newName.size() <= limit) s->*name = newName;
+        SendEntry(slot, kMonitorShowEntry);
+    }
+}
+
 void OnPageChanged(AdviseHelperInterface* advise, SHORT, TypedProxyInterface*, LONG, LONG,
                    TypedProxyInterface* subject, VARIANT) {
     PageClient page;
@@ -171,27 +198,10 @@ void OnPageChanged(AdviseHelperInterface* advise, SHORT, TypedProxyInterface*, L
                       document.FullName(&documentName, 255);
     document.Release();
     page.Release();
-    if (!read) return;
-    bool moved = false;
-    for (int i = 0; i < kSessionSlots; ++i) {
-        SessionSlot& slot = SessionSlots()[i];
-        DatabaseSession* s = slot.session;
-        if (s && SameText(s->pageName, pageName) && SameText(s->document, documentName) && s->pageIndex != index) {
-            s->pageIndex = slot.pageIndex = index;
-            moved = true;
-        }
-    }
-    if (moved) return;
-    for (int i = 0; i < kSessionSlots; ++i) {
-        SessionSlot& slot = SessionSlots()[i];
-        DatabaseSession* s = slot.session;
-        if (!s || !slot.monitoring || s->pageIndex != index || !SameText(s->document, documentName) ||
-            SameText(s->pageName, pageName))
-            continue;
-        SendEntry(slot, kMonitorDropEntry);
-        if (pageName.size() <= 31) s->pageName = pageName;
-        SendEntry(slot, kMonitorShowEntry);
-    }
+    if (read)
+        FollowMoveOrRename([&](DatabaseSession* s) { return SameText(s->document, documentName); },
+                           &DatabaseSession::pageName, &DatabaseSession::pageIndex, &SessionSlot::pageIndex, pageName,
+                           index, 31);
 }
 
 void OnDocumentSaved(AdviseHelperInterface* advise, SHORT, TypedProxyInterface*, LONG, LONG,
@@ -202,25 +212,9 @@ void OnDocumentSaved(AdviseHelperInterface* advise, SHORT, TypedProxyInterface*,
     SHORT index = 0;
     const bool read = document.FullName(&name, kClientTextLimit) && document.Index(&index);
     document.Release();
-    if (!read) return;
-    bool renumbered = false;
-    for (int i = 0; i < kSessionSlots; ++i) {
-        SessionSlot& slot = SessionSlots()[i];
-        DatabaseSession* s = slot.session;
-        if (s && SameText(s->document, name) && s->documentIndex != index) {
-            s->documentIndex = slot.documentIndex = index;
-            renumbered = true;
-        }
-    }
-    if (renumbered) return;
-    for (int i = 0; i < kSessionSlots; ++i) {
-        SessionSlot& slot = SessionSlots()[i];
-        DatabaseSession* s = slot.session;
-        if (!s || !slot.monitoring || s->documentIndex != index || SameText(s->document, name)) continue;
-        SendEntry(slot, kMonitorDropEntry);
-        if (name.size() <= 255) s->document = name;
-        SendEntry(slot, kMonitorShowEntry);
-    }
+    if (read)
+        FollowMoveOrRename([](DatabaseSession*) { return true; }, &DatabaseSession::document,
+                           &DatabaseSession::documentIndex, &SessionSlot::documentIndex, name, index, 255);
 }
 
 void OnDocumentBeforeClose(AdviseHelperInterface* advise, SHORT, TypedProxyInterface*, LONG, LONG,
