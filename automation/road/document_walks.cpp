@@ -13,6 +13,7 @@
 #include "document/store/file_store.h"
 #include "geometry/shapes/shape_walk.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 constexpr char kEmbeddedName[] = "PlexaDocument";
@@ -114,7 +115,8 @@ void ForEachShape(BlockRef* sheet, Visit visit) {
     BlockRef* shape = nullptr;
     int n = 0;
     for (WORD e = OpenBlockStep(sheet, &shape, 0, kStepFirst); !e && shape; e = StepBlockRef(shape, kStepNext))
-        if (shape->id != 0 && visit(n++, shape)) break;
+        // A master's icon (and any other child that is no sheet) is no shape.
+        if (shape->id != 0 && IsSheetBlockType(shape->type) && visit(n++, shape)) break;
     if (shape) ReleaseBlock(&shape, nullptr, 0);
     ClearErrorTrace();
 }
