@@ -12,18 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include "addonhost/addon_manager.h"
 #include "addons/dbwizard/linked_drawing.h"
 #include "addons/dbwizard/monitor.h"
 #include "addons/dbwizard/monitor_events.h"
+#include "addons/dbwizard/bench/addon_program.h"
 #include "addons/dbwizard/tests/odbc_source.h"
-#include "app/bench/started_program.h"
-#include "automation/application/automation_session.h"
-#include "automation/proxy/event_sink.h"
-#include "automation/proxy/proxy_object.h"
-#include "core/files/control_text_fields.h"
-#include "platform/kernel/paths.h"
-#include "shell/help/class_object_exports.h"
 
 namespace {
 
@@ -36,7 +29,7 @@ const char* const kFields[] = {"Name", "Kind", "Price", "Stock", "Place"};
 struct Program {
     StartedProgram program;
     DatabaseSession s;
-    std::string addons, stencilPath, masterName;
+    std::string stencilPath, masterName;
 
     bool Start() {
         using namespace odbc_test;
@@ -49,20 +42,7 @@ struct Program {
                                   std::to_string(kRecords - 1) +
                                   ") INSERT INTO Parts SELECT 'K' || i, 'Part ' || i, 'bolt', i + 0.5, i, 'shelf' FROM k"}))
             return false;
-        if (!program.Start("bench.pxd")) return false;
-        for (const CLSID* clsid : {&CLSID_ProxyObject, &CLSID_EventSink}) {
-            IClassFactory* factory = nullptr;
-            DWORD cookie = 0;
-            if (DllGetClassObject(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK) return false;
-            CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-            factory->Release();
-        }
-        HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "add-ons").c_str(), &addons);
-        SetAppString(APPCB_OFFSET(AddonsPath), addons.c_str());
-        ShutDownAddonManager();
-        if (FindAddonByName("Database Refresh") == InvalidAddonIndex) return false;
-        DestroyAutomationSession();
-        if (EnsureAutomationSession(true, kActiveRegister) != 0 || !s.app.Connect() || !s.app.Documents(&s.documents))
+        if (!StartWithDatabaseAddon(program, "bench.pxd") || !s.app.Connect() || !s.app.Documents(&s.documents))
             return false;
         s.module = GetModuleHandleA("plxodb32.pxl");
         s.report.SetModule(s.module);
@@ -102,6 +82,7 @@ struct Program {
         drawing.Release();
         s.stencil = stencilPath, s.shapeName = masterName;
         s.distribute = s.autoScale = true;
+        s.newDrawing = false;  // a new page of the open drawing
         return ok;
     }
     void Stop() {
@@ -112,13 +93,16 @@ struct Program {
     }
 };
 
+bool StartDrawingTask(benchmark::State& state, Program& p) {
+    if (p.Start() && p.DrawingTask()) return true;
+    state.SkipWithError("the program or the stencil did not start");
+    p.Stop();
+    return false;
+}
+
 void BM_CreateLinkedDrawing(benchmark::State& state) {
     Program p;
-    if (!p.Start() || !p.DrawingTask()) {
-        state.SkipWithError("the program or the stencil did not start");
-        p.Stop();
-        return;
-    }
+    if (!StartDrawingTask(state, p)) return;
     DatabaseSession& s = p.s;
     SHORT shapes = 0;
     for (auto _ : state) {
@@ -130,16 +114,13 @@ void BM_CreateLinkedDrawing(benchmark::State& state) {
     state.counters["shapes"] = shapes;
     p.Stop();
 }
-BENCHMARK(BM_CreateLinkedDrawing)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One build a program: a second new page would replace the master the first page uses.
+BENCHMARK(BM_CreateLinkedDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The monitor's Refresh of the built page: every record shape reused.
 void BM_MonitorRefresh(benchmark::State& state) {
     Program p;
-    if (!p.Start() || !p.DrawingTask()) {
-        state.SkipWithError("the program or the stencil did not start");
-        p.Stop();
-        return;
-    }
+    if (!StartDrawingTask(state, p)) return;
     DatabaseSession& s = p.s;
     s.newPage = true;
     if (!CreateLinkedDrawing(&s, true)) state.SkipWithError("CreateLinkedDrawing answered 0");
