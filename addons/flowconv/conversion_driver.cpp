@@ -13,7 +13,7 @@
 #include "platform/user/dialogs/message_box.h"
 
 namespace {
-const FlowConverterServices* g_converters = nullptr;
+FlowConverterServices g_converters{};
 constexpr UINT kCaption = 57344;
 
 std::string Lower(std::string s) {
@@ -32,7 +32,15 @@ int Guarded(F f) {
 }
 }  // namespace
 
-void RegisterFlowConverters(const FlowConverterServices* services) { g_converters = services; }
+void RegisterFlowConverters(const FlowConverterServices* services) {
+    if (!services) {
+        g_converters = {};
+        return;
+    }
+    if (services->ConvertAbcFile) g_converters.ConvertAbcFile = services->ConvertAbcFile;
+    if (services->ConvertCorelFlowFile) g_converters.ConvertCorelFlowFile = services->ConvertCorelFlowFile;
+    if (services->ImportWithFilter) g_converters.ImportWithFilter = services->ImportWithFilter;
+}
 
 ConverterApplication& ConverterApp() {
     static ConverterApplication app;
@@ -152,20 +160,20 @@ int ConvertSourceFile(ImportTypeTable* table, DrawingContext* context, const cha
         const std::string& folder = GetFilterFolder(table, sources);
         const std::string& library = GetFilterLibraryPath(table, sources);
         if (library.empty() || !IsPlainFileName(type->filterFile)) return kFlowNoFilterLibrary;
-        if (!g_converters || !g_converters->ImportWithFilter) return kFlowConversionFailed;
+        if (!g_converters.ImportWithFilter) return kFlowConversionFailed;
         const std::string libraryPath = folder + library, filterPath = folder + type->filterFile;
-        return Guarded([&] { return g_converters->ImportWithFilter(context, fileName, libraryPath.c_str(), filterPath.c_str()); });
+        return Guarded([&] { return g_converters.ImportWithFilter(context, fileName, libraryPath.c_str(), filterPath.c_str()); });
     }
     // The program's own documents open whether or not a listed type names them.
     const bool native = extension == "pxd" || extension == "pxw" || extension == "pxs" || extension == "pxt";
     if (!type && !native) return kFlowInvalidFileType;
     if (extension == "af3" || extension == "af2") {
-        if (!g_converters || !g_converters->ConvertAbcFile) return kFlowConversionFailed;
-        return Guarded([&] { return g_converters->ConvertAbcFile(context, fileName, quiet); });
+        if (!g_converters.ConvertAbcFile) return kFlowConversionFailed;
+        return Guarded([&] { return g_converters.ConvertAbcFile(context, fileName, quiet); });
     }
     if (extension == "cfl") {
-        if (!g_converters || !g_converters->ConvertCorelFlowFile) return kFlowConversionFailed;
-        return Guarded([&] { return g_converters->ConvertCorelFlowFile(context, fileName, quiet); });
+        if (!g_converters.ConvertCorelFlowFile) return kFlowConversionFailed;
+        return Guarded([&] { return g_converters.ConvertCorelFlowFile(context, fileName, quiet); });
     }
     if (extension == "bmp" || extension == "dib" || extension == "wmf") return ImportPicture(context, fileName);
     if (!native) return kFlowInvalidFileType;

@@ -16,6 +16,8 @@ struct FlowConverterServices {
     int (*ImportWithFilter)(DrawingContext* context, const char* fileName, const char* libraryPath,
                             const char* filterPath);
 };
+// Each converter registers its own slots: a null slot keeps what was
+// registered before; a null table empties them all.
 void RegisterFlowConverters(const FlowConverterServices* services);
 
 // The converter's application object: alive from library load to unload.

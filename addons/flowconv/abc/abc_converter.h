@@ -11,6 +11,7 @@
 
 #include "addons/flowconv/abc/abc_canvas.h"
 #include "addons/flowconv/abc/abc_chart.h"
+#include "addons/flowconv/progress/progress_window.h"
 
 // Record types the reader knows by name.
 enum AbcRecordType : int {
@@ -85,19 +86,13 @@ using AbcMasterLookup =
     std::function<bool(const std::string& library, const std::string& master, std::string* stencil,
                        std::string* masterName)>;
 
-struct AbcOptions {
-    bool smartShapes = true;
-    bool retainNumbers = true;
-    bool glueOption = false;  // the third option: set by nothing
-};
-
 class AbcConverter {
 public:
     AbcConverter(AbcCanvas* canvas, AbcProgress* progress) : canvas(canvas), progress(progress) {}
     AbcCanvas* canvas;
     AbcProgress* progress;  // may be null: quiet
     AbcMasterLookup lookup;
-    AbcOptions options;
+    AbcOptions options;  // shapes (the map), retain numbers, a third set by nothing
     std::string fileName;
     std::string templatePath;  // the converter's PLXCNV.PXT
     ReadAheadFile file;

@@ -74,7 +74,7 @@ int AbcLine::Connect(AbcConverter& c) {
         const AbcObject* o = c.chart.ObjectById(target);
         if (!o) return;
         const bool stencil = o->cls == AbcClass::MasterShape && o->master && o->master->resolution == 1;
-        const LONG tolerance = stencil && c.options.glueOption ? 1 : 0;
+        const LONG tolerance = stencil && c.options.third ? 1 : 0;
         const SourcePoint p = AbcVertex(vertex);
         r = k.GlueEndToShape(cell, static_cast<SHORT>(target), p.x, p.y, tolerance);
     };

@@ -82,7 +82,7 @@ int BuildAbcMaster(AbcConverter& c, AbcMaster* master) {
         result = BuildMasterFromMetafile(c, master, &made);
     } else {
         std::string stencil, stencilMaster, uniqueId;
-        if (c.options.smartShapes && c.lookup && c.lookup(library, name, &stencil, &stencilMaster) &&
+        if (c.options.shapes && c.lookup && c.lookup(library, name, &stencil, &stencilMaster) &&
             c.canvas->OpenStencil(stencil.c_str()) == kFlowOk &&
             c.canvas->CopyStencilMaster(stencilMaster.c_str(), &uniqueId) == kFlowOk) {
             master->resolution = 1;

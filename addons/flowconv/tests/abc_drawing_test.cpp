@@ -237,7 +237,7 @@ TEST(AbcDrawing, MastersByMapOrByMetafile) {
     EXPECT_FALSE(r.Has("NumberCurrentShape 4")) << "the master that failed makes no shape";
     // Smart shapes off: every master from its metafile.
     Conversion off;
-    off.converter.options.smartShapes = false;
+    off.converter.options.shapes = 0;
     off.converter.lookup = r.converter.lookup;
     off.Convert(c.bytes());
     EXPECT_TRUE(off.canvas.Lines("OpenStencil").empty());

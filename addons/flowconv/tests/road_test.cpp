@@ -3,6 +3,7 @@
 // command (1525, 1527), which loads plxcnv32.pxl from the add-ons folder and
 // runs it; the outcome is the converter's one warning box.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "app/tests/scripted_drawing.h"
+#include "addons/flowconv/tests/abc_chart_writer.h"
 #include "addons/flowconv/tests/recorded_boxes.h"
 #include "app/tests/user_input.h"
 #include "document/documents/document_record.h"
@@ -37,6 +39,9 @@ protected:
         const fs::path folder = fs::path(TestRootDir()) / "converter add-ons";
         fs::create_directories(folder);
         if (!fs::exists(folder / "plxcnv32.pxl")) fs::copy_file(PLEXA_CONVERTER_LIBRARY, folder / "plxcnv32.pxl");
+        // Its template beside it, as the program folder has it.
+        const fs::path templ = fs::path(PLEXA_CONVERTER_LIBRARY).parent_path() / "PLXCNV.PXT";
+        if (!fs::exists(folder / "PLXCNV.PXT")) fs::copy_file(templ, folder / "PLXCNV.PXT");
         std::string list, ini;
         HostPathToWin(folder.c_str(), &list);
         HostPathToWin((fs::path(TestRootDir()) / "windir" / "PLEXA.INI").c_str(), &ini);
@@ -53,8 +58,9 @@ protected:
         ScriptedDrawing::TearDown();
     }
     // File > Open, the path typed in the name box, Enter.
-    void OpenByInput(const fs::path& path) {
-        WhenOpen(script, "Open", [path](HWND d) {
+    // `then` is queued once the name is entered (for the dialogs that follow).
+    void OpenByInput(const fs::path& path, std::function<void()> then = {}) {
+        WhenOpen(script, "Open", [path, then](HWND d) {
             ClickControl(d, kFileNameEdit);
             Press(VK_HOME);
             KeyDown(VK_SHIFT);
@@ -62,21 +68,40 @@ protected:
             KeyUp(VK_SHIFT);
             Type(path.c_str());
             Press(VK_RETURN);
+            if (then) then();
         });
         Menu('F', 'O');
         Idle();
     }
 };
 
-TEST_F(ConverterRoad, AChartWhoseReaderIsNotThereFails) {
+TEST_F(ConverterRoad, AnAbcChartBecomesANewDrawing) {
     const fs::path chart = fs::path(TestRootDir()) / "flow chart.af3";
-    std::ofstream(chart) << "not read yet";
+    const std::vector<uint8_t> bytes = abc_writer::GridChart(4);
+    std::ofstream(chart, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const int before = DocumentCount();
-    OpenByInput(chart);
+    // The options dialog, then the conversion with its progress window.
+    bool asked = false;
+    OpenByInput(chart, [&] {
+        WhenOpen(script, "Plexa File Converter", [&](HWND d) {
+            asked = true;
+            ClickControl(d, IDOK);
+        });
+    });
+    EXPECT_TRUE(asked) << "no options dialog";
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
-    EXPECT_EQ(Boxes()[0], "File conversion failed.");
-    EXPECT_EQ(DocumentCount(), before);
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
     EXPECT_NE(FindAddonByName("Plexa Flowchart Converter"), InvalidAddonIndex);
+}
+
+TEST_F(ConverterRoad, AFileThatIsNoChartSaysSo) {
+    const fs::path chart = fs::path(TestRootDir()) / "not a chart.af2";
+    std::ofstream(chart) << "not a chart";
+    OpenByInput(chart, [&] { WhenOpen(script, "Plexa File Converter", [](HWND d) { ClickControl(d, IDOK); }); });
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "Invalid file.");
 }
 
 TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
