@@ -60,6 +60,7 @@ void ReadAheadFile::Close() {
 }
 
 size_t ReadAheadFile::ReadSource(void* destination, size_t count) {
+    if (count == 0) return 0;
     if (memory_) {
         const size_t n = std::min(count, memorySize_ - memoryPosition_);
         std::memcpy(destination, memory_ + memoryPosition_, n);
@@ -80,6 +81,7 @@ size_t ReadAheadFile::ReadSource(void* destination, size_t count) {
 }
 
 size_t ReadAheadFile::Read(void* destination, size_t count) {
+    if (count == 0) return 0;
     auto* out = static_cast<BYTE*>(destination);
     size_t delivered = std::min(count, unread_);
     std::memcpy(out, buffer_ + next_, delivered);

@@ -186,6 +186,14 @@ TEST(AbcReader, FilesCutShortKeepWhatCameBefore) {
         EXPECT_EQ(r.chart().objects.size(), cut.objects) << cut.size;
         EXPECT_EQ(r.converter.truncated, cut.truncated) << cut.size;
     }
+    // A record of no payload first of all is read as empty.
+    {
+        Chart empty(3);
+        empty.Record(0x38, {}).FileHead().AddShape(Box(1)).Link("");
+        Read r(empty.bytes());
+        ASSERT_EQ(r.chart().objects.size(), 1u);
+        EXPECT_FALSE(r.converter.truncated);
+    }
     // A 32-bit length past the end allocates nothing for it.
     Chart c(3);
     c.FileHead();
