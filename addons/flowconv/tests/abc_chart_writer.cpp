@@ -255,7 +255,7 @@ Bytes SmallBitmap(int w, int h) {
     return b;
 }
 
-Bytes GridChart(int shapes, int* lineCount) {
+Bytes GridChart(int shapes, int* lineCount, bool textItems) {
     // The layout of the anchor grid: floor(sqrt(n)) columns, a box of 2 x 1
     // at (3 col + 1, 2 row + 1), half an inch a grid unit (160 chart units).
     const int columns = std::max(1, static_cast<int>(std::sqrt(shapes)));
@@ -288,6 +288,7 @@ Bytes GridChart(int shapes, int* lineCount) {
         s.bounds = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 2 * u),
                     static_cast<int16_t>(y + u)};
         s.masterNumber = 10 + i % 5;
+        if (textItems) s.kind = 64;
         c.AddShape(s).PlainText("Box " + std::to_string(i));
     }
     for (int i = 0; i < shapes; ++i) {

@@ -93,7 +93,8 @@ Bytes SmallMetafile();
 Bytes SmallBitmap(int w, int h);
 
 // The grid of the benchmark: n master shapes with texts in rows, each
-// joined to the one before it in its row by a line glued at both ends.
-Bytes GridChart(int shapes, int* lines = nullptr);
+// joined to the one before it in its row by a line glued at both ends;
+// with textItems the boxes are text items instead.
+Bytes GridChart(int shapes, int* lines = nullptr, bool textItems = false);
 
 }  // namespace abc_writer
