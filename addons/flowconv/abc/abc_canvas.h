@@ -73,7 +73,7 @@ public:
 };
 
 // The canvas over the run's drawing context.
-class ContextCanvas final : public AbcCanvas {
+class ContextCanvas : public AbcCanvas {
 public:
     explicit ContextCanvas(DrawingContext* context) : c_(context) {}
     int OpenConversionDocument(const char* p) override { return c_->OpenConversionDocument(p); }

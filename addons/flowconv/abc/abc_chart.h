@@ -101,6 +101,7 @@ public:
     std::string numberText;
     std::string link, launchCommand, launchFolder;
     size_t recordIndex = 0;  // position in the chart's object list
+    bool named = false;      // its shape was made and carries its "_VID." name
 };
 
 class AbcMasterShape : public AbcObject {
@@ -137,7 +138,6 @@ public:
     LONG lineKind = 0;
     uint16_t beginId = 0, endId = 0;
     std::vector<std::unique_ptr<AbcObject>> children;
-    bool drawn = false;  // its shape was made and named
 };
 SourcePoint AbcVertex(uint32_t packed);
 

@@ -56,8 +56,7 @@ int AbcLine::Draw(AbcConverter& c) {
             break;
     }
     if (r != kFlowOk) return r;
-    drawn = true;
-    k.NumberCurrentShape(static_cast<SHORT>(id));
+    named = k.NumberCurrentShape(static_cast<SHORT>(id)) == kFlowOk;
     r = k.ApplyLineStyle(line);
     for (size_t i = 0; i < children.size() && r == kFlowOk; ++i) r = children[i]->Draw(c);
     return r;
@@ -65,14 +64,18 @@ int AbcLine::Draw(AbcConverter& c) {
 
 int AbcLine::Connect(AbcConverter& c) {
     // A line that made no shape glues nothing: the current shape would be
-    // another's.
-    if (!drawn || vertices.empty()) return kFlowFailed;
+    // another's. An end whose object made no shape stays free (as gluing
+    // to a shape that is not there leaves it) without a search for it.
+    if (!named || vertices.empty()) return kFlowFailed;
     AbcCanvas& k = *c.canvas;
     k.SelectNumberedShape(static_cast<SHORT>(id));
     int r = kFlowOk;
     auto glue = [&](uint16_t target, const char* cell, uint32_t vertex) {
         const AbcObject* o = c.chart.ObjectById(target);
-        if (!o) return;
+        if (!o || !o->named) {
+            r = kFlowFailed;
+            return;
+        }
         const bool stencil = o->cls == AbcClass::MasterShape && o->master && o->master->resolution == 1;
         const LONG tolerance = stencil && c.options.third ? 1 : 0;
         const SourcePoint p = AbcVertex(vertex);

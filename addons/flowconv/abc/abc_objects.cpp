@@ -150,7 +150,7 @@ int AbcMasterShape::Draw(AbcConverter& c) {
     AbcCanvas& k = *c.canvas;
     const AbcRect& b = bounds;
     if (int r = k.DropMasterAt(master->masterName.c_str(), Half(b.left, b.right), Half(b.top, b.bottom))) return r;
-    k.NumberCurrentShape(static_cast<SHORT>(id));
+    named = k.NumberCurrentShape(static_cast<SHORT>(id)) == kFlowOk;
     SetAbcObjectText(c, text[0]);
     if (c.options.retainNumbers && number != 0) {
         const std::string shown = numberText + "\n";
@@ -254,7 +254,7 @@ int AbcTextItem::Draw(AbcConverter& c) {
     const AbcRect& b = bounds;
     if (itemKind == -1) {
         if (int r = k.DropMasterAt("Text", Half(b.left, b.right), Half(b.top, b.bottom))) return r;
-        if (id != 0) k.NumberCurrentShape(static_cast<SHORT>(id));
+        if (id != 0) named = k.NumberCurrentShape(static_cast<SHORT>(id)) == kFlowOk;
         k.SetCurrentWidth(b.Width() + 30);
         k.SetCurrentHeight(b.Height());
         SetAbcObjectText(c, text[0]);
@@ -316,7 +316,7 @@ int AbcPicture::Draw(AbcConverter& c) {
     const AbcRect& b = bounds;
     const LONG x = Half(b.left, b.right), y = Half(b.top, b.bottom);
     if (int r = k.ImportFileAt(fileName.c_str(), x, y)) return r;
-    k.NumberCurrentShape(static_cast<SHORT>(id));
+    named = k.NumberCurrentShape(static_cast<SHORT>(id)) == kFlowOk;
     k.SetCurrentWidth(b.Width());
     k.SetCurrentHeight(b.Height());
     return itemKind != -1 ? RepeatOnPageTiles(c, this, x, y) : kFlowOk;

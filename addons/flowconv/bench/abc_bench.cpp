@@ -8,7 +8,12 @@
 // BM_AbcPhases: the same chart through the converter's steps, timed apart:
 // reading, masters (three of the five found by a test map in the
 // converter's template, opened as a stencil; two built from pictures),
-// objects, connections, and the screen refreshes the object step makes.
+// objects, connections, and the screen refreshes the object step makes
+// every 20 objects (taken out of the objects' time).
+// The second argument 1 makes the boxes text items: this program cannot yet
+// put another document's master or a page's shapes into a drawing's masters
+// (Document.Drop answers an error), so master shapes find no master and are
+// skipped; text items are dropped from the template's "Text" and drawn whole.
 //
 // Run: build/bench/bench/addons_flowconv_bench_abc_bench
 #include <benchmark/benchmark.h>
@@ -34,13 +39,30 @@ namespace fs = std::filesystem;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// The canvas over the context, timing the screen refreshes apart.
+class TimedCanvas : public ContextCanvas {
+public:
+    using ContextCanvas::ContextCanvas;
+    SHORT SetScreenUpdating(SHORT on) override {
+        const auto t = Clock::now();
+        const SHORT r = ContextCanvas::SetScreenUpdating(on);
+        refresh += Since(t);
+        return r;
+    }
+    double refresh = 0;
+};
+
 struct Program {
     StartedProgram program;
     bool ok = false;
     std::string chart;  // the chart's path, Windows form
+    std::string why;
     int objects = 0;
-    explicit Program(int shapes) {
-        if (!program.Start("abc_bench.pxd")) return;
+    Program(int shapes, bool textItems) {
+        if (!program.Start("abc_bench.pxd")) {
+            why = "the program did not start";
+            return;
+        }
         PrepareAutomationServer();
         InstallConverterAppEntry();
         // The converter library for its strings, map and template folder.
@@ -48,13 +70,14 @@ struct Program {
         static const FlowConverterServices converters = {ConvertAbcFile, nullptr, nullptr};
         RegisterFlowConverters(&converters);
         int lines = 0;
-        const abc_writer::Bytes bytes = abc_writer::GridChart(shapes, &lines);
+        const abc_writer::Bytes bytes = abc_writer::GridChart(shapes, &lines, textItems);
         objects = shapes + lines;
         const fs::path path = fs::path(program.root) / "grid chart.af3";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         HostPathToWin(path.c_str(), &chart);
         ok = ConverterApp().module != 0;
+        if (!ok) why = "the converter library did not load";
     }
     ~Program() { program.Stop(); }
     // Closes the drawing the run made.
@@ -70,9 +93,9 @@ struct Program {
 };
 
 void BM_AbcFileOpen(benchmark::State& state) {
-    Program p(static_cast<int>(state.range(0)));
+    Program p(static_cast<int>(state.range(0)), state.range(1) != 0);
     if (!p.ok) {
-        state.SkipWithError("the program or the converter did not start");
+        state.SkipWithError(p.why.c_str());
         return;
     }
     double total = 0;
@@ -100,20 +123,20 @@ void BM_AbcFileOpen(benchmark::State& state) {
         state.counters["us_per_object"] = total * 1e6 / runs / p.objects;
     }
 }
-BENCHMARK(BM_AbcFileOpen)->Arg(256)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AbcFileOpen)->ArgsProduct({{256, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AbcPhases(benchmark::State& state) {
-    Program p(static_cast<int>(state.range(0)));
+    Program p(static_cast<int>(state.range(0)), state.range(1) != 0);
     DrawingContext* context = nullptr;
     if (!p.ok || DrawingContext::ConnectDrawingContext(&context) != kFlowOk || !context) {
-        state.SkipWithError("the program or the drawing context did not start");
+        state.SkipWithError(p.ok ? "no drawing context" : p.why.c_str());
         return;
     }
     const std::string templ = ConverterTemplatePath();
     double reading = 0, setup = 0, masters = 0, objects = 0, connections = 0, refresh = 0;
     int runs = 0, refreshes = 0;
     for (auto _ : state) {
-        ContextCanvas canvas(context);
+        TimedCanvas canvas(context);
         AbcConverter c(&canvas, nullptr);
         c.templatePath = templ;
         c.lookup = [&templ](const std::string& library, const std::string& name, std::string* stencil,
@@ -153,21 +176,19 @@ void BM_AbcPhases(benchmark::State& state) {
         canvas.SetupConversionPage();
         ResolveAbcFonts(c);
         setup += Since(t);
+        canvas.refresh = 0;
         t = Clock::now();
         BuildAbcMasters(c);
         masters += Since(t);
         canvas.ApplyPrintLayout();
         t = Clock::now();
         DrawAbcObjects(c);
-        objects += Since(t);
+        objects += Since(t) - canvas.refresh;
+        refresh += canvas.refresh;
         t = Clock::now();
         ConnectAbcObjects(c);
         connections += Since(t);
-        // A refresh as the object step makes one every 20 objects, alone.
         refreshes = p.objects / 20;
-        t = Clock::now();
-        canvas.SetScreenUpdating(canvas.SetScreenUpdating(1));
-        refresh += Since(t) * refreshes;
         canvas.CloseConversionPage();
         canvas.CloseConversionDocument();
         ++runs;
@@ -188,7 +209,7 @@ void BM_AbcPhases(benchmark::State& state) {
     }
     delete context;
 }
-BENCHMARK(BM_AbcPhases)->Arg(256)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AbcPhases)->ArgsProduct({{256, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -287,7 +287,8 @@ TEST(AbcDrawing, RetainedNumberAndLinks) {
 
 TEST(AbcDrawing, LinesSplinesAndGlue) {
     Chart c = Head();
-    c.AddShape(Object(5, 12, {0, 0, 100, 100}));
+    c.AddShape(Object(64, 12, {0, 0, 100, 100}));
+    c.AddShape(Object(5, 13, {0, 0, 100, 100}));  // a rectangle: no name to glue to
     abc_writer::Shape curve = Object(1, 20, {0, 0, 300, 100});
     curve.lineKind = 2;
     curve.endId = 12;
@@ -301,6 +302,7 @@ TEST(AbcDrawing, LinesSplinesAndGlue) {
     c.AddShape(wide).Vertex(0, 0).Vertex(10, 10);
     abc_writer::Shape legs = Object(1, 23, {0, 0, 10, 10});
     legs.lineKind = 3;
+    legs.endId = 13;  // a rectangle: that end stays free
     c.AddShape(legs).Vertex(0, 0).Vertex(5, 0).Vertex(5, 5);
     abc_writer::Shape lone = Object(1, 24, {0, 0, 10, 10});
     lone.beginId = 12;
