@@ -88,25 +88,12 @@ protected:
         CloseOtherDocuments(program.doc);
         StartedConverter::TearDown();
     }
-    // The chart converted as ConvertAbcFile converts it, with a map that
-    // finds three masters in the converter's template opened as a stencil.
+    // The chart converted as ConvertAbcFile converts it (the template
+    // beside the converter library, no map).
     int Convert(const abc_writer::Bytes& bytes) {
         ContextCanvas canvas(context);
         AbcConverter converter(&canvas, nullptr);
         converter.templatePath = ConverterTemplatePath();
-        const std::string stencil = converter.templatePath;
-        converter.lookup = [stencil](const std::string& library, const std::string& name, std::string* file,
-                                     std::string* master) {
-            static const char* const kMapped[][2] = {
-                {"process", "Master Item"}, {"decision", "Text"}, {"terminator", "Master Text"}};
-            for (const auto& m : kMapped)
-                if (library == "FLOWCHRT" && name == m[0]) {
-                    *file = stencil;
-                    *master = m[1];
-                    return true;
-                }
-            return false;
-        };
         const int result = ConvertAbcBytes(converter, bytes.data(), bytes.size());
         IPageProxy* p = nullptr;
         if (SUCCEEDED(context->application->ActivePage(&p)) && p) {
