@@ -160,7 +160,8 @@ int CflConverter::ConvertCflObjects() {
             }
             if (o && made) {
                 drawing_->NameCurrentShape(o->name.c_str());
-                if (!o->mapped) {
+                // Objects without a parent are in no group: they join no run.
+                if (!o->mapped && o->parent != kCflNoParent) {
                     runNames_.push_back(o->name);
                     runObjects_.push_back(o);
                 }
