@@ -8,10 +8,8 @@
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/progress/progress_window.h"
 #include "platform/com/storage.h"
-#include "platform/gdi/icons.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/files.h"
-#include "platform/kernel/modules.h"
 
 namespace {
 
@@ -47,14 +45,6 @@ bool TruncatedLong(double v, LONG* out) {
     if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return false;
     *out = static_cast<LONG>(std::trunc(v));
     return true;
-}
-
-std::string ConverterFolder() {
-    char path[1024] = {};
-    const DWORD n = GetModuleFileNameA(ConverterApp().module, path, sizeof path);
-    std::string s(path, n < sizeof path ? n : 0);
-    const size_t slash = s.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -164,21 +154,3 @@ int CflConverter::RunCflConversion(const char* path, bool quiet, bool withProgre
     return result;
 }
 
-int ConvertCflFile(DrawingContext* context, const char* path, bool quiet) {
-    try {
-        ContextCflDrawing drawing(context);
-        auto converter = std::make_unique<CflConverter>(&drawing, MasterMapTable(ConverterApp().module, kCflMasterMapResource));
-        converter->SetTemplatePath(ConverterFolder() + "PLXCNV.PXT");
-        const HCURSOR before = SetCursor(LoadCursorA(0, IDC_WAIT));
-        const int result = converter->RunCflConversion(path, quiet);
-        SetCursor(before);
-        return result;
-    } catch (const std::bad_alloc&) {
-        return kFlowOutOfMemory;
-    }
-}
-
-void RegisterCorelFlowConverter() {
-    static const FlowConverterServices kServices = {nullptr, &ConvertCflFile, nullptr};
-    RegisterFlowConverters(&kServices);
-}
