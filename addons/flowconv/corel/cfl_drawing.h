@@ -48,6 +48,8 @@ public:
     virtual int SetFillPattern(SHORT code) = 0;
     virtual int SetFillBkgndRgb(DWORD rgb) = 0;
     virtual int SetFormula(const char* cell, const char* formula) = 0;
+    // The current shape's events row, whose TheText a text-width formula names.
+    virtual int AddTextCell() = 0;
     virtual int SetCell(const char* cell, double value) = 0;
     virtual int SetWidth(LONG length) = 0;
     virtual int SetHeight(LONG length) = 0;
@@ -110,6 +112,11 @@ public:
     int SetFillPattern(SHORT code) override { return c_->SetFillPattern(code); }
     int SetFillBkgndRgb(DWORD rgb) override { return c_->SetFillBkgndRgb(rgb); }
     int SetFormula(const char* cell, const char* f) override { return c_->SetShapeFormula(cell, f); }
+    int AddTextCell() override {
+        IShapeProxy* s = c_->CurrentShape();
+        SHORT row = 0;
+        return s && SUCCEEDED(s->AddRow(1, 5, 132, &row)) ? kFlowOk : kFlowFailed;  // section 1, row 5: events
+    }
     int SetCell(const char* cell, double v) override { return c_->SetShapeCell(cell, v); }
     int SetWidth(LONG length) override { return c_->SetCurrentWidth(length); }
     int SetHeight(LONG length) override { return c_->SetCurrentHeight(length); }

@@ -417,10 +417,12 @@ bool CflConverter::ConvertText(const BYTE* r, bool* intoShape) {
         if (left) drawing_->SetParaAlign(0);
         else if (right) drawing_->SetParaAlign(2);
         if (!noBackground) drawing_->SetTextBackgroundRgb(CflRgb(r + 17));
+        drawing_->AddTextCell();
         drawing_->SetFormula("TxtWidth", "TEXTWIDTH(theText)");
     } else {
         if (drawing_->DrawRectangle({x, y, x + 20, y + 20}) != kFlowOk) return false;
         drawing_->SetText(text.c_str());
+        drawing_->AddTextCell();
         drawing_->SetFormula("Width", "TEXTWIDTH(theText)");
         drawing_->SetLinePattern(0);
         if (!fromBox) {

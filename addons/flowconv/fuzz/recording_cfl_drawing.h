@@ -55,6 +55,7 @@ public:
     int SetFillBkgndRgb(DWORD) override { return Call(0); }
     int SetFormula(const char*, const char*) override { return Call(0); }
     int SetCell(const char*, double) override { return Call(0); }
+    int AddTextCell() override { return Call(0); }
     int SetWidth(LONG) override { return Call(0); }
     int SetHeight(LONG) override { return Call(0); }
     int SetBeginArrow(SHORT) override { return Call(0); }

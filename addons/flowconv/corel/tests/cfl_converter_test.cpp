@@ -322,6 +322,8 @@ TEST_F(CorelFlow, TextsGoIntoBoxesOrStandAlone) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(TextOf(f), "xyz\r\nnext");
     EXPECT_NEAR(Cell(f, "Height"), 0.25, 1e-9);  // the tallest font of the first line, 72/288
+    EXPECT_EQ(Formula(f, "Width"), "TEXTWIDTH(TheText)");
+    EXPECT_GT(Cell(f, "Width"), 20.0 / 288);  // as wide as its text
     EXPECT_EQ(Names().size(), 3u);
 }
 
