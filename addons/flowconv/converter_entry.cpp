@@ -6,6 +6,7 @@
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/converter_entry.h"
+#include "addons/flowconv/corel/cfl_converter.h"
 #include "platform/com/com_init.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
@@ -78,6 +79,7 @@ BOOL ConverterAttach(HINSTANCE module) {
     // The converters the driver dispatches to by the file's type.
     static const FlowConverterServices converters = {ConvertAbcFile, nullptr, nullptr};
     RegisterFlowConverters(&converters);
+    RegisterCorelFlowConverter();
     return TRUE;
 }
 
