@@ -98,6 +98,19 @@ TEST_F(ConverterRoad, AnAbcChartBecomesANewDrawing) {
     EXPECT_NE(FindAddonByName("Plexa Flowchart Converter"), InvalidAddonIndex);
 }
 
+// Cancel in the options dialog ends the run before anything is drawn.
+TEST_F(ConverterRoad, CancelInTheAbcOptionsLeavesNoDrawing) {
+    const fs::path chart = fs::path(TestRootDir()) / "cancelled chart.af3";
+    const std::vector<uint8_t> bytes = abc_writer::GridChart(4);
+    std::ofstream(chart, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const int before = DocumentCount();
+    OpenByInput(chart, [&] { WhenOpen(script, "Plexa File Converter", [](HWND d) { ClickControl(d, IDCANCEL); }); });
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion cancelled.");
+    EXPECT_EQ(DocumentCount(), before);
+}
+
 TEST_F(ConverterRoad, AFileThatIsNoChartSaysSo) {
     const fs::path chart = fs::path(TestRootDir()) / "not a chart.af2";
     std::ofstream(chart) << "not a chart";
