@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Each step's time as it ends, for a run too long to wait for whole.
+void Mark(const char* step, double seconds) { std::fprintf(stderr, "%s %.0f ms\n", step, seconds * 1000); }
 
 // The canvas over the context, timing the screen refreshes apart.
 class TimedCanvas : public ContextCanvas {
@@ -123,7 +127,7 @@ void BM_AbcFileOpen(benchmark::State& state) {
         state.counters["us_per_object"] = total * 1e6 / runs / p.objects;
     }
 }
-BENCHMARK(BM_AbcFileOpen)->ArgsProduct({{256, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AbcFileOpen)->ArgsProduct({{256, 1000, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AbcPhases(benchmark::State& state) {
     Program p(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -161,6 +165,7 @@ void BM_AbcPhases(benchmark::State& state) {
             DispatchAbcRecord(c);
         }
         reading += Since(t);
+        Mark("reading", reading);
         // The pass's first steps as ConvertAbcChart takes them.
         t = Clock::now();
         AbcChart& chart = c.chart;
@@ -180,14 +185,18 @@ void BM_AbcPhases(benchmark::State& state) {
         t = Clock::now();
         BuildAbcMasters(c);
         masters += Since(t);
+        Mark("masters", masters);
         canvas.ApplyPrintLayout();
         t = Clock::now();
         DrawAbcObjects(c);
         objects += Since(t) - canvas.refresh;
         refresh += canvas.refresh;
+        Mark("objects", objects);
+        Mark("refreshes", refresh);
         t = Clock::now();
         ConnectAbcObjects(c);
         connections += Since(t);
+        Mark("connections", connections);
         refreshes = p.objects / 20;
         canvas.CloseConversionPage();
         canvas.CloseConversionDocument();
@@ -209,7 +218,7 @@ void BM_AbcPhases(benchmark::State& state) {
     }
     delete context;
 }
-BENCHMARK(BM_AbcPhases)->ArgsProduct({{256, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AbcPhases)->ArgsProduct({{256, 1000, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
