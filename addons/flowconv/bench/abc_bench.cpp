@@ -29,6 +29,7 @@
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/tests/abc_chart_writer.h"
+#include "addons/flowconv/tests/abc_recording_canvas.h"
 #include "app/bench/started_program.h"
 #include "automation/application/automation_session.h"
 #include "platform/kernel/paths.h"
@@ -219,6 +220,28 @@ void BM_AbcPhases(benchmark::State& state) {
     delete context;
 }
 BENCHMARK(BM_AbcPhases)->ArgsProduct({{256, 1000, 2500}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The converter's own part: the same grid read and converted against a
+// canvas that only counts its calls (no program behind it).
+void BM_AbcRecorded(benchmark::State& state) {
+    int lines = 0;
+    const int shapes = static_cast<int>(state.range(0));
+    const abc_writer::Bytes bytes = abc_writer::GridChart(shapes, &lines, state.range(1) != 0);
+    size_t calls = 0;
+    for (auto _ : state) {
+        abc_test::RecordingCanvas canvas;
+        canvas.keepCalls = false;
+        AbcConverter c(&canvas, nullptr);
+        ConvertAbcBytes(c, bytes.data(), bytes.size());
+        calls = canvas.count;
+    }
+    state.counters["objects"] = shapes + lines;
+    state.counters["calls"] = static_cast<double>(calls);
+    state.counters["us_per_object"] =
+        benchmark::Counter(static_cast<double>(shapes + lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AbcRecorded)->ArgsProduct({{256, 2500}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
