@@ -37,6 +37,7 @@ public:
     virtual int SetRowType(SHORT section, SHORT row, SHORT rowType) = 0;
     virtual int SetCellAt(SHORT section, SHORT row, SHORT cell, double value) = 0;
     virtual int NameCurrentShape(const char* name) = 0;
+    // The named shape becomes the current one (false when there is none).
     virtual int SelectShapeByName(const char* name) = 0;
     virtual int GroupNamedShapes(const std::vector<std::string>& names) = 0;
     virtual void KeepCurrentShape() = 0;
@@ -98,7 +99,9 @@ public:
     int SetRowType(SHORT s, SHORT r, SHORT t) override { return c_->SetShapeRowType(s, r, t); }
     int SetCellAt(SHORT s, SHORT r, SHORT c, double v) override { return c_->SetShapeCellAt(s, r, c, v); }
     int NameCurrentShape(const char* name) override { return c_->NameCurrentShape(name); }
-    int SelectShapeByName(const char* name) override { return c_->SelectShapeByName(name); }
+    // Only the current shape is wanted (a text goes into it): the window's
+    // selection, and the repaint a selection asks for, are left alone.
+    int SelectShapeByName(const char* name) override { return c_->SetCurrentShapeByName(name); }
     int GroupNamedShapes(const std::vector<std::string>& names) override { return c_->GroupNamedShapes(names); }
     void KeepCurrentShape() override {
         kept_.Assign(c_->CurrentShape());
