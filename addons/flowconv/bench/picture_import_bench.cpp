@@ -12,6 +12,7 @@
 //
 // Run: build/bench/bench/addons_flowconv_bench_picture_import_bench
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,14 +235,14 @@ void Measure(benchmark::State& state, const char* module, const fs::path& file, 
     for (auto _ : state) {
         // Interleaved with the peer, so that the machine's load falls on both.
         auto t = Clock::now();
-        if (RunFilter(module, file, AnswerOnly) != 0) {
-            state.SkipWithError("the filter failed");
+        if (const int status = RunFilter(module, file, AnswerOnly); status != 0) {
+            state.SkipWithError(("the filter gave " + std::to_string(status)).c_str());
             break;
         }
         p.filter += Since(t);
         t = Clock::now();
-        if (RunDispatch(module, file) != 0) {
-            state.SkipWithError("the dispatch failed");
+        if (const int status = RunDispatch(module, file); status != 0) {
+            state.SkipWithError(("the dispatch gave " + std::to_string(status)).c_str());
             break;
         }
         p.dispatch += Since(t);
