@@ -6,16 +6,7 @@
 #include "addons/flowconv/shape_cells.h"
 
 IShapeProxy* DrawingContext::FindTarget(SHORT n, const char* name) {
-    if (name) {
-        if (!shapes.get()) return nullptr;
-        VariantArg key(name);
-        IShapeProxy* shape = nullptr;
-        if (FAILED(key.status()) || FAILED(shapes->Item(key.get(), &shape))) {
-            if (shape) shape->Release();
-            return nullptr;
-        }
-        return shape;
-    }
+    if (name) return FindNamedShape(name);
     InterfaceHolder<IShapeProxy> found;
     if (FindNumberedShape(n, found) != kFlowOk) return nullptr;
     IShapeProxy* shape = found.get();

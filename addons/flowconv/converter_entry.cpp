@@ -5,6 +5,8 @@
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/converter_entry.h"
+#include "addons/flowconv/picture_import.h"
+#include "addons/flowconv/corel/cfl_converter.h"
 #include "platform/com/com_init.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
@@ -74,6 +76,8 @@ BOOL ConverterAttach(HINSTANCE module) {
         return FALSE;
     }
     app.importTypes = ImportTypeTable{};
+    RegisterCorelFlowConverter();
+    RegisterPictureImport();
     return TRUE;
 }
 

@@ -137,6 +137,7 @@ int DrawingContext::CloseConversionPage() {
     currentText_.Release();
     currentShape_.Release();
     numbered_.clear();
+    named_.clear();
     shapes.Release();
     window.Release();
     selection.Release();

@@ -228,6 +228,8 @@ public:
     int GroupLastShapes(int n);
     int GroupNamedShapes(const std::vector<std::string>& names);
     int SelectShapeByName(const char* name);
+    // The named shape made the current shape, the window's selection left as it is.
+    int SetCurrentShapeByName(const char* name);
     int CloseSubpath();
     int EndFigure();
     SHORT SetScreenUpdating(SHORT on);
@@ -264,6 +266,7 @@ private:
     int ReplaceCurrentShape(IShapeProxy* shape);  // takes over the reference
     int WriteCurrent(const char* cell, double value);
     IShapeProxy* FindTarget(SHORT n, const char* name);  // a new reference or null
+    IShapeProxy* FindNamedShape(const char* name);       // a new reference or null
     int AddRowsAtEnd(IShapeProxy* shape, SHORT section, SHORT rowType, int count);
     int DrawPageCurve(const std::vector<SourcePoint>& points, SHORT degree);
 
@@ -287,6 +290,8 @@ private:
     // The shapes this run numbered, by number: found again without a walk
     // of the page's shapes, as long as the shape still has that name.
     std::map<SHORT, InterfaceHolder<IShapeProxy>> numbered_;
+    // Likewise the shapes this run named, by name.
+    std::map<std::string, InterfaceHolder<IShapeProxy>> named_;
     ClipboardKeeper clipboard_;  // as it was before the run's first paste
 };
 

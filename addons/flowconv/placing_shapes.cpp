@@ -228,7 +228,30 @@ int DrawingContext::NameCurrentShape(const char* name) {
     if (!currentShape_.get()) return kFlowFailed;
     BstrArg text(name);
     if (FAILED(text.status())) return kFlowFailed;
-    return SUCCEEDED(currentShape_->put_Name(text.get())) ? kFlowOk : kFlowFailed;
+    if (FAILED(currentShape_->put_Name(text.get()))) return kFlowFailed;
+    named_[name].Assign(currentShape_.get());
+    return kFlowOk;
+}
+
+IShapeProxy* DrawingContext::FindNamedShape(const char* name) {
+    if (!shapes.get() || !name) return nullptr;
+    auto known = named_.find(name);
+    if (known != named_.end()) {
+        std::string now;
+        if (SUCCEEDED(GetTextMember(known->second.get(), &IShapeProxy::Name, &now)) && now == name) {
+            IShapeProxy* shape = known->second.get();
+            shape->AddRef();
+            return shape;
+        }
+        named_.erase(known);
+    }
+    VariantArg key(name);
+    IShapeProxy* shape = nullptr;
+    if (FAILED(key.status()) || FAILED(shapes->Item(key.get(), &shape))) {
+        if (shape) shape->Release();
+        return nullptr;
+    }
+    return shape;
 }
 
 int DrawingContext::NumberCurrentShape(SHORT n) {

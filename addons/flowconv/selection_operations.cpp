@@ -79,10 +79,8 @@ int DrawingContext::GroupNamedShapes(const std::vector<std::string>& names) {
     int result = kFlowOk;
     bool first = true;
     for (const std::string& name : names) {
-        IShapeProxy* shape = nullptr;
-        VariantArg key(name.c_str());
-        const bool found = shapes.get() && SUCCEEDED(key.status()) && SUCCEEDED(shapes->Item(key.get(), &shape)) && shape;
-        const bool selected = found && window.get() && SUCCEEDED(window->Select(shape, first ? 258 : 2));
+        IShapeProxy* shape = FindNamedShape(name.c_str());
+        const bool selected = shape && window.get() && SUCCEEDED(window->Select(shape, first ? 258 : 2));
         if (shape) shape->Release();
         if (!selected) {
             result = kFlowFailed;
@@ -106,16 +104,22 @@ int DrawingContext::GroupNamedShapes(const std::vector<std::string>& names) {
 
 int DrawingContext::SelectShapeByName(const char* name) {
     const SHORT before = SetScreenUpdating(1);
-    IShapeProxy* shape = nullptr;
-    VariantArg key(name);
+    IShapeProxy* shape = FindNamedShape(name);
     int result = kFlowFailed;
-    if (shapes.get() && SUCCEEDED(key.status()) && SUCCEEDED(shapes->Item(key.get(), &shape)) && shape &&
-        window.get() && SUCCEEDED(window->Select(shape, 258))) {
+    if (shape && window.get() && SUCCEEDED(window->Select(shape, 258))) {
         SetCurrentShape(shape);
         result = kFlowOk;
     }
     if (shape) shape->Release();
     SetScreenUpdating(before);
+    return result;
+}
+
+int DrawingContext::SetCurrentShapeByName(const char* name) {
+    IShapeProxy* shape = FindNamedShape(name);
+    if (!shape) return kFlowFailed;
+    const int result = SetCurrentShape(shape);
+    shape->Release();
     return result;
 }
 

@@ -180,6 +180,7 @@ struct Started {
         static const HMODULE converter = LoadLibraryA((fs::path(PLEXA_PROGRAM_DIR) / "add-ons" / "plxcnv32.pxl").c_str());
         ConverterApp().module = converter;
         ConverterApp().importTypes = ImportTypeTable{};
+        RegisterPictureImport();
         return true;
     }
     bool Fail(const char* why) {

@@ -13,8 +13,10 @@
 #include "core/base/app_control_block.h"
 #include "core/files/control_text_fields.h"
 #include "app/tests/scripted_drawing.h"
+#include "addons/flowconv/tests/cfl_writer.h"
 #include "addons/flowconv/tests/recorded_boxes.h"
 #include "app/tests/user_input.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 #include "document/documents/document_record.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/paths.h"
@@ -40,6 +42,9 @@ protected:
         const fs::path folder = fs::path(TestRootDir()) / "converter add-ons";
         fs::create_directories(folder);
         if (!fs::exists(folder / "plxcnv32.pxl")) fs::copy_file(PLEXA_CONVERTER_LIBRARY, folder / "plxcnv32.pxl");
+        // With its template beside it, as the program folder has it.
+        const fs::path pxt = fs::path(PLEXA_CONVERTER_LIBRARY).parent_path() / "PLXCNV.PXT";
+        if (!fs::exists(folder / "PLXCNV.PXT")) fs::copy_file(pxt, folder / "PLXCNV.PXT");
         std::string list, ini;
         HostPathToWin(folder.c_str(), &list);
         HostPathToWin((fs::path(TestRootDir()) / "windir" / "PLEXA.INI").c_str(), &ini);
@@ -117,6 +122,85 @@ TEST_F(ConverterRoad, APngBecomesANewDrawingThroughItsFilter) {
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
     EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+// A diagram of each kind of object: boxes grouped, an ellipse, a closed
+// two-coloured outline, a glued line with an arrowhead, texts.
+cfl_writer::Contents ReviewDiagram() {
+    using namespace cfl_writer;
+    Contents c(Page{8.5, 11, 50, 50, 50, 50, 1, 1});
+    c.Add(Font{0, 48, 700, false, false, "Arial"});
+    Line head;
+    head.arrowPart = true, head.parent = 50, head.id = 2;
+    head.vertices = {{0, 0}, {10, 5}};
+    c.Add(head);
+    Box a;
+    a.parent = 7, a.id = 1, a.left = 288, a.top = 288, a.right = 864, a.bottom = 576;
+    a.fill = {255, 255, 0}, a.weight = 20;
+    c.Add(a);
+    Text label;
+    label.parent = 7, label.id = 2, label.attached = true, label.target = 1, label.targetKind = 0;
+    label.bytes = "Start";
+    c.Add(label);
+    Box e;
+    e.parent = 8, e.id = 3, e.ellipse = true, e.left = 1440, e.top = 288, e.right = 2016, e.bottom = 720;
+    e.fill = {0, 0, 255};
+    c.Add(e);
+    Line link;
+    link.parent = 9, link.id = 4, link.begin = {0, false, 1}, link.end = {0, false, 3}, link.endArrow = 50;
+    link.vertices = {{864, 432}, {1440, 504}};
+    c.Add(link);
+    Line outline;
+    outline.parent = 10, outline.id = 5, outline.fillKind = 0, outline.fill = {0, 255, 0};
+    Vertex red{576, 1152};
+    red.colour = {255, 0, 0};
+    red.weight = 30;
+    outline.vertices = {{288, 1152}, red, {576, 1728}, {288, 1152}};
+    c.Add(outline);
+    Text free;
+    free.id = 6, free.target = 1440, free.targetKind = 1440, free.align = 9;
+    free.bytes = "CorelFLOW\rdiagram";
+    c.Add(free);
+    return c.AddEnd();
+}
+
+// A CorelFLOW diagram opened from the File menu: its options dialog comes
+// up (not quiet), OK converts it to shapes in a new drawing.
+TEST_F(ConverterRoad, ACorelFlowDiagramBecomesANewDrawing) {
+    const fs::path diagram = fs::path(TestRootDir()) / "flow diagram.cfl";
+    ASSERT_TRUE(cfl_writer::WriteCompoundFile(diagram.string(), ReviewDiagram().bytes()));
+    const int before = DocumentCount();
+    bool asked = false;
+    const HWND s = script;
+    WhenOpen(script, "Open", [diagram, s, &asked](HWND d) {
+        ClickControl(d, kFileNameEdit);
+        Press(VK_HOME);
+        KeyDown(VK_SHIFT);
+        Press(VK_END);
+        KeyUp(VK_SHIFT);
+        Type(diagram.c_str());
+        Press(VK_RETURN);
+        WhenOpen(s, "Plexa File Converter", [&asked](HWND options) {
+            asked = true;
+            ClickControl(options, IDOK);
+        });
+    });
+    Menu('F', 'O');
+    Idle();
+    EXPECT_TRUE(asked) << "no options dialog";
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
+    // The screen shows the new drawing as the picture kept for review.
+    Idle();
+    RECT client{};
+    GetClientRect(App().frameWindow, &client);
+    MemDc shown(client.right, client.bottom);
+    HDC screen = GetDC(App().frameWindow);
+    BitBlt(shown.dc, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    ReleaseDC(App().frameWindow, screen);
+    const std::string got = (fs::path(TestRootDir()) / "cfl_diagram.png").string();
+    EXPECT_EQ(CompareWithKept(shown.dc, client.right, client.bottom, PLEXA_FLOWCONV_DATA "/cfl_diagram.png", got), "");
 }
 
 }  // namespace
