@@ -6,7 +6,6 @@
 
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/file_names.h"
-#include "addons/flowconv/picture_import.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
@@ -40,6 +39,7 @@ void RegisterFlowConverters(const FlowConverterServices* services) {
     }
     if (services->ConvertAbcFile) g_converters.ConvertAbcFile = services->ConvertAbcFile;
     if (services->ConvertCorelFlowFile) g_converters.ConvertCorelFlowFile = services->ConvertCorelFlowFile;
+    if (services->ImportWithFilter) g_converters.ImportWithFilter = services->ImportWithFilter;
 }
 
 ConverterApplication& ConverterApp() {
@@ -160,8 +160,9 @@ int ConvertSourceFile(ImportTypeTable* table, DrawingContext* context, const cha
         const std::string& folder = GetFilterFolder(table, sources);
         const std::string& library = GetFilterLibraryPath(table, sources);
         if (library.empty() || !IsPlainFileName(type->filterFile)) return kFlowNoFilterLibrary;
+        if (!g_converters.ImportWithFilter) return kFlowConversionFailed;
         const std::string libraryPath = folder + library, filterPath = folder + type->filterFile;
-        return Guarded([&] { return ImportWithFilter(context, fileName, libraryPath.c_str(), filterPath.c_str()); });
+        return Guarded([&] { return g_converters.ImportWithFilter(context, fileName, libraryPath.c_str(), filterPath.c_str()); });
     }
     // The program's own documents open whether or not a listed type names them.
     const bool native = extension == "pxd" || extension == "pxw" || extension == "pxs" || extension == "pxt";

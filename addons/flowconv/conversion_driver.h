@@ -1,9 +1,9 @@
 // The converter's one operation: FileOpen connects to the running program,
 // reads the switches and the file name of the argument string, asks for a
 // file when none is usable, converts it by its extension and reports the
-// outcome in one warning box. The chart converters are built later and
-// register here; until then their types report 264. A picture whose type
-// names a graphic filter goes through ImportWithFilter (picture_import.h).
+// outcome in one warning box. The chart converters and the picture import
+// through the graphic filters register here; a type whose converter is not
+// registered reports 264.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@
 struct FlowConverterServices {
     int (*ConvertAbcFile)(DrawingContext* context, const char* fileName, bool quiet);
     int (*ConvertCorelFlowFile)(DrawingContext* context, const char* fileName, bool quiet);
+    int (*ImportWithFilter)(DrawingContext* context, const char* fileName, const char* libraryPath,
+                            const char* filterPath);
 };
 // Each converter registers its own slots: a null slot keeps what was
 // registered before; a null table empties them all.

@@ -6,6 +6,7 @@
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/converter_entry.h"
+#include "addons/flowconv/picture_import.h"
 #include "addons/flowconv/corel/cfl_converter.h"
 #include "platform/com/com_init.h"
 #include "platform/kernel/modules.h"
@@ -80,6 +81,7 @@ BOOL ConverterAttach(HINSTANCE module) {
     static const FlowConverterServices converters = {ConvertAbcFile, nullptr, nullptr};
     RegisterFlowConverters(&converters);
     RegisterCorelFlowConverter();
+    RegisterPictureImport();
     return TRUE;
 }
 

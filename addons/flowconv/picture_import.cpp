@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "addonhost/filters/element_interface.h"
+#include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/elements/element_stream.h"
 #include "addons/flowconv/progress/progress_window.h"
 #include "platform/kernel/modules.h"
@@ -54,6 +55,11 @@ int RunImport(DrawingContext* context, ImportFileFn import, DWORD setup, const c
 }
 
 }  // namespace
+
+void RegisterPictureImport() {
+    static const FlowConverterServices kServices = {nullptr, nullptr, &ImportWithFilter};
+    RegisterFlowConverters(&kServices);
+}
 
 int MapFilterError(int status) {
     switch (status) {

@@ -14,6 +14,9 @@
 int ImportWithFilter(DrawingContext* context, const char* pictureFile, const char* libraryPath,
                      const char* filterPath);
 
+// Registers ImportWithFilter with the conversion driver.
+void RegisterPictureImport();
+
 // The filter's status as a result of the conversion driver.
 int MapFilterError(int status);
 

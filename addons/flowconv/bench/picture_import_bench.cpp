@@ -12,6 +12,7 @@
 //
 // Run: build/bench/bench/addons_flowconv_bench_picture_import_bench
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +180,7 @@ struct Started {
         static const HMODULE converter = LoadLibraryA((fs::path(PLEXA_PROGRAM_DIR) / "add-ons" / "plxcnv32.pxl").c_str());
         ConverterApp().module = converter;
         ConverterApp().importTypes = ImportTypeTable{};
+        RegisterPictureImport();
         return true;
     }
     bool Fail(const char* why) {
@@ -234,14 +236,14 @@ void Measure(benchmark::State& state, const char* module, const fs::path& file, 
     for (auto _ : state) {
         // Interleaved with the peer, so that the machine's load falls on both.
         auto t = Clock::now();
-        if (RunFilter(module, file, AnswerOnly) != 0) {
-            state.SkipWithError("the filter failed");
+        if (const int status = RunFilter(module, file, AnswerOnly); status != 0) {
+            state.SkipWithError(("the filter gave " + std::to_string(status)).c_str());
             break;
         }
         p.filter += Since(t);
         t = Clock::now();
-        if (RunDispatch(module, file) != 0) {
-            state.SkipWithError("the dispatch failed");
+        if (const int status = RunDispatch(module, file); status != 0) {
+            state.SkipWithError(("the dispatch gave " + std::to_string(status)).c_str());
             break;
         }
         p.dispatch += Since(t);
@@ -315,7 +317,7 @@ void BM_VectorCgm(benchmark::State& state) {
     Measure(state, "imcgm9.flt", cgm, {"dia", "-n", "-t", "dia", "-e", (folder / "out.dia").string(), svg.string()},
             polylines + polygons + texts);
 }
-BENCHMARK(BM_VectorCgm)->Arg(5000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VectorCgm)->Arg(600)->Arg(5000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -87,6 +87,7 @@ protected:
         static const HMODULE converter = LoadLibraryA(PLEXA_CONVERTER_LIBRARY);
         ConverterApp().module = converter;
         ConverterApp().importTypes = ImportTypeTable{};
+        RegisterPictureImport();
     }
     void TearDown() override {
         CloseOtherDocuments(program.doc);

@@ -157,6 +157,8 @@ TEST_F(ConverterRoad, APngBecomesANewDrawingThroughItsFilter) {
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
     EXPECT_EQ(DocumentCount(), before + 1);
+}
+
 // A diagram of each kind of object: boxes grouped, an ellipse, a closed
 // two-coloured outline, a glued line with an arrowhead, texts.
 cfl_writer::Contents ReviewDiagram() {
