@@ -9,6 +9,8 @@
 #include "addons/addonsupport/proxy_refs.h"
 #include "addons/cadcnv/engine/dxf_engine.h"
 #include "automation/proxy/typed_interfaces.h"
+#include "platform/com/class_objects.h"
+#include "shapedb/shape_database.h"
 #include "platform/oleaut/variant.h"
 
 // Result codes: string ids of the converter's string table.
@@ -127,6 +129,11 @@ struct ConverterContext {
     std::string fileName;  // the file's name part, cut to 31 characters
     int documentColors[24][3] = {};
     int documentColorCount = -1;  // -1: not read yet
+    // The shape database server's class factory, asked for once per run.
+    IClassFactory* shapeDataFactory = nullptr;
+    bool shapeDataAsked = false;
+    // ATTDEF and ATTRIB entities waiting for their shape.
+    std::vector<DXEGRIP> attributeList;
 };
 
 // --- the pipeline -------------------------------------------------------
@@ -199,6 +206,23 @@ void AssignShapeLayer(ConverterContext* context, IShapeProxy* shape, int index);
 void ApplyLayerStatusCells(ConverterContext* context);
 int ConvertBlockToMaster(ConverterContext* context, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** master);
 bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
+
+// --- attributes and extended data (attributes.cpp) ----------------------------
+// After an entity converted into shape (null when none): its extended data
+// kept on the shape (or, without one, in *slot until the block's shape is
+// known), the attributes after an insert converted onto its shape, and the
+// ATTDEFs that follow gathered as pending. next is the entity read after
+// it; the result is the entity the walk goes on with.
+DXEGRIP ReadExtendedData(ConverterContext* context, DXEGRIP entity, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
+                         ShapeData** slot);
+// The listed ATTDEFs and ATTRIBs converted onto the shape; the list emptied.
+void ConvertInsertAttributes(ConverterContext* context, DXEGRIP insert, IShapeProxy* shape);
+// A block's pending extended data and attributes given to its master's shape
+// (null when it has none: they are dropped).
+void FinishBlockData(ConverterContext* context, ShapeData** slot, IShapeProxy* shape);
+void ReleaseAttributeList(ConverterContext* context);
+// Whether a tag can name a row: letters, digits and "_" only.
+bool IsRowNameTag(const std::string& tag);
 
 // --- Automation helpers (automation_calls.cpp) --------------------------------------
 bool SetCellFormula(IShapeProxy* shape, const char* cell, const std::string& formula);

@@ -48,7 +48,8 @@ bool IsInProgress(const ConverterContext* c, int block) {
 }
 
 // Walks one section of entities into the current target; the shapes made.
-int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<IShapeProxy*>* shapes) {
+int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<IShapeProxy*>* shapes,
+             ShapeData** pending) {
     DXEGRIP e = DXE_GetNextEntity(section);
     int entity = 0;
     while (e) {
@@ -67,6 +68,7 @@ int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<I
             r = ConvertEntity(c, e, section, insert, &shape);
             next = DXE_GetNextEntity(section);
         }
+        if (!r) next = ReadExtendedData(c, e, next, section, shape, pending);
         DXE_ReleaseGrip(e);
         if (r) {
             if (next) DXE_ReleaseGrip(next);
@@ -235,7 +237,11 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
     ++c->depth;
     c->blocksInProgress.push_back(block);
     std::vector<IShapeProxy*> shapes;
-    int r = WalkInto(c, section, insert, &shapes);
+    // The block gathers its own ATTDEFs and its entities' pending data.
+    std::vector<DXEGRIP> outerAttributes;
+    outerAttributes.swap(c->attributeList);
+    ShapeData* pending = nullptr;
+    int r = WalkInto(c, section, insert, &shapes, &pending);
     c->blocksInProgress.pop_back();
     --c->depth;
     c->editedMaster = savedTarget;
@@ -257,6 +263,9 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
             SetCellResult(shape, "LocPinY", t.lengthUnit, ly + dy * std::cos(a) - dx * std::sin(a));
         }
     }
+    // Its pending extended data and attributes go to the master's shape.
+    FinishBlockData(c, &pending, r == 0 && !shapes.empty() ? shapes[0] : nullptr);
+    c->attributeList.swap(outerAttributes);
     bool empty = shapes.empty();
     for (IShapeProxy* s : shapes) s->Release();
     restore();

@@ -172,6 +172,9 @@ std::vector<std::string> FilesOfList(const char* list, size_t size, bool nulSepa
 
 void FreeConverterContext(ConverterContext* c) {
     c->layers.entries.clear();
+    ReleaseAttributeList(c);
+    ReleaseProxy(c->shapeDataFactory);
+    c->shapeDataAsked = false;
     delete c->transform;
     c->transform = nullptr;
     if (c->drawing) DXE_ReleaseGrip(c->drawing);
@@ -262,14 +265,9 @@ int ConvertEntitiesWithProgress(ConverterContext* c) {
             r = ConvertEntity(c, e, section, 0, &shape);
             next = DXE_GetNextEntity(section);
         }
-        // Attributes (and the end of their sequence) follow their insert: until
-        // the shape database server keeps them, the walk steps past them.
+        if (!r) next = ReadExtendedData(c, e, next, section, shape, nullptr);
         ReleaseProxy(shape);
         DXE_ReleaseGrip(e);
-        while (next && (DXE_GetEntityType(next) == kDxfAttrib || DXE_GetEntityType(next) == kDxfSeqEnd)) {
-            DXE_ReleaseGrip(next);
-            next = DXE_GetNextEntity(section);
-        }
         if (r) {
             if (next) DXE_ReleaseGrip(next);
             result = r;
