@@ -295,8 +295,14 @@ void ConvertInsertAttributes(ConverterContext* c, DXEGRIP insert, IShapeProxy* s
     ReleaseAttributeList(c);
 }
 
-DXEGRIP ReadExtendedData(ConverterContext* c, DXEGRIP entity, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
+DXEGRIP ReadExtendedData(ConverterContext* c, DXEGRIP* walked, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
                          ShapeData** slot) {
+    const DXEGRIP entity = *walked;
+    // An ATTDEF that starts a section waits with those that follow it.
+    if (DXE_GetEntityType(entity) == kDxfAttDef) {
+        c->attributeList.push_back(entity);
+        *walked = 0;
+    }
     if (DXE_GetExtendedDataCount(entity) > 0 && ShapeType(shape) != kTypePage && Factory(c)) {
         ShapeData* data = nullptr;
         if (shape) {

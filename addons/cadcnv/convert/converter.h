@@ -212,8 +212,9 @@ bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
 // kept on the shape (or, without one, in *slot until the block's shape is
 // known), the attributes after an insert converted onto its shape, and the
 // ATTDEFs that follow gathered as pending. next is the entity read after
-// it; the result is the entity the walk goes on with.
-DXEGRIP ReadExtendedData(ConverterContext* context, DXEGRIP entity, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
+// it; the result is the entity the walk goes on with. An ATTDEF walked
+// itself joins the pending ones: *entity becomes 0.
+DXEGRIP ReadExtendedData(ConverterContext* context, DXEGRIP* entity, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
                          ShapeData** slot);
 // The listed ATTDEFs and ATTRIBs converted onto the shape; the list emptied.
 void ConvertInsertAttributes(ConverterContext* context, DXEGRIP insert, IShapeProxy* shape);

@@ -68,7 +68,7 @@ int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<I
             r = ConvertEntity(c, e, section, insert, &shape);
             next = DXE_GetNextEntity(section);
         }
-        if (!r) next = ReadExtendedData(c, e, next, section, shape, pending);
+        if (!r) next = ReadExtendedData(c, &e, next, section, shape, pending);
         DXE_ReleaseGrip(e);
         if (r) {
             if (next) DXE_ReleaseGrip(next);

@@ -265,7 +265,7 @@ int ConvertEntitiesWithProgress(ConverterContext* c) {
             r = ConvertEntity(c, e, section, 0, &shape);
             next = DXE_GetNextEntity(section);
         }
-        if (!r) next = ReadExtendedData(c, e, next, section, shape, nullptr);
+        if (!r) next = ReadExtendedData(c, &e, next, section, shape, nullptr);
         ReleaseProxy(shape);
         DXE_ReleaseGrip(e);
         if (r) {
