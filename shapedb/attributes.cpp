@@ -239,11 +239,5 @@ const InterfaceMapEntry kAttributeMap[] = {VCOM_SELF(CAttribute, Attribute, IID_
 
 }  // namespace
 
-VcomClassRecord g_CAttributesRecord = {"CAttributes", sizeof(CAttributes), &CLSID_CAttributes, &IID_Attributes,
-                                       &ConstructVcom<CAttributes>, &DestroyVcom, &g_CVCOMChildObjectRecord,
-                                       kAttributesMap, nullptr};
-VcomClassRecord g_CAttributeRecord = {"CAttribute", sizeof(CAttribute), &CLSID_CAttribute, &IID_Attribute,
-                                      &ConstructVcom<CAttribute>, &DestroyVcom, &g_CVCOMObjectRecord, kAttributeMap,
-                                      nullptr};
-static VcomRegistration g_attributesRegistration(&g_CAttributesRecord);
-static VcomRegistration g_attributeRegistration(&g_CAttributeRecord);
+VCOM_CLASS_RECORD(g_CAttributesRecord, CAttributes, CLSID_CAttributes, &IID_Attributes, g_CVCOMChildObjectRecord, kAttributesMap)
+VCOM_CLASS_RECORD(g_CAttributeRecord, CAttribute, CLSID_CAttribute, &IID_Attribute, g_CVCOMObjectRecord, kAttributeMap)

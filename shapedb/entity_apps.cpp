@@ -513,24 +513,12 @@ public:
         XDataValue v;
         return Read(1071, &v) ? v.longValue : 0;
     }
-    STDMETHODIMP_(void) put_LongValue(LONG value) override {
-        if (!Usable()) return;
-        XDataValue v;
-        v.group = 1071;
-        v.longValue = value;
-        Write(v, kErrWritingEntity);
-    }
+    STDMETHODIMP_(void) put_LongValue(LONG value) override { PutInteger(1071, value); }
     STDMETHODIMP_(SHORT) get_ShortValue() override {
         XDataValue v;
         return Read(1070, &v) ? v.shortValue : 0;
     }
-    STDMETHODIMP_(void) put_ShortValue(SHORT value) override {
-        if (!Usable()) return;
-        XDataValue v;
-        v.group = 1070;
-        v.shortValue = value;
-        Write(v, kErrWritingEntity);
-    }
+    STDMETHODIMP_(void) put_ShortValue(SHORT value) override { PutInteger(1070, value); }
 
     STDMETHODIMP SetStore(ShapeDataStore* store, const WideText& app, long index) override {
         if (store) store->AddRef();
@@ -590,6 +578,15 @@ private:
         v.group = group;
         v.text = text;
         Write(v, error);
+    }
+    // A 1070 (16-bit) or 1071 (32-bit) value.
+    void PutInteger(int group, LONG value) {
+        if (!Usable()) return;
+        XDataValue v;
+        v.group = group;
+        v.shortValue = static_cast<int16_t>(value);
+        v.longValue = value;
+        Write(v, kErrWritingEntity);
     }
     void PutCutText(BSTR text, int group, size_t limit) {
         if (!Usable()) return;
@@ -657,18 +654,7 @@ const InterfaceMapEntry kEntityMap[] = {VCOM_SELF(CEntity, Entity, IID_Entity),
 
 }  // namespace
 
-VcomClassRecord g_CEntityAppsRecord = {"CEntityApps", sizeof(CEntityApps), &CLSID_CEntityApps, &IID_EntityApps,
-                                       &ConstructVcom<CEntityApps>, &DestroyVcom, &g_CVCOMChildObjectRecord,
-                                       kEntityAppsMap, nullptr};
-VcomClassRecord g_CEntityAppRecord = {"CEntityApp", sizeof(CEntityApp), &CLSID_CEntityApp, &IID_EntityApp,
-                                      &ConstructVcom<CEntityApp>, &DestroyVcom, &g_CVCOMObjectRecord, kEntityAppMap,
-                                      nullptr};
-VcomClassRecord g_CEntitiesRecord = {"CEntities", sizeof(CEntities), &CLSID_CEntities, &IID_Entities,
-                                     &ConstructVcom<CEntities>, &DestroyVcom, &g_CVCOMChildObjectRecord, kEntitiesMap,
-                                     nullptr};
-VcomClassRecord g_CEntityRecord = {"CEntity", sizeof(CEntity), &CLSID_CEntity, &IID_Entity, &ConstructVcom<CEntity>,
-                                   &DestroyVcom, &g_CVCOMObjectRecord, kEntityMap, nullptr};
-static VcomRegistration g_entityAppsRegistration(&g_CEntityAppsRecord);
-static VcomRegistration g_entityAppRegistration(&g_CEntityAppRecord);
-static VcomRegistration g_entitiesRegistration(&g_CEntitiesRecord);
-static VcomRegistration g_entityRegistration(&g_CEntityRecord);
+VCOM_CLASS_RECORD(g_CEntityAppsRecord, CEntityApps, CLSID_CEntityApps, &IID_EntityApps, g_CVCOMChildObjectRecord, kEntityAppsMap)
+VCOM_CLASS_RECORD(g_CEntityAppRecord, CEntityApp, CLSID_CEntityApp, &IID_EntityApp, g_CVCOMObjectRecord, kEntityAppMap)
+VCOM_CLASS_RECORD(g_CEntitiesRecord, CEntities, CLSID_CEntities, &IID_Entities, g_CVCOMChildObjectRecord, kEntitiesMap)
+VCOM_CLASS_RECORD(g_CEntityRecord, CEntity, CLSID_CEntity, &IID_Entity, g_CVCOMObjectRecord, kEntityMap)

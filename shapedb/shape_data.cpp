@@ -296,10 +296,7 @@ const InterfaceMapEntry kShapeDataMap[] = {VCOM_SELF(CShapeData, ShapeData, IID_
 
 }  // namespace
 
-VcomClassRecord g_CShapeDataRecord = {"CShapeData", sizeof(CShapeData), &CLSID_CShapeData, &IID_ShapeData,
-                                      &ConstructVcom<CShapeData>, &DestroyVcom, &g_CVCOMObjectRecord, kShapeDataMap,
-                                      nullptr};
-static VcomRegistration g_shapeDataRegistration(&g_CShapeDataRecord);
+VCOM_CLASS_RECORD(g_CShapeDataRecord, CShapeData, CLSID_CShapeData, &IID_ShapeData, g_CVCOMObjectRecord, kShapeDataMap)
 
 // ---- helpers of the object model -------------------------------------------------
 

@@ -9,41 +9,20 @@ namespace {
 constexpr DISPID kBase = 0x60020000;
 constexpr WORD kGet = INVOKE_PROPERTYGET, kPut = INVOKE_PROPERTYPUT, kFunc = INVOKE_FUNC;
 
-HRESULT Dispatch(VARIANT* r, IDispatch* d) {
-    r->vt = VT_DISPATCH;
-    r->pdispVal = d;
-    return S_OK;
-}
-HRESULT Unknown(VARIANT* r, IUnknown* u) {
-    r->vt = VT_UNKNOWN;
-    r->punkVal = u;
-    return S_OK;
-}
-HRESULT Text(VARIANT* r, BSTR b) {
-    r->vt = VT_BSTR;
-    r->bstrVal = b;
-    return S_OK;
-}
-HRESULT Long(VARIANT* r, LONG v) {
-    r->vt = VT_I4;
-    r->lVal = v;
-    return S_OK;
-}
-HRESULT Short(VARIANT* r, SHORT v) {
-    r->vt = VT_I2;
-    r->iVal = v;
-    return S_OK;
-}
-HRESULT Real(VARIANT* r, double v) {
-    r->vt = VT_R8;
-    r->dblVal = v;
-    return S_OK;
-}
-HRESULT Bool(VARIANT* r, VARIANT_BOOL v) {
-    r->vt = VT_BOOL;
-    r->boolVal = v;
-    return S_OK;
-}
+// The result setters of the callbacks.
+#define RESULT_SETTER(Name, Type, type, field) \
+    HRESULT Name(VARIANT* r, Type v) {           \
+        r->vt = type;                            \
+        r->field = v;                            \
+        return S_OK;                             \
+    }
+RESULT_SETTER(Dispatch, IDispatch*, VT_DISPATCH, pdispVal)
+RESULT_SETTER(Unknown, IUnknown*, VT_UNKNOWN, punkVal)
+RESULT_SETTER(Text, BSTR, VT_BSTR, bstrVal)
+RESULT_SETTER(Long, LONG, VT_I4, lVal)
+RESULT_SETTER(Short, SHORT, VT_I2, iVal)
+RESULT_SETTER(Real, double, VT_R8, dblVal)
+RESULT_SETTER(Bool, VARIANT_BOOL, VT_BOOL, boolVal)
 
 // A callback over the interface I: the body sees `self`, `args` and `result`.
 #define CALL(I, body) \

@@ -140,6 +140,13 @@ IUnknown** VcomMember(CVCOMObject* object) {
     return &(static_cast<T*>(object)->*Member);
 }
 
+// A class's static record, added to the registry at load.
+#define VCOM_JOIN2(a, b) a##b
+#define VCOM_JOIN(a, b) VCOM_JOIN2(a, b)
+#define VCOM_CLASS_RECORD(var, T, clsid, defaultIid, base, map)                                                   \
+    VcomClassRecord var = {#T, sizeof(T), &clsid, defaultIid, &ConstructVcom<T>, &DestroyVcom, &base, map, nullptr}; \
+    static VcomRegistration VCOM_JOIN(g_registration, __LINE__)(&var);
+
 #define VCOM_SELF(T, Interface, iid) {&iid, kMapSelf, &VcomPlace<T, Interface>, nullptr, nullptr}
 #define VCOM_BASE(iid) {&iid, kMapBase, nullptr, nullptr, nullptr}
 #define VCOM_AGGREGATE(T, member, iid, clsid) {&iid, kMapAggregate, nullptr, &VcomMember<T, &T::member>, &clsid}

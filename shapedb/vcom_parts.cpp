@@ -51,10 +51,7 @@ namespace {
 const InterfaceMapEntry kCollItemMap[] = {VCOM_SELF(CCollItem, CollectionItem, IID_CollectionItem),
                                           VCOM_BASE(IID_IUnknown), VCOM_BASE(IID_ChildLink), VCOM_END};
 }
-VcomClassRecord CCollItem::record = {"CCollItem", sizeof(CCollItem), &CLSID_CCollItem, nullptr,
-                                     &ConstructVcom<CCollItem>, &DestroyVcom, &g_CVCOMChildObjectRecord,
-                                     kCollItemMap, nullptr};
-static VcomRegistration g_collItemRegistration(&CCollItem::record);
+VCOM_CLASS_RECORD(CCollItem::record, CCollItem, CLSID_CCollItem, nullptr, g_CVCOMChildObjectRecord, kCollItemMap)
 
 STDMETHODIMP CCollItem::NotifyParent(const VARIANT& key) { return parent_ ? parent_->ChildNotice(key) : S_OK; }
 
@@ -118,10 +115,7 @@ const InterfaceMapEntry kObjectListMap[] = {VCOM_SELF(CObjectList, ObjectListAcc
                                             VCOM_BASE(IID_IUnknown), VCOM_END};
 }  // namespace
 
-VcomClassRecord CObjectList::record = {"CObjectList", sizeof(CObjectList), &CLSID_CObjectList, nullptr,
-                                       &ConstructVcom<CObjectList>, &DestroyVcom, &g_CVCOMObjectRecord,
-                                       kObjectListMap, nullptr};
-static VcomRegistration g_listRegistration(&CObjectList::record);
+VCOM_CLASS_RECORD(CObjectList::record, CObjectList, CLSID_CObjectList, nullptr, g_CVCOMObjectRecord, kObjectListMap)
 
 bool MakeObjectList(ObjectListAccess** list) {
     if (*list) return true;
@@ -161,10 +155,7 @@ const InterfaceMapEntry kFactoryMap[] = {VCOM_SELF(CClassFactory, IClassFactory,
                                          VCOM_BASE(IID_IUnknown), VCOM_END};
 }  // namespace
 
-VcomClassRecord CClassFactory::record = {"CClassFactory", sizeof(CClassFactory), &CLSID_CClassFactory, nullptr,
-                                         &ConstructVcom<CClassFactory>, &DestroyVcom, &g_CVCOMObjectRecord,
-                                         kFactoryMap, nullptr};
-static VcomRegistration g_factoryRegistration(&CClassFactory::record);
+VCOM_CLASS_RECORD(CClassFactory::record, CClassFactory, CLSID_CClassFactory, nullptr, g_CVCOMObjectRecord, kFactoryMap)
 
 // ---- enumerators ---------------------------------------------------------------------
 
@@ -332,10 +323,7 @@ VcomClassRecord g_CEnumBaseRecord = {"CEnumBase", 0, &CLSID_CEnumBase, nullptr, 
                                      &g_CVCOMObjectRecord, kEnumBaseOwnMap, nullptr};
 static VcomRegistration g_enumBaseRegistration(&g_CEnumBaseRecord);
 
-#define ENUM_RECORD(Name, clsidName, map)                                                                   \
-    VcomClassRecord Name::record = {#Name, sizeof(Name), &clsidName, nullptr, &ConstructVcom<Name>, &DestroyVcom, \
-                                    &g_CEnumBaseRecord, map<Name>, nullptr};                                \
-    static VcomRegistration g_##Name##Registration(&Name::record);
+#define ENUM_RECORD(Name, clsidName, map) VCOM_CLASS_RECORD(Name::record, Name, clsidName, nullptr, g_CEnumBaseRecord, map<Name>)
 
 ENUM_RECORD(CEnumerator, CLSID_CEnumerator, kKeyedEnumMap)
 ENUM_RECORD(CEnumAttribs, CLSID_CEnumAttribs, kKeyedEnumMap)

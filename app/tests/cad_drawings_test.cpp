@@ -12,6 +12,7 @@
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/proxy/proxy_object.h"
+#include "ole/registration.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
@@ -27,6 +28,12 @@ constexpr short kInches = 65;
 BSTR Text(const char* s) {
     std::u16string w(s, s + std::strlen(s));
     return SysAllocStringLen(reinterpret_cast<const WCHAR*>(w.data()), static_cast<UINT>(w.size()));
+}
+
+std::string Win(const fs::path& p) {
+    std::string w;
+    HostPathToWin(p.c_str(), &w);
+    return w;
 }
 
 std::string Narrow(BSTR b) {
@@ -282,6 +289,61 @@ TEST_F(CadDrawings, ASilentOpenConvertsWhatCanBeConvertedAndStepsPastTheRest) {
     SysFreeString(b);
     EXPECT_NEAR(Cell(text, "EndX") - Cell(text, "BeginX"), 3, 1e-6);
     text->Release();
+    page->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A line's extended data under two applications, of every group code, lands
+// in its Data2 cell through the shape database server found by its class
+// key; the insert of a block with ATTDEFs and its ATTRIBs are walked past it.
+TEST_F(CadDrawings, ExtendedDataOfEveryGroupCodeLandsInTheShapeCells) {
+    // The keys as the program writes them from its program folder.
+    UpdateRegistry(Win(fs::path(PLEXA_PROGRAM_DIR) / "plexa32").c_str(), 0, kRegisterAutomation);
+    const fs::path attributes = fs::path(TestRootDir()) / "cad attributes.dxf";
+    fs::copy_file(fs::path(PLEXA_SOURCE_DIR) / "app/tests/data/cad_attributes.dxf", attributes,
+                  fs::copy_options::overwrite_existing);
+    WhenOpen(script, "Open", [&](HWND d) {
+        ClickControl(d, kFileNameEdit);
+        Press(VK_HOME);
+        KeyDown(VK_SHIFT);
+        Press(VK_END);
+        KeyUp(VK_SHIFT);
+        Type(attributes.c_str());
+        Press(VK_RETURN);
+        AllLayersEditable();
+    });
+    Menu('F', 'O');
+    Idle();
+    IPageProxy* page = nullptr;
+    ASSERT_EQ(app->ActivePage(&page), S_OK);
+    ASSERT_NE(page, nullptr);
+    IShapesProxy* shapes = nullptr;
+    ASSERT_EQ(page->Shapes(&shapes), S_OK);
+    short count = 0;
+    shapes->Count(&count);
+    ASSERT_GE(count, 1);
+    shapes->Release();
+    IShapeProxy* line = ShapeAt(page, 1);
+    ASSERT_NE(line, nullptr);
+    BSTR data2 = nullptr;
+    ASSERT_EQ(line->Data2(&data2), S_OK);
+    const std::string records(data2, data2 + SysStringLen(data2));
+    SysFreeString(data2);
+    auto record = [](const char* app, const char* code, const std::string& value) {
+        return std::string("\x01" "1") + app + "\x02" + code + value + "\x02";
+    };
+    const std::string expected = record("APP_ONE", "1000", "hello") + record("APP_ONE", "1002", "{") +
+                                 record("APP_ONE", "1003", "0") + record("APP_ONE", "1004", "01ABFF") +
+                                 record("APP_ONE", "1005", "2F") + record("APP_ONE", "1010", "1.\x02" "2.5\x02" "0.\x02") +
+                                 record("APP_ONE", "1040", "0.10000000000000001") + record("APP_ONE", "1041", "2.") +
+                                 record("APP_ONE", "1042", "3.") + record("APP_ONE", "1070", "0xffffffff") +
+                                 record("APP_ONE", "1071", "0xff") + record("APP_ONE", "1002", "}") +
+                                 record("APP_TWO", "1000", "second") + record("APP_TWO", "1011", "4.\x02" "5.\x02" "6.\x02");
+    EXPECT_EQ(records, expected);
+    line->Release();
     page->Release();
 }
 
