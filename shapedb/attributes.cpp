@@ -161,14 +161,9 @@ public:
             SetVcomError(kErrDeleted, E_FAIL);
             return;
         }
-        CollectionItem* item = nullptr;
-        if (SUCCEEDED(controlling_->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) {
-            VARIANT key = NameKey(name_);
-            item->NotifyParent(key);
-            VariantClear(&key);
-            item->Detach();
-            item->Release();
-        }
+        VARIANT key = NameKey(name_);
+        LeaveCollection(controlling_, &key);
+        VariantClear(&key);
         HRESULT put = S_OK;
         store_->DeleteAttribute(name_, &put);
         store_->Release();

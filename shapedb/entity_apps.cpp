@@ -181,14 +181,9 @@ public:
             SetVcomError(kErrDeleted, E_FAIL);
             return;
         }
-        CollectionItem* item = nullptr;
-        if (SUCCEEDED(controlling_->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) {
-            VARIANT key = NameKey(name_);
-            item->NotifyParent(key);
-            VariantClear(&key);
-            item->Detach();
-            item->Release();
-        }
+        VARIANT key = NameKey(name_);
+        LeaveCollection(controlling_, &key);
+        VariantClear(&key);
         TellEntitiesGone();
         HRESULT put = store_->DeleteApp(name_);
         Drop();
@@ -235,11 +230,7 @@ public:
     }
     STDMETHODIMP ChildNotice(const VARIANT&) override { return S_OK; }
     STDMETHODIMP OwnerGone(bool) override {
-        CollectionItem* item = nullptr;
-        if (SUCCEEDED(controlling_->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) {
-            item->Detach();
-            item->Release();
-        }
+        LeaveCollection(controlling_, nullptr);
         TellEntitiesGone();
         Drop();
         return S_OK;
@@ -417,13 +408,8 @@ public:
 
     STDMETHODIMP_(void) Delete() override {
         if (!Usable()) return;
-        CollectionItem* item = nullptr;
-        if (SUCCEEDED(controlling_->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) {
-            VARIANT key = IndexKey(index_);
-            item->NotifyParent(key);
-            item->Detach();
-            item->Release();
-        }
+        VARIANT key = IndexKey(index_);
+        LeaveCollection(controlling_, &key);
         HRESULT put = store_->DeleteAppValue(app_, index_);
         Drop();
         if (FAILED(put)) SetVcomError(kErrWritingEntity, put);
@@ -534,11 +520,7 @@ public:
         return S_OK;
     }
     STDMETHODIMP OwnerGone(bool) override {
-        CollectionItem* item = nullptr;
-        if (SUCCEEDED(controlling_->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) {
-            item->Detach();
-            item->Release();
-        }
+        LeaveCollection(controlling_, nullptr);
         Drop();
         return S_OK;
     }

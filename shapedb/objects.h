@@ -51,6 +51,9 @@ T* FindLiveChild(ObjectListAccess* children, const IID& iid, const WideText* nam
     }
     return nullptr;
 }
+// An item leaving its collection: the collection told of its key (when one
+// is given), so that enumerators standing on it move on, then unlinked.
+void LeaveCollection(IUnknown* controlling, const VARIANT* key);
 // The VARIANT key of a name or an index.
 VARIANT NameKey(const WideText& name);
 VARIANT IndexKey(long index);

@@ -359,6 +359,14 @@ IDispatch* MakeAppChild(CVCOMObject* reporter, const VcomClassRecord* record, Sh
     return LinkChild(reporter, made, *record->defaultIid, parent);
 }
 
+void LeaveCollection(IUnknown* controlling, const VARIANT* key) {
+    CollectionItem* item = nullptr;
+    if (FAILED(controlling->QueryInterface(IID_CollectionItem, reinterpret_cast<void**>(&item)))) return;
+    if (key) item->NotifyParent(*key);
+    item->Detach();
+    item->Release();
+}
+
 VARIANT NameKey(const WideText& name) {
     VARIANT v;
     VariantInit(&v);

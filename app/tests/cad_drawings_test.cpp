@@ -100,6 +100,21 @@ protected:
             });
         });
     }
+    // File > Open with the path typed into the file name, every layer editable.
+    void OpenByMenu(const fs::path& file) {
+        WhenOpen(script, "Open", [&](HWND d) {
+            ClickControl(d, kFileNameEdit);
+            Press(VK_HOME);
+            KeyDown(VK_SHIFT);
+            Press(VK_END);
+            KeyUp(VK_SHIFT);
+            Type(file.c_str());
+            Press(VK_RETURN);
+            AllLayersEditable();
+        });
+        Menu('F', 'O');
+        Idle();
+    }
     IPageProxy* ActivePage() {
         IPageProxy* page = nullptr;
         app->ActivePage(&page);
@@ -173,20 +188,7 @@ protected:
 };
 
 TEST_F(CadDrawings, FileOpenOfADxfFileConvertsItsEntitiesIntoANewDrawing) {
-    std::string typed;
-    HostPathToWin(drawing.c_str(), &typed);
-    WhenOpen(script, "Open", [&](HWND d) {
-        ClickControl(d, kFileNameEdit);
-        Press(VK_HOME);
-        KeyDown(VK_SHIFT);
-        Press(VK_END);
-        KeyUp(VK_SHIFT);
-        Type(drawing.c_str());
-        Press(VK_RETURN);
-        AllLayersEditable();
-    });
-    Menu('F', 'O');
-    Idle();
+    OpenByMenu(drawing);
     IDocumentProxy* active = nullptr;
     ASSERT_EQ(app->ActiveDocument(&active), S_OK);
     ASSERT_NE(active, nullptr);
@@ -305,18 +307,7 @@ TEST_F(CadDrawings, ExtendedDataOfEveryGroupCodeLandsInTheShapeCells) {
     const fs::path attributes = fs::path(TestRootDir()) / "cad attributes.dxf";
     fs::copy_file(fs::path(PLEXA_SOURCE_DIR) / "app/tests/data/cad_attributes.dxf", attributes,
                   fs::copy_options::overwrite_existing);
-    WhenOpen(script, "Open", [&](HWND d) {
-        ClickControl(d, kFileNameEdit);
-        Press(VK_HOME);
-        KeyDown(VK_SHIFT);
-        Press(VK_END);
-        KeyUp(VK_SHIFT);
-        Type(attributes.c_str());
-        Press(VK_RETURN);
-        AllLayersEditable();
-    });
-    Menu('F', 'O');
-    Idle();
+    OpenByMenu(attributes);
     IPageProxy* page = nullptr;
     ASSERT_EQ(app->ActivePage(&page), S_OK);
     ASSERT_NE(page, nullptr);
