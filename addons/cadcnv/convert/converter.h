@@ -186,6 +186,8 @@ int NearestColor(const int colors[][3], int count, int r, int g, int b);
 // The RGB of a CAD colour in the 256- and 16-colour schemes.
 bool AcadColorToRgb(int color, int* r, int* g, int* b);
 bool AcadColorToRgb16(int color, int* r, int* g, int* b);
+// The document's colours 0 to most - 1 as RGB; how many were read.
+int ReadDocumentColorTable(IDocumentProxy* document, int colors[][3], int most);
 void ReplaceTextCodes(char* text);
 int SetDefaultStyle(ConverterContext* context, DXEGRIP entity, DXEGRIP insert, bool text);
 void ApplyLineColor(ConverterContext* context, IShapeProxy* shape, DXEGRIP entity, DXEGRIP insert);

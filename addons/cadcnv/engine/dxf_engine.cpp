@@ -184,7 +184,11 @@ DXEGRIP NewSection(const std::shared_ptr<DxfDrawing>& d, const std::vector<DxfEn
 void DXE_ReleaseGrip(DXEGRIP grip) {
     Grip* g = Find(grip);
     if (!g) return;
-    if (g->kind == GripKind::Output && g->output) FinishOutput(g->output.get());
+    // Releasing a created drawing completes its file; a failed write leaves
+    // the old file whole and the error pending.
+    if (g->kind == GripKind::Output && g->output && !FinishOutput(g->output.get()) &&
+        g->output->failed)
+        g_error = 900;
     *g = Grip{};
     g->nextFree = g_free;
     g_free = static_cast<int>(grip - 1);
@@ -979,4 +983,9 @@ int DXED_GetTextMetrics(DXEGRIP display, DXEGRIP entity, double corners[4][3]) {
         corners[i][2] = 0;
     }
     return 1;
+}
+
+void DXE_AbandonDrawing(DXEGRIP drawing) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    if (g && g->output) g->output->finished = true;
 }

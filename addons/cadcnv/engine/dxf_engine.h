@@ -139,6 +139,9 @@ int DXE_GetEntityPair(DXEGRIP entity, int index, int* code, char* buffer, int si
 // A new DXF file of that release (7 to 12); the file is complete when its
 // grip is released.
 DXEGRIP DXE_CreateDXFDrawing(const char* path, int release);
+// A created drawing that is never written: its grip's release leaves the
+// file as it was.
+void DXE_AbandonDrawing(DXEGRIP drawing);
 // No DWG writer here: always 0 (error 901).
 DXEGRIP DXE_CreateDWGDrawing(const char* path, int release);
 DXEGRIP DXE_NewEntity(DXEGRIP drawing, int type);
