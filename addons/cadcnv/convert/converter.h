@@ -33,6 +33,8 @@ constexpr int kCadGrouping = 991;
 
 // Sections and row types of the shapes the converter writes.
 constexpr short kSectionChar = 3, kSectionPara = 4, kSectionGeometry1 = 10, kSectionUser = 242;
+// The row tags of user cells and custom properties.
+constexpr short kRowUser = 180, kRowProperty = 182;
 constexpr short kRowLineTo = 139, kRowEllipticalArcTo = 144, kRowSplineStart = 165, kRowSplineKnot = 166;
 
 // Add-on numbers.

@@ -317,10 +317,10 @@ bool WriteOutputEntity(DxfOutput* out, bool intoBlock, const DxfDrawing& from, c
     if (!out || out->finished) return false;
     if (intoBlock != out->inBlock) return false;
     std::string& s = intoBlock ? out->blocks : out->entities;
-    // A light-weight polyline goes out as the POLYLINE it walks as (its
-    // vertices follow as records of their own).
-    const bool lightWeight = e.pairs.count && e.type == kDxfPolyline && e.name == "LWPOLYLINE";
-    if (e.pairs.count && !lightWeight) {
+    // A record the reader made for a walk (the vertices of a light-weight
+    // polyline) is not in the file: its own record, copied, carries it.
+    if (!e.pairs.count && !from.pairs.empty()) return true;
+    if (e.pairs.count) {
         // A record as read; before release 11 without its extended data.
         uint32_t count = e.pairs.count;
         if (!KeepsExtendedData(*out) && e.xdata.count && e.xdata.first > e.pairs.first)
@@ -332,7 +332,7 @@ bool WriteOutputEntity(DxfOutput* out, bool intoBlock, const DxfDrawing& from, c
         return true;
     }
     if (e.name.empty()) return false;
-    Pair(&s, 0, lightWeight ? std::string_view("POLYLINE") : e.name);
+    Pair(&s, 0, e.name);
     Pair(&s, 8, OneLine(layer));
     if (!e.linetype.empty()) Pair(&s, 6, OneLine(e.linetype));
     if (e.color != 256) Int(&s, 62, e.color);

@@ -75,6 +75,10 @@ void FillCombo(HWND dialog, int id, const char* const* texts, const int* values,
 }
 
 INT_PTR ExportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
+        return FALSE;
+    }
     if (message == WM_INITDIALOG) {
         const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
         InitSessionDialog(dialog, parameter, true);
@@ -120,6 +124,10 @@ INT_PTR ExportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 INT_PTR ExportLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
+        return FALSE;
+    }
     if (message == WM_INITDIALOG) {
         const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
         InitSessionDialog(dialog, parameter, true);
