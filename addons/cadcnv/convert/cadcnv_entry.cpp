@@ -144,7 +144,9 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
         switch (wParam) {
         case kAddonExtents: code = ShowDrawingExtents(static_cast<short>(session)); break;
         case kAddonOpen:
-        case kAddonInsert: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
+        case kAddonInsert:
+        case kAddonLibrary:
+        case kAddonBatch: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
         case kAddonExport:
         case kAddonAppend: code = RunExportAddon(wParam, static_cast<short>(session), file, silent); break;
         default: code = kCadFailed; break;

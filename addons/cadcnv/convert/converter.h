@@ -28,6 +28,7 @@ constexpr int kCadTooManyVertices = 977;
 constexpr int kCadNoMemory = 983;
 constexpr int kCadNoString = 984;
 constexpr int kCadNewDocument = 985;
+constexpr int kCadSaveFailed = 986;
 constexpr int kCadActivePage = 988;
 constexpr int kCadGrouping = 991;
 
@@ -102,6 +103,8 @@ struct ConverterContext {
     short inPlace = 0;
     bool releaseAnswered = false;
     bool batch = false;
+    bool silent = false;  // started with "/s": no boxes, no dialogs
+    bool autoScaleUsed = false;
     bool applyStoredPageSettings = false;
     bool temporaryTemplate = false;
     IDocumentProxy* document = nullptr;
@@ -134,6 +137,10 @@ struct ConverterContext {
 // --- the pipeline -------------------------------------------------------
 int RunImportAddon(int addon, short session, const char* file, bool silent);
 int ConvertFileList(bool several, char* list, ConverterContext* context);
+int ConvertFiles(const std::vector<std::string>& files, ConverterContext* context);
+// A progress text (the first opens the session's progress window); 1 when
+// the user cancelled.
+int ConverterProgress(ConverterContext* context, const std::string& text);
 int ConvertDrawingFile(const char* path, ConverterContext* context);
 int ConvertDrawingToPage(ConverterContext* context);
 int ConvertEntitiesWithProgress(ConverterContext* context);
@@ -202,6 +209,8 @@ int LayerIndexOfEntity(ConverterContext* context, DXEGRIP entity);
 void AssignShapeLayer(ConverterContext* context, IShapeProxy* shape, int index);
 void ApplyLayerStatusCells(ConverterContext* context);
 int ConvertBlockToMaster(ConverterContext* context, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** master);
+// A block by its index made a master; the insert (0 when none) lends its colours.
+int ConvertBlockIndexToMaster(ConverterContext* context, int block, DXEGRIP insert, IMasterProxy** master);
 bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
 
 // --- Automation helpers (automation_calls.cpp) --------------------------------------

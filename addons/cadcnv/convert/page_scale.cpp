@@ -501,5 +501,6 @@ int RunPageSizeDialog(ConverterContext* c) {
     ReleaseHandle32(data);
     if (result == IDOK && r.changed) WriteCells(&r);
     if (result == IDOK) c->transform->lengthUnit = r.unit;
+    if (result == IDOK) c->autoScaleUsed = r.autoScaleUsed;
     return result == IDOK ? 1 : result == IDCANCEL ? 2 : 3;
 }

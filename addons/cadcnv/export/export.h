@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addons/cadcnv/convert/converter.h"
+#include "platform/com/class_objects.h"
 
 constexpr int kExportColorCache = 24;
 
@@ -56,28 +57,9 @@ struct ExportContext {
     int documentColors[kExportColorCache][3] = {};
     int documentColorCount = -1;
     ExportOptions options;
+    IClassFactory* shapeData = nullptr;  // the shape database's factory, asked once a run
+    bool shapeDataAsked = false;
 };
-
-// One extended-data item of a shape as the shape database keeps it: the
-// group code says which of the values it carries.
-struct ShapeDataItem {
-    int group = 1000;
-    std::string text;  // strings, controls, layer names, handles; bytes of 1004 as read
-    double x = 0, y = 0, z = 0;
-    double real = 0;
-    long integer = 0;
-};
-struct ShapeDataApp {
-    std::string name;
-    std::vector<ShapeDataItem> items;
-};
-// How the export reads a shape's extended data (the shape database's client
-// fills the slot); without a reader no extended data is written.
-struct ShapeDataServices {
-    bool (*ReadShapeData)(IShapeProxy* shape, std::vector<ShapeDataApp>* apps);
-};
-void RegisterShapeDataServices(const ShapeDataServices* services);
-const ShapeDataServices* ShapeDataAccess();
 
 // --- the run (export_file.cpp) ---------------------------------------------
 int RunExportAddon(int addon, short session, const char* file, bool silent);

@@ -216,6 +216,8 @@ void FreeExportContext(ExportContext* c) {
         *g = 0;
     }
     if (c->display) DXED_CloseDisplay(c->display);
+    if (c->shapeData) c->shapeData->Release();
+    c->shapeData = nullptr;
     c->display = 0;
     if (c->output) DXE_ReleaseGrip(c->output);
     c->output = 0;

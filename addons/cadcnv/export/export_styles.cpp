@@ -6,6 +6,7 @@
 
 #include "addons/cadcnv/engine/dxf_output.h"
 #include "addons/cadcnv/export/export.h"
+#include "shapedb/shape_data_client.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ const StandardLinetype kLinetypes[24] = {
     {"PHANTOMX2", 6, {2.5, -0.5, 0.5, -0.5, 0.5, -0.5}},
     {"HIDDEN2", 2, {0.125, -0.0625}},
 };
-
-const ShapeDataServices* g_shapeData = nullptr;
 
 double IU(IShapeProxy* shape, const char* cell) {
     double v = 0;
@@ -74,9 +73,6 @@ bool HasShapeData(IShapeProxy* shape) {
 }
 
 }  // namespace
-
-void RegisterShapeDataServices(const ShapeDataServices* services) { g_shapeData = services; }
-const ShapeDataServices* ShapeDataAccess() { return g_shapeData; }
 
 const StandardLinetype& StandardLinetypeOf(int pattern) {
     return pattern >= 0 && pattern < 24 ? kLinetypes[pattern] : kLinetypes[1];
@@ -149,10 +145,22 @@ std::string UnquotedFormula(const std::string& formula) {
 }
 
 void WriteExtendedData(ExportContext* c, DXEGRIP entity, IShapeProxy* shape) {
-    if (!g_shapeData || !g_shapeData->ReadShapeData || !shape || !HasShapeData(shape)) return;
-    std::vector<ShapeDataApp> apps;
-    if (!g_shapeData->ReadShapeData(shape, &apps)) return;
-    for (const ShapeDataApp& app : apps) {
+    if (!shape || !HasShapeData(shape)) return;
+    if (!c->shapeDataAsked) {
+        c->shapeDataAsked = true;
+        if (FAILED(GetShapeDataFactory(&c->shapeData))) c->shapeData = nullptr;
+    }
+    if (!c->shapeData) return;
+    IDispatch* object = nullptr;
+    if (FAILED(shape->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object))) || !object) return;
+    ShapeData* data = nullptr;
+    std::vector<XDataApplication> apps;
+    const bool read = SUCCEEDED(CreateShapeData(c->shapeData, object, &data)) && data &&
+                      SUCCEEDED(ReadExtendedData(data, &apps));
+    if (data) data->Release();
+    object->Release();
+    if (!read) return;
+    for (const XDataApplication& app : apps) {
         const std::string name = NoBlanks(app.name);
         if (name.empty()) continue;
         DXE_AddTableEntry(c->output, kDxfAppIdTable, name.c_str());
@@ -160,25 +168,32 @@ void WriteExtendedData(ExportContext* c, DXEGRIP entity, IShapeProxy* shape) {
             DXE_GetError(1);
             continue;
         }
-        for (const ShapeDataItem& item : app.items) {
-            const int g = item.group;
+        for (const XDataItem& item : app.items) {
+            const int g = static_cast<int>(item.group);
             auto put = [&](int code, const std::string& value) {
                 if (!DXE_AddExtendedData(entity, code, value.c_str())) DXE_GetError(1);
             };
-            if (g == 1000 || g == 1004 || g == 1005) {
+            if (g == 1000 || g == 1005) {
                 put(g, item.text);
             } else if (g == 1002) {
                 put(g, item.text.substr(0, 1));
             } else if (g == 1003) {
                 if (DXE_GetTableNumber(c->output, kDxfLayerTable, item.text.c_str()) >= 0) put(g, item.text);
+            } else if (g == 1004) {
+                static const char kHex[] = "0123456789ABCDEF";
+                std::string hex;
+                for (BYTE b : item.bytes) hex += kHex[b >> 4], hex += kHex[b & 15];
+                put(g, hex);
             } else if (g >= 1010 && g <= 1013) {
                 put(g, DxfNumber(item.x));
                 put(g + 10, DxfNumber(item.y));
                 put(g + 20, DxfNumber(item.z));
             } else if (g >= 1040 && g <= 1042) {
                 put(g, DxfNumber(item.real));
-            } else if (g == 1070 || g == 1071) {
-                put(g, std::to_string(g == 1070 ? static_cast<short>(item.integer) : item.integer));
+            } else if (g == 1070) {
+                put(g, std::to_string(item.shortValue));
+            } else if (g == 1071) {
+                put(g, std::to_string(item.longValue));
             }
         }
     }
