@@ -30,11 +30,14 @@ constexpr int kCadTooManyVertices = 977;
 constexpr int kCadNoMemory = 983;
 constexpr int kCadNoString = 984;
 constexpr int kCadNewDocument = 985;
+constexpr int kCadSaveFailed = 986;
 constexpr int kCadActivePage = 988;
 constexpr int kCadGrouping = 991;
 
 // Sections and row types of the shapes the converter writes.
 constexpr short kSectionChar = 3, kSectionPara = 4, kSectionGeometry1 = 10, kSectionUser = 242;
+// The row tags of user cells and custom properties.
+constexpr short kRowUser = 180, kRowProperty = 182;
 constexpr short kRowLineTo = 139, kRowEllipticalArcTo = 144, kRowSplineStart = 165, kRowSplineKnot = 166;
 
 // Add-on numbers.
@@ -102,6 +105,8 @@ struct ConverterContext {
     short inPlace = 0;
     bool releaseAnswered = false;
     bool batch = false;
+    bool silent = false;  // started with "/s": no boxes, no dialogs
+    bool autoScaleUsed = false;
     bool applyStoredPageSettings = false;
     bool temporaryTemplate = false;
     IDocumentProxy* document = nullptr;
@@ -139,6 +144,10 @@ struct ConverterContext {
 // --- the pipeline -------------------------------------------------------
 int RunImportAddon(int addon, short session, const char* file, bool silent);
 int ConvertFileList(bool several, char* list, ConverterContext* context);
+int ConvertFiles(const std::vector<std::string>& files, ConverterContext* context);
+// A progress text (the first opens the session's progress window); 1 when
+// the user cancelled.
+int ConverterProgress(ConverterContext* context, const std::string& text);
 int ConvertDrawingFile(const char* path, ConverterContext* context);
 int ConvertDrawingToPage(ConverterContext* context);
 int ConvertEntitiesWithProgress(ConverterContext* context);
@@ -193,6 +202,8 @@ int NearestColor(const int colors[][3], int count, int r, int g, int b);
 // The RGB of a CAD colour in the 256- and 16-colour schemes.
 bool AcadColorToRgb(int color, int* r, int* g, int* b);
 bool AcadColorToRgb16(int color, int* r, int* g, int* b);
+// The document's colours 0 to most - 1 as RGB; how many were read.
+int ReadDocumentColorTable(IDocumentProxy* document, int colors[][3], int most);
 void ReplaceTextCodes(char* text);
 int SetDefaultStyle(ConverterContext* context, DXEGRIP entity, DXEGRIP insert, bool text);
 void ApplyLineColor(ConverterContext* context, IShapeProxy* shape, DXEGRIP entity, DXEGRIP insert);
@@ -205,6 +216,8 @@ int LayerIndexOfEntity(ConverterContext* context, DXEGRIP entity);
 void AssignShapeLayer(ConverterContext* context, IShapeProxy* shape, int index);
 void ApplyLayerStatusCells(ConverterContext* context);
 int ConvertBlockToMaster(ConverterContext* context, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** master);
+// A block by its index made a master; the insert (0 when none) lends its colours.
+int ConvertBlockIndexToMaster(ConverterContext* context, int block, DXEGRIP insert, IMasterProxy** master);
 bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
 
 // --- attributes and extended data (attributes.cpp) ----------------------------

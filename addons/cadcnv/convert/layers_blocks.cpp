@@ -162,9 +162,15 @@ void ApplyLayerStatusCells(ConverterContext* c) {
 
 int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** out) {
     *out = nullptr;
-    if (!c->masters) return 0;
+    (void)enclosing;
     int type = DXE_GetEntityType(insert);
     int block = type == kDxfDimension ? DXE_GetDimensionBlock(insert) : DXE_GetInsertBlock(insert);
+    return ConvertBlockIndexToMaster(c, block, insert, out);
+}
+
+int ConvertBlockIndexToMaster(ConverterContext* c, int block, DXEGRIP insert, IMasterProxy** out) {
+    *out = nullptr;
+    if (!c->masters) return 0;
     char name[64] = {};
     if (block < 0 || !DXE_GetBlockName(c->drawing, block, name, sizeof name) || !name[0]) return 0;
     {
@@ -245,7 +251,6 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
     c->blocksInProgress.pop_back();
     --c->depth;
     c->editedMaster = savedTarget;
-    (void)enclosing;
 
     if (r == 0 && shapes.size() == 1) {
         IShapeProxy* shape = shapes[0];
