@@ -5,6 +5,10 @@
 // of the open drawing; the converted drawing saved and opened again.
 #include "app/tests/cad_drawings_fixture.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
 namespace {
 
 using namespace cad_tests;
@@ -108,9 +112,24 @@ TEST_F(CadDrawings, ASilentOpenConvertsWhatCanBeConvertedAndStepsPastTheRest) {
 
 namespace {
 
+// The extended-data pairs of a DXF file's entities, in order (codes 1000 on).
+std::vector<std::pair<int, std::string>> ExtendedPairs(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::pair<int, std::string>> pairs;
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        const int c = std::atoi(code.c_str());
+        if (c >= 1000 && c <= 1071) pairs.emplace_back(c, value);
+    }
+    return pairs;
+}
+double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
 // A line's extended data under two applications, of every group code, lands
 // in its Data2 cell through the shape database server found by its class
-// key; the insert of a block with ATTDEFs and its ATTRIBs are walked past it.
+// key, and an export writes the same pairs out; the insert of a block with
+// ATTDEFs and its ATTRIBs are walked past it.
 TEST_F(CadDrawings, ExtendedDataOfEveryGroupCodeLandsInTheShapeCells) {
     // The keys as the program writes them from its program folder.
     std::string program;
@@ -141,6 +160,21 @@ TEST_F(CadDrawings, ExtendedDataOfEveryGroupCodeLandsInTheShapeCells) {
     EXPECT_EQ(records, expected);
     line->Release();
     page->Release();
+
+    // Exported, the same group pairs come out (reals compared as numbers).
+    const fs::path out = fs::path(TestRootDir()) / "attributes out.dxf";
+    std::string target;
+    HostPathToWin(out.c_str(), &target);
+    ASSERT_EQ(RunAddonNamed(app, "Export to AutoCAD", "/s " + target), S_OK);
+    Idle();
+    const auto in = ExtendedPairs(attributes), back = ExtendedPairs(out);
+    ASSERT_EQ(back.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(back[i].first, in[i].first) << i;
+        if (in[i].first >= 1010 && in[i].first <= 1042) EXPECT_DOUBLE_EQ(Real(back[i].second), Real(in[i].second)) << i;
+        else if (in[i].first != 1070) EXPECT_EQ(back[i].second, in[i].second) << i;
+        else EXPECT_EQ(std::atoi(back[i].second.c_str()), std::atoi(in[i].second.c_str())) << i;
+    }
 }
 
 }  // namespace

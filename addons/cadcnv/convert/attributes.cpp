@@ -31,15 +31,6 @@ short ShapeType(IShapeProxy* shape) {
     return type;
 }
 
-// The program's own object behind the shape's proxy, counted.
-IDispatch* ShapeObject(IShapeProxy* shape) {
-    ProxyEntryInterface* entry = nullptr;
-    if (!shape || FAILED(shape->QueryInterface(IID_ProxyEntryInterface, reinterpret_cast<void**>(&entry)))) return nullptr;
-    IDispatch* object = entry->GetProxyDispatch();
-    entry->Release();
-    return object;
-}
-
 IClassFactory* Factory(ConverterContext* c) {
     if (!c->shapeDataAsked) {
         c->shapeDataAsked = true;
@@ -263,6 +254,14 @@ void GroupWithTexts(ConverterContext* c, IShapeProxy* shape, const std::vector<I
 
 }  // namespace
 
+IDispatch* ShapeObjectOf(IShapeProxy* shape) {
+    ProxyEntryInterface* entry = nullptr;
+    if (!shape || FAILED(shape->QueryInterface(IID_ProxyEntryInterface, reinterpret_cast<void**>(&entry)))) return nullptr;
+    IDispatch* object = entry->GetProxyDispatch();
+    entry->Release();
+    return object;
+}
+
 bool IsRowNameTag(const std::string& tag) {
     if (tag.empty()) return false;
     for (unsigned char ch : tag)
@@ -306,7 +305,7 @@ DXEGRIP ReadExtendedData(ConverterContext* c, DXEGRIP* walked, DXEGRIP next, DXE
     if (DXE_GetExtendedDataCount(entity) > 0 && ShapeType(shape) != kTypePage && Factory(c)) {
         ShapeData* data = nullptr;
         if (shape) {
-            IDispatch* object = ShapeObject(shape);
+            IDispatch* object = ShapeObjectOf(shape);
             if (object) CreateShapeData(c->shapeDataFactory, object, &data);
             if (object) object->Release();
             if (data) data->BeginTransaction();
@@ -351,7 +350,7 @@ void FinishBlockData(ConverterContext* c, ShapeData** slot, IShapeProxy* shape) 
     ShapeData* data = *slot;
     *slot = nullptr;
     if (!data) return;
-    IDispatch* object = shape ? ShapeObject(shape) : nullptr;
+    IDispatch* object = shape ? ShapeObjectOf(shape) : nullptr;
     if (object) {
         data->PutShape(object);
         object->Release();

@@ -235,6 +235,9 @@ void ConvertInsertAttributes(ConverterContext* context, DXEGRIP insert, IShapePr
 // (null when it has none: they are dropped).
 void FinishBlockData(ConverterContext* context, ShapeData** slot, IShapeProxy* shape);
 void ReleaseAttributeList(ConverterContext* context);
+// The program's own object behind the shape's proxy (what the shape
+// database server binds to), counted; null when there is none.
+IDispatch* ShapeObjectOf(IShapeProxy* shape);
 // Whether a tag can name a row: letters, digits and "_" only.
 bool IsRowNameTag(const std::string& tag);
 

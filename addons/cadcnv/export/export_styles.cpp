@@ -151,8 +151,8 @@ void WriteExtendedData(ExportContext* c, DXEGRIP entity, IShapeProxy* shape) {
         if (FAILED(GetShapeDataFactory(&c->shapeData))) c->shapeData = nullptr;
     }
     if (!c->shapeData) return;
-    IDispatch* object = nullptr;
-    if (FAILED(shape->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object))) || !object) return;
+    IDispatch* object = ShapeObjectOf(shape);
+    if (!object) return;
     ShapeData* data = nullptr;
     std::vector<XDataApplication> apps;
     const bool read = SUCCEEDED(CreateShapeData(c->shapeData, object, &data)) && data &&
