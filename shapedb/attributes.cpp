@@ -224,12 +224,11 @@ const InterfaceMapEntry kAttributesMap[] = {VCOM_SELF(CAttributes, Attributes, I
                                             VCOM_SELF(CAttributes, StoreBinding, IID_StoreBinding),
                                             VCOM_SELF(CAttributes, ParentLink, IID_ParentLink),
                                             VCOM_SELF(CAttributes, CollectionAccess, IID_CollectionAccess),
-                                            VCOM_BASE(IID_IUnknown), VCOM_BASE(IID_ChildLink), VCOM_END};
+                                            VCOM_CHILD_BASES, VCOM_END};
 const InterfaceMapEntry kAttributeMap[] = {VCOM_SELF(CAttribute, Attribute, IID_Attribute),
                                            VCOM_SELF(CAttribute, StoreBinding, IID_StoreBinding),
                                            VCOM_BASE(IID_IUnknown),
-                                           VCOM_AGGREGATE(CAttribute, collItem_, IID_CollectionItem, CLSID_CCollItem),
-                                           VCOM_AGGREGATE(CAttribute, collItem_, IID_ChildLink, CLSID_CCollItem),
+                                           VCOM_COLLECTION_ITEM(CAttribute),
                                            VCOM_END};
 
 }  // namespace

@@ -610,14 +610,13 @@ const InterfaceMapEntry kEntityAppsMap[] = {VCOM_SELF(CEntityApps, EntityApps, I
                                             VCOM_SELF(CEntityApps, StoreBinding, IID_StoreBinding),
                                             VCOM_SELF(CEntityApps, ParentLink, IID_ParentLink),
                                             VCOM_SELF(CEntityApps, CollectionAccess, IID_CollectionAccess),
-                                            VCOM_BASE(IID_IUnknown), VCOM_BASE(IID_ChildLink), VCOM_END};
+                                            VCOM_CHILD_BASES, VCOM_END};
 const InterfaceMapEntry kEntityAppMap[] = {VCOM_SELF(CEntityApp, EntityApp, IID_EntityApp),
                                            VCOM_SELF(CEntityApp, AppBinding, IID_AppBinding),
                                            VCOM_SELF(CEntityApp, ParentLink, IID_ParentLink),
                                            VCOM_SELF(CEntityApp, OwnerNotice, IID_OwnerNotice),
                                            VCOM_BASE(IID_IUnknown),
-                                           VCOM_AGGREGATE(CEntityApp, collItem_, IID_CollectionItem, CLSID_CCollItem),
-                                           VCOM_AGGREGATE(CEntityApp, collItem_, IID_ChildLink, CLSID_CCollItem),
+                                           VCOM_COLLECTION_ITEM(CEntityApp),
                                            VCOM_END};
 const InterfaceMapEntry kEntitiesMap[] = {VCOM_SELF(CEntities, Entities, IID_Entities),
                                           VCOM_SELF(CEntities, StoreBinding, IID_StoreBinding),
@@ -625,13 +624,12 @@ const InterfaceMapEntry kEntitiesMap[] = {VCOM_SELF(CEntities, Entities, IID_Ent
                                           VCOM_SELF(CEntities, ParentLink, IID_ParentLink),
                                           VCOM_SELF(CEntities, CollectionAccess, IID_CollectionAccess),
                                           VCOM_SELF(CEntities, OwnerNotice, IID_OwnerNotice),
-                                          VCOM_BASE(IID_IUnknown), VCOM_BASE(IID_ChildLink), VCOM_END};
+                                          VCOM_CHILD_BASES, VCOM_END};
 const InterfaceMapEntry kEntityMap[] = {VCOM_SELF(CEntity, Entity, IID_Entity),
                                         VCOM_SELF(CEntity, AppBinding, IID_AppBinding),
                                         VCOM_SELF(CEntity, OwnerNotice, IID_OwnerNotice),
                                         VCOM_BASE(IID_IUnknown),
-                                        VCOM_AGGREGATE(CEntity, collItem_, IID_CollectionItem, CLSID_CCollItem),
-                                        VCOM_AGGREGATE(CEntity, collItem_, IID_ChildLink, CLSID_CCollItem),
+                                        VCOM_COLLECTION_ITEM(CEntity),
                                         VCOM_END};
 
 }  // namespace

@@ -5,6 +5,13 @@
 #include "platform/oleaut/bstr.h"
 #include "shapedb/vcom_parts.h"
 
+// The map entries of a collection's item (its CCollItem answers both) and
+// of a collection (a child of its owner).
+#define VCOM_COLLECTION_ITEM(T)                                             \
+    VCOM_AGGREGATE(T, collItem_, IID_CollectionItem, CLSID_CCollItem),      \
+        VCOM_AGGREGATE(T, collItem_, IID_ChildLink, CLSID_CCollItem)
+#define VCOM_CHILD_BASES VCOM_BASE(IID_IUnknown), VCOM_BASE(IID_ChildLink)
+
 template <class T>
 long LiveIndex(T*) { return 0; }
 inline long LiveIndex(Entity* e) { return e->get_Index(); }
