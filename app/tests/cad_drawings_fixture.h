@@ -13,7 +13,7 @@
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "automation/proxy/proxy_object.h"
-#include "ole/registration.h"
+#include "platform/registry/registry.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"

@@ -131,10 +131,18 @@ double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr)
 // key, and an export writes the same pairs out; the insert of a block with
 // ATTDEFs and its ATTRIBs are walked past it.
 TEST_F(CadDrawings, ExtendedDataOfEveryGroupCodeLandsInTheShapeCells) {
-    // The keys as the program writes them from its program folder.
-    std::string program;
-    HostPathToWin((fs::path(PLEXA_PROGRAM_DIR) / "plexa32").c_str(), &program);
-    UpdateRegistry(program.c_str(), 0, kRegisterAutomation);
+    // The server's class key as the program writes it from its program
+    // folder (the test program itself is elsewhere); taken away after.
+    std::string server;
+    HostPathToWin((fs::path(PLEXA_PROGRAM_DIR) / "shapedb32.so").c_str(), &server);
+    const char key[] = "CLSID\\{00021AA3-0000-0000-C000-000000000046}\\InprocServer32";
+    RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, server.c_str(), static_cast<DWORD>(server.size()));
+    struct KeyGone {
+        ~KeyGone() {
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{00021AA3-0000-0000-C000-000000000046}\\InprocServer32");
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{00021AA3-0000-0000-C000-000000000046}");
+        }
+    } gone;
     const fs::path attributes = fs::path(TestRootDir()) / "cad attributes.dxf";
     fs::copy_file(fs::path(PLEXA_SOURCE_DIR) / "app/tests/data/cad_attributes.dxf", attributes,
                   fs::copy_options::overwrite_existing);
