@@ -317,7 +317,7 @@ void BM_VectorCgm(benchmark::State& state) {
     Measure(state, "imcgm9.flt", cgm, {"dia", "-n", "-t", "dia", "-e", (folder / "out.dia").string(), svg.string()},
             polylines + polygons + texts);
 }
-BENCHMARK(BM_VectorCgm)->Arg(600)->Arg(5000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VectorCgm)->Arg(600)->Arg(1200)->Arg(5000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
