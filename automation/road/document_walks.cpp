@@ -151,6 +151,28 @@ std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group) {
     return members;
 }
 
+int CountContainerMembers(BlockRef* sheet, WORD group) {
+    if (!sheet) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    WORD member = 0, kind = 0;
+    const int n = ReadMemberRow(&c, group == 0xFFFF ? 0 : group, 0, &member, &kind) ? CountRows(&c) : 0;
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return n;
+}
+
+WORD ContainerMemberAt(BlockRef* sheet, WORD group, int position) {
+    if (!sheet || position < 0 || position >= 0xFFFF) return 0xFFFF;
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    WORD member = 0, kind = 0;
+    const bool found = ReadMemberRow(&c, group == 0xFFFF ? 0 : group, static_cast<WORD>(position), &member, &kind);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return found ? member : WORD{0xFFFF};
+}
+
 int CountContainerItems(DocumentRecord* document, WORD kind) {
     int n = 0;
     ForEachItem(document, kind, [&](int, BlockRef*) { return ++n, false; });

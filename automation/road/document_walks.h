@@ -34,6 +34,10 @@ WORD ShapeIdAtPosition(BlockRef* sheet, int position);
 // The shapes directly in a container of the sheet, in stacking order: its
 // own top level (group 0 or 0xFFFF) or a group's members.
 std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group);
+// How many there are, and the one at a position (0xFFFF none), each read
+// from the container's rows without a walk.
+int CountContainerMembers(BlockRef* sheet, WORD group);
+WORD ContainerMemberAt(BlockRef* sheet, WORD group, int position);
 
 // Pages (kind 3) and masters (kind 2) in their order.
 int CountContainerItems(DocumentRecord* document, WORD kind);

@@ -434,22 +434,26 @@ WORD ShapePositionRequest(WORD phase, BYTE* r) {
     const Context x = FilledContext(c, r + 14);
     BlockRef* sheet = nullptr;
     if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
-    const std::vector<WORD> members = ContainerMembers(sheet, RecordWord(r + 22));
-    ReleaseSheet(&sheet);
-    const WORD shapeId = RecordWord(r + 24);
+    const WORD group = RecordWord(r + 22), shapeId = RecordWord(r + 24);
     if (phase == 7) {
         // Without a shape: how many there are.
-        size_t position = members.size();
-        if (shapeId != 0 && shapeId != 0xFFFF) {
-            position = std::find(members.begin(), members.end(), shapeId) - members.begin();
-            if (position == members.size()) return kErrReqSheet;
+        int position = 0;
+        if (shapeId == 0 || shapeId == 0xFFFF) {
+            position = CountContainerMembers(sheet, group);
+        } else {
+            const std::vector<WORD> members = ContainerMembers(sheet, group);
+            position = static_cast<int>(std::find(members.begin(), members.end(), shapeId) - members.begin());
+            if (position == static_cast<int>(members.size())) position = -1;
         }
+        ReleaseSheet(&sheet);
+        if (position < 0) return kErrReqSheet;
         PutRecordWord(r + 6, static_cast<WORD>(position));
         return 0;
     }
     const WORD position = RecordWord(r + 6);
-    if (position >= members.size()) return kErrReqSheet;
-    const WORD id = members[position];
+    const WORD id = ContainerMemberAt(sheet, group, position);
+    ReleaseSheet(&sheet);
+    if (id == 0xFFFF) return kErrReqSheet;
     PutRecordWord(r + 22, position);
     PutRecordWord(r + 24, id);
     return ApplyShapeAction(c, x.document, x.kind, x.index, position, id, RecordWord(r + 26), RecordWord(r + 28));
