@@ -346,7 +346,7 @@ int ConvertDrawingFile(const char* path, ConverterContext* c) {
     }
     int r = ConvertDrawingToPage(c);
     if (r) return finish(r);
-    bool dialog = (c->addon == kAddonLibrary || c->addon == kAddonBatch) ? first : !c->batch;
+    bool dialog = !c->silent && ((c->addon == kAddonLibrary || c->addon == kAddonBatch) ? first : !c->batch);
     r = CreateDrawingPage(dialog, c);
     if (r) return finish(r);
     if (c->addon == kAddonBatch && first && !c->autoScaleUsed) {
@@ -409,7 +409,7 @@ namespace {
 // results, the context freed.
 int FinishImportRun(ConverterContext* c, int result) {
     if (result != kCadCancel) MessageBeep(0xFFFFFFFF);
-    if (c->addon == kAddonLibrary && result == kCadOk) result = ShowLibraryNotice(c);
+    if (c->addon == kAddonLibrary && result == kCadOk && !c->silent) result = ShowLibraryNotice(c);
     ShowBatchResults(c);
     FreeConverterContext(c);
     return result;
