@@ -193,6 +193,8 @@ void FreeConverterContext(ConverterContext* c) {
     ReleaseProxy(c->page);
     ReleaseProxy(c->styles);
     ReleaseProxy(c->masters);
+    if (c->dimensionStencil && c->openedStencil && !c->inPlace) c->dimensionStencil->Close();
+    ReleaseProxy(c->dimensionStencil);
     ReleaseProxy(c->document);
     ReleaseProxy(c->application);
     if (c->log) std::fclose(c->log);
@@ -232,9 +234,25 @@ int ConvertDrawingToPage(ConverterContext* c) {
     if (FAILED(c->application->ActivePage(&c->page)) || !c->page || FAILED(c->application->ActiveWindow(&c->window)) ||
         !c->window)
         return kCadNotPageWindow;
-    // Smart dimensions need the dimension stencil, which this build does not
-    // deliver: they stay off and dimensions go through their blocks.
-    c->options.smartDimensions = 0;
+    // Smart dimensions need the dimension stencil: open already, or opened
+    // for the run; without it they are off and dimensions go through their blocks.
+    if (c->options.smartDimensions && AnyLayerWithStatus(c, 2) && !c->dimensionStencil) {
+        const std::string name = CadString(931);
+        VARIANT v = TextVariant(name);
+        documents = nullptr;
+        if (SUCCEEDED(c->application->Documents(&documents)) && documents) {
+            if (FAILED(documents->Item(v, &c->dimensionStencil)) || !c->dimensionStencil) {
+                c->dimensionStencil = nullptr;
+                BSTR b = AnsiToBstr(name.c_str());
+                if (SUCCEEDED(documents->Open(b, &c->dimensionStencil)) && c->dimensionStencil) c->openedStencil = true;
+                else c->dimensionStencil = nullptr;
+                SysFreeString(b);
+            }
+            documents->Release();
+        }
+        VariantClear(&v);
+        if (!c->dimensionStencil) c->options.smartDimensions = 0;
+    }
     c->window->Activate();
     return kCadOk;
 }
