@@ -84,6 +84,53 @@ TEST_F(CadLibrary, ASilentBatchSavesEachDrawingLogsTheRunAndKeepsWhatIsThere) {
     EXPECT_NE(all.find("was unable to import \"" + Win(source) + "\\b.dxf\""), std::string::npos) << all;
 }
 
+// Tools > Run Add-on > Add-ons..., "Convert AutoCAD Drawings" by keys, the
+// file typed in its dialog, the destination typed in the options, the page
+// settings taken as they are: the drawing is saved there with its log.
+TEST_F(CadLibrary, RunAddonConvertsADrawingIntoTheDestinationChosenInItsOptions) {
+    WriteLines(source / "site.dxf", {{0, 0, 6, 0}, {6, 0, 6, 4}});
+    const HWND s = script;
+    const fs::path file = source / "site.dxf";
+    const std::string folder = Win(destination);
+    auto pickFile = [s, file, folder](HWND d) {
+        ClickControl(d, kFileNameEdit);
+        Type(file.c_str());
+        Press(VK_RETURN);
+        WhenOpen(s, "AutoCAD Converter Options", [s, folder](HWND o) {
+            ClickControl(o, 119);
+            Press(VK_HOME);
+            KeyDown(VK_SHIFT);
+            Press(VK_END);
+            KeyUp(VK_SHIFT);
+            Type(folder.c_str());
+            WhenOpen(s, "Page Size/Scale", [](HWND p) { ClickControl(p, IDOK); });
+            ClickControl(o, IDOK);
+        });
+    };
+    auto inDialog = [s, pickFile](HWND d) {
+        HWND list = GetDlgItem(d, 10);
+        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        int at = -1;
+        for (int i = 0; i < count; ++i) {
+            char text[128] = {};
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            if (std::string(text) == "Convert AutoCAD Drawings") at = i;
+        }
+        ASSERT_GE(at, 0) << "not in the Run Add-on list";
+        SetFocus(list);
+        Press(VK_HOME);
+        for (int i = 0; i < at; ++i) Press(VK_DOWN);
+        WhenOpen(s, "Convert AutoCAD Drawings", pickFile);
+        Press(VK_RETURN);
+    };
+    MenuKeys(script, 'T', {'D', VK_UP, VK_RETURN}, [s, inDialog] { WhenOpen(s, "Run Add-on", inDialog); });
+    Idle();
+    EXPECT_GT(fs::exists(destination / "site.pxd") ? fs::file_size(destination / "site.pxd") : 0, 100u);
+    int logs = 0;
+    for (const auto& e : fs::directory_iterator(destination)) logs += e.path().extension() == ".log";
+    EXPECT_EQ(logs, 1);
+}
+
 // Off until the program's Document.Drop takes a shape: it answers 999
 // (0x800403E7) for every drop the library makes, so no master is made.
 TEST_F(CadLibrary, DISABLED_ASilentLibraryMakesAMasterOfEachFile) {
