@@ -9,10 +9,12 @@
 # time over ours are printed.
 #
 # Usage: app/bench/cad_export_vs_peer.sh [benchmark] [rounds]
+# PYTHON3 names the Python that has the Debian package (default /usr/bin/python3).
 set -eu
+python=${PYTHON3:-/usr/bin/python3}
 bench=${1:-build/bench/bench/app_bench_cad_export_bench}
 rounds=${2:-3}
-python3 -c 'import ezdxf' 2>/dev/null || { echo "python3-ezdxf is not installed (scripts/bootstrap)" >&2; exit 1; }
+"$python" -c 'import ezdxf' 2>/dev/null || { echo "python3-ezdxf is not installed (scripts/bootstrap)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no benchmark at $bench (build the Release benchmarks)" >&2; exit 1; }
 dir=$(mktemp -d /tmp/plexa-cad-peer-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
@@ -53,7 +55,7 @@ ours() {  # the mean export time in ms
     "$bench" --benchmark_filter=BM_ExportToAutoCad --benchmark_format=csv 2>/dev/null |
         awk -F, '$1 ~ /^"BM_ExportToAutoCad/ { print $3 }'
 }
-peer() { python3 "$dir/peer.py" "$dir/peer.dxf"; }
+peer() { "$python" "$dir/peer.py" "$dir/peer.dxf"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$dir/ours"; : >"$dir/peer"
