@@ -326,6 +326,8 @@ TEST_F(CadExport, AppendPutsTheConvertedPageBackWhereItCameFrom) {
     ASSERT_EQ(RunAddonNamed(app, "Append to AutoCAD", "/s " + Win(target)), S_OK);
     Idle();
     auto after = ReadSections(target);
+    // (The file appended to below is the plan's copy; a file that cannot be
+    // read is left as it is: 901, nothing written.)
     const auto& old = before.at("ENTITIES");
     const auto& now = after["ENTITIES"];
     ASSERT_GT(now.size(), old.size());
@@ -339,6 +341,29 @@ TEST_F(CadExport, AppendPutsTheConvertedPageBackWhereItCameFrom) {
     EXPECT_NEAR(now[first + 1].Real(20), 1, 1e-6);
     EXPECT_NEAR(now[first + 2].Real(10), 9, 1e-6);
     EXPECT_NEAR(now[first + 2].Real(20), 1, 1e-6);
+}
+
+// An old file that cannot be read is not touched: the append ends with 901.
+TEST_F(CadExport, AppendToAnUnreadableFileLeavesItAsItIs) {
+    NewDrawing();
+    IShapeProxy* box = Rectangle(1, 1, 2, 2);
+    ASSERT_NE(box, nullptr);
+    box->Release();
+    const fs::path target = fs::path(TestRootDir()) / "broken.dxf";
+    const std::string garbage = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+    {
+        std::ofstream out(target, std::ios::binary);
+        out << garbage;
+    }
+    EXPECT_EQ(RunAddonNamed(app, "Append to AutoCAD", "/s " + Win(target)), S_OK);
+    Idle();
+    std::ifstream in(target, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, garbage);
+    // Nothing beside it either: no temporary was left.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(TestRootDir())) files += e.path().filename().string().rfind(".broken", 0) == 0;
+    EXPECT_EQ(files, 0);
 }
 
 }  // namespace
