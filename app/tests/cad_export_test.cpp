@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/tests/cad_drawings_fixture.h"
+#include "platform/registry/registry.h"
+#include "shapedb/shape_data_client.h"
 
 namespace {
 
@@ -227,6 +229,86 @@ TEST_F(CadExport, ShapesBecomeTheirEntitiesBlocksAndAttributes) {
     EXPECT_NEAR(texts[0]->Real(11), 8, 1e-9);
 }
 
+// The shape database's data on a shape goes out as extended data on its
+// entity, an application after the other, each value under its group.
+TEST_F(CadExport, ShapeDataGoesOutAsExtendedData) {
+    NewDrawing();
+    IShapeProxy* box = Rectangle(1, 1, 3, 2);
+    ASSERT_NE(box, nullptr);
+    // The server of the program folder (the test program's folder has none).
+    const std::string server = Win(fs::path(PLEXA_PROGRAM_DIR) / "shapedb32.so");
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{00021AA3-0000-0000-C000-000000000046}\\InprocServer32", REG_SZ,
+                           server.c_str(), static_cast<DWORD>(server.size())),
+              0);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(GetShapeDataFactory(&factory), S_OK);
+    ProxyUnwrapInterface* unwrap = nullptr;
+    ASSERT_EQ(box->QueryInterface(IID_ProxyUnwrapInterface, reinterpret_cast<void**>(&unwrap)), S_OK);
+    IDispatch* object = unwrap->GetInnerDispatch();
+    object->AddRef();
+    unwrap->Release();
+    ShapeData* data = nullptr;
+    ASSERT_EQ(CreateShapeData(factory, object, &data), S_OK);
+    std::vector<XDataItem> items(7);
+    const LONG groups[] = {1000, 1002, 1004, 1011, 1041, 1070, 1071};
+    for (size_t i = 0; i < items.size(); ++i) items[i].group = groups[i];
+    items[0].text = "pump";
+    items[1].text = "{";
+    items[2].bytes = {0, 1, 255};
+    items[3].x = 1, items[3].y = -3.25, items[3].z = 0;
+    items[4].real = 0.1;
+    items[5].shortValue = -2;
+    items[6].longValue = 70000;
+    data->BeginTransaction();
+    for (const char* name : {"ONE", "TWO"}) {
+        IDispatch* appsObject = data->get_EntityApps();
+        EntityApps* apps = nullptr;
+        appsObject->QueryInterface(IID_EntityApps, reinterpret_cast<void**>(&apps));
+        appsObject->Release();
+        BSTR b = Text(name);
+        IDispatch* appObject = apps->Add(b);
+        SysFreeString(b);
+        EntityApp* app1 = nullptr;
+        appObject->QueryInterface(IID_EntityApp, reinterpret_cast<void**>(&app1));
+        appObject->Release();
+        IDispatch* valuesObject = app1->get_Entities();
+        Entities* values = nullptr;
+        valuesObject->QueryInterface(IID_Entities, reinterpret_cast<void**>(&values));
+        valuesObject->Release();
+        for (const XDataItem& item : items) EXPECT_TRUE(AddExtendedDataItem(values, item)) << item.group;
+        values->Release();
+        app1->Release();
+        apps->Release();
+    }
+    data->EndTransaction();
+    data->Release();
+    object->Release();
+    factory->Release();
+    box->Release();
+
+    const fs::path out = fs::path(TestRootDir()) / "data.dxf";
+    ASSERT_EQ(RunAddonNamed(app, "Export to AutoCAD", "/s " + Win(out)), S_OK);
+    Idle();
+    auto sections = ReadSections(out);
+    ASSERT_FALSE(sections["ENTITIES"].empty());
+    const DxfRecord& polyline = sections["ENTITIES"][0];
+    std::vector<std::pair<int, std::string>> xdata;
+    for (const auto& pair : polyline.pairs)
+        if (pair.first >= 1000) xdata.push_back(pair);
+    std::vector<std::pair<int, std::string>> one = {{1000, "pump"}, {1002, "{"},    {1004, "0001FF"}, {1011, "1.0"},
+                                                    {1021, "-3.25"}, {1031, "0.0"}, {1041, "0.1"},    {1070, "-2"},
+                                                    {1071, "70000"}};
+    std::vector<std::pair<int, std::string>> expected = {{1001, "ONE"}};
+    expected.insert(expected.end(), one.begin(), one.end());
+    expected.push_back({1001, "TWO"});
+    expected.insert(expected.end(), one.begin(), one.end());
+    EXPECT_EQ(xdata, expected);
+    // Their applications are in the file's table.
+    int apps = 0;
+    for (const DxfRecord& r : sections["TABLES"]) apps += r.type == "APPID" && (r.Value(2) == "ONE" || r.Value(2) == "TWO");
+    EXPECT_EQ(apps, 2);
+}
+
 // A page converted from a file goes back to that file's coordinates: the
 // append keeps every old record and adds the page through User.OriginX and
 // User.OriginY.
@@ -244,6 +326,8 @@ TEST_F(CadExport, AppendPutsTheConvertedPageBackWhereItCameFrom) {
     ASSERT_EQ(RunAddonNamed(app, "Append to AutoCAD", "/s " + Win(target)), S_OK);
     Idle();
     auto after = ReadSections(target);
+    // (The file appended to below is the plan's copy; a file that cannot be
+    // read is left as it is: 901, nothing written.)
     const auto& old = before.at("ENTITIES");
     const auto& now = after["ENTITIES"];
     ASSERT_GT(now.size(), old.size());
@@ -257,6 +341,29 @@ TEST_F(CadExport, AppendPutsTheConvertedPageBackWhereItCameFrom) {
     EXPECT_NEAR(now[first + 1].Real(20), 1, 1e-6);
     EXPECT_NEAR(now[first + 2].Real(10), 9, 1e-6);
     EXPECT_NEAR(now[first + 2].Real(20), 1, 1e-6);
+}
+
+// An old file that cannot be read is not touched: the append ends with 901.
+TEST_F(CadExport, AppendToAnUnreadableFileLeavesItAsItIs) {
+    NewDrawing();
+    IShapeProxy* box = Rectangle(1, 1, 2, 2);
+    ASSERT_NE(box, nullptr);
+    box->Release();
+    const fs::path target = fs::path(TestRootDir()) / "broken.dxf";
+    const std::string garbage = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+    {
+        std::ofstream out(target, std::ios::binary);
+        out << garbage;
+    }
+    EXPECT_EQ(RunAddonNamed(app, "Append to AutoCAD", "/s " + Win(target)), S_OK);
+    Idle();
+    std::ifstream in(target, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, garbage);
+    // Nothing beside it either: no temporary was left.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(TestRootDir())) files += e.path().filename().string().rfind(".broken", 0) == 0;
+    EXPECT_EQ(files, 0);
 }
 
 }  // namespace

@@ -136,11 +136,12 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
     const bool opened = OpenLibSession(request) == 0;
     const WORD session = request->sessionId;
     int code;
+    const char* file = nullptr;
     if (!opened) {
         code = kCadFailed;
     } else {
         bool silent = false;
-        const char* file = FileOfArguments(request->arguments, &silent);
+        file = FileOfArguments(request->arguments, &silent);
         switch (wParam) {
         case kAddonExtents: code = ShowDrawingExtents(static_cast<short>(session)); break;
         case kAddonOpen:
@@ -153,7 +154,9 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
         }
     }
     if (code != kCadOk && code != kCadCancel) {
+        // A message naming a file names the run's file.
         std::string text = CadString(code);
+        if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file ? file : "");
         HostMessageBox(session, AddonModule(), nullptr, 64, 0, text.c_str());
     }
     if (!opened) return ADDON_ERR_FAILED;

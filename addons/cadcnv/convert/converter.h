@@ -122,6 +122,8 @@ struct ConverterContext {
     std::string destination;
     FILE* log = nullptr;
     bool unitsCellsWritten = false;
+    IDocumentProxy* dimensionStencil = nullptr;  // "dim-engr.pxs" while smart dimensions are on
+    bool openedStencil = false;                  // this run opened it
     ConverterOptions options;
     int colorCache[256] = {};
     int darkest = -1;  // the black-and-white colour, once found

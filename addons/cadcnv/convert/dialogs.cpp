@@ -84,18 +84,10 @@ void Move(HWND dialog, ConverterContext* c, int from, int to, bool all) {
 }
 
 INT_PTR LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
-        return FALSE;
-    }
+    auto* record = static_cast<ConverterContext*>(ConverterDialogRecord(dialog, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(dialog, parameter, true);
-        auto* c = parameter ? reinterpret_cast<ConverterContext*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!c) {
-            CloseSessionDialog(dialog, 3);
-            return TRUE;
-        }
+        auto* c = record;
+        if (!c) return TRUE;
         for (size_t i = 0; i < c->layers.entries.size(); ++i) {
             const LayerEntry& e = c->layers.entries[i];
             if (!e.name[0]) continue;
@@ -113,7 +105,7 @@ INT_PTR LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    auto* c = reinterpret_cast<ConverterContext*>(Handle32ToAddress(GetWindowUserData(dialog)));
+    auto* c = record;
     if (!c) return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);
     int list = ListOfId(id);
@@ -151,6 +143,19 @@ INT_PTR LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void* ConverterDialogRecord(HWND dialog, UINT message, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
+        return nullptr;
+    }
+    if (message != WM_INITDIALOG) return Handle32ToAddress(GetWindowUserData(dialog));
+    const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
+    InitSessionDialog(dialog, parameter, true);
+    void* record = parameter ? Handle32ToAddress(parameter->userData) : nullptr;
+    if (!record) CloseSessionDialog(dialog, 3);
+    return record;
+}
 
 LayerMoveCaptions CaptionsForSelectedList(int list) {
     switch (list) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "addons/cadcnv/convert/converter.h"
+#include "addons/cadcnv/convert/dimensions.h"
 #include "platform/oleaut/safearray.h"
 
 namespace {
@@ -365,12 +366,16 @@ int ConvertEntity(ConverterContext* c, DXEGRIP entity, DXEGRIP section, DXEGRIP 
     case kDxfSolid: r = ConvertSolid(c, entity, insert, out); break;
     case kDxfInsert: r = ConvertInsert(c, entity, insert, out); break;
     case kDxfDimension: {
-        // Dimensions go through their blocks until smart dimensions come.
+        if (c->options.smartDimensions && c->dimensionStencil) r = ConvertSmartDimension(c, entity, out);
+        if (r || *out) break;
+        // Without a smart master its block, at its insertion point.
         IMasterProxy* master = nullptr;
         r = ConvertBlockToMaster(c, entity, insert, &master);
         if (!r && master) {
+            double at[3] = {0, 0, 0};
+            const bool placed = DXE_GetEntityPoint(entity, 2, at);
             IShapeProxy* shape = nullptr;
-            DropOn(c, master, PageX(*c->transform, 0), PageY(*c->transform, 0), &shape);
+            DropOn(c, master, placed ? PageX(*c->transform, at[0]) : 0, placed ? PageY(*c->transform, at[1]) : 0, &shape);
             master->Release();
             *out = shape;
         }

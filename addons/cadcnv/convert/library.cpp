@@ -209,6 +209,8 @@ int SaveConvertedDrawing(ConverterContext* c, const char* source) {
         SysFreeString(b);
         if (FAILED(hr)) r = kCadSaveFailed;
     }
+    // Closed as it stands: a drawing that could not be saved is not asked about.
+    if (c->document) c->document->put_Saved(1);
     if (c->document && FAILED(c->document->Close()) && r == kCadOk) r = kCloseFailed;
     ReleaseDocument(c);
     return r;

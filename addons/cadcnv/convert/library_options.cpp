@@ -6,6 +6,7 @@
 
 #include "addons/addonsupport/addon_support.h"
 #include "addons/cadcnv/convert/converter.h"
+#include "addons/cadcnv/convert/dialogs.h"
 #include "addons/cadcnv/convert/library.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/handles.h"
@@ -91,18 +92,9 @@ void Browse(HWND d, OptionsRecord* r) {
 }
 
 INT_PTR OptionsDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(d);
-        return FALSE;
-    }
+    auto* r = static_cast<OptionsRecord*>(ConverterDialogRecord(d, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(d, parameter, true);
-        auto* r = parameter ? static_cast<OptionsRecord*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!r || !r->context) {
-            CloseSessionDialog(d, 3);
-            return TRUE;
-        }
+        if (!r) return TRUE;
         SetDlgItemTextA(d, kTemplate, r->templatePath.c_str());
         if (r->context->addon == kAddonBatch) {
             SetDlgItemTextA(d, kDestination, r->destination.c_str());
@@ -123,9 +115,7 @@ INT_PTR OptionsDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
         RefreshOptions(d, r);
         return TRUE;
     }
-    if (message != WM_COMMAND) return FALSE;
-    auto* r = static_cast<OptionsRecord*>(Handle32ToAddress(GetWindowUserData(d)));
-    if (!r) return FALSE;
+    if (message != WM_COMMAND || !r) return FALSE;
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     ConverterOptions& o = r->options;
     switch (id) {
@@ -177,15 +167,10 @@ INT_PTR OptionsDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR LibraryNoticeDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(d);
-        return FALSE;
-    }
+    const auto* name = static_cast<const std::string*>(ConverterDialogRecord(d, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(d, parameter, true);
-        const auto* name = parameter ? static_cast<const std::string*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!name || name->size() >= 32) {
+        if (!name) return TRUE;
+        if (name->size() >= 32) {
             CloseSessionDialog(d, 3);
             return TRUE;
         }

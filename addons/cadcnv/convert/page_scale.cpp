@@ -7,6 +7,7 @@
 
 #include "addons/addonsupport/addon_support.h"
 #include "addons/cadcnv/convert/converter.h"
+#include "addons/cadcnv/convert/dialogs.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/message_box.h"
@@ -295,18 +296,10 @@ void WriteCells(PageScaleRecord* r) {
 }
 
 INT_PTR PageScaleDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(d);  // the run's session closes only without windows
-        return FALSE;
-    }
+    auto* record = static_cast<PageScaleRecord*>(ConverterDialogRecord(d, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(d, parameter, true);
-        auto* r = parameter ? static_cast<PageScaleRecord*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!r) {
-            CloseSessionDialog(d, 3);
-            return TRUE;
-        }
+        auto* r = record;
+        if (!r) return TRUE;
         for (int i = 0; i < 8; ++i) {
             std::string s = CadString(1079 + i);
             SendDlgItemMessageA(d, 222, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
@@ -320,7 +313,7 @@ INT_PTR PageScaleDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    auto* r = static_cast<PageScaleRecord*>(Handle32ToAddress(GetWindowUserData(d)));
+    auto* r = record;
     if (!r) return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);
     bool isEdit = id >= 230 && id <= 233;

@@ -196,6 +196,8 @@ void FreeConverterContext(ConverterContext* c) {
     ReleaseProxy(c->page);
     ReleaseProxy(c->styles);
     ReleaseProxy(c->masters);
+    if (c->dimensionStencil && c->openedStencil && !c->inPlace) c->dimensionStencil->Close();
+    ReleaseProxy(c->dimensionStencil);
     ReleaseProxy(c->document);
     ReleaseProxy(c->application);
     if (c->log) std::fclose(c->log);
@@ -235,9 +237,25 @@ int ConvertDrawingToPage(ConverterContext* c) {
     if (FAILED(c->application->ActivePage(&c->page)) || !c->page || FAILED(c->application->ActiveWindow(&c->window)) ||
         !c->window)
         return kCadNotPageWindow;
-    // Smart dimensions need the dimension stencil, which this build does not
-    // deliver: they stay off and dimensions go through their blocks.
-    c->options.smartDimensions = 0;
+    // Smart dimensions need the dimension stencil: open already, or opened
+    // for the run; without it they are off and dimensions go through their blocks.
+    if (c->options.smartDimensions && AnyLayerWithStatus(c, 2) && !c->dimensionStencil) {
+        const std::string name = CadString(931);
+        VARIANT v = TextVariant(name);
+        documents = nullptr;
+        if (SUCCEEDED(c->application->Documents(&documents)) && documents) {
+            if (FAILED(documents->Item(v, &c->dimensionStencil)) || !c->dimensionStencil) {
+                c->dimensionStencil = nullptr;
+                BSTR b = AnsiToBstr(name.c_str());
+                if (SUCCEEDED(documents->Open(b, &c->dimensionStencil)) && c->dimensionStencil) c->openedStencil = true;
+                else c->dimensionStencil = nullptr;
+                SysFreeString(b);
+            }
+            documents->Release();
+        }
+        VariantClear(&v);
+        if (!c->dimensionStencil) c->options.smartDimensions = 0;
+    }
     c->window->Activate();
     return kCadOk;
 }
@@ -344,7 +362,7 @@ int ConvertDrawingFile(const char* path, ConverterContext* c) {
     }
     int r = ConvertDrawingToPage(c);
     if (r) return finish(r);
-    bool dialog = (c->addon == kAddonLibrary || c->addon == kAddonBatch) ? first : !c->batch;
+    bool dialog = !c->silent && ((c->addon == kAddonLibrary || c->addon == kAddonBatch) ? first : !c->batch);
     r = CreateDrawingPage(dialog, c);
     if (r) return finish(r);
     if (c->addon == kAddonBatch && first && !c->autoScaleUsed) {
@@ -407,7 +425,7 @@ namespace {
 // results, the context freed.
 int FinishImportRun(ConverterContext* c, int result) {
     if (result != kCadCancel) MessageBeep(0xFFFFFFFF);
-    if (c->addon == kAddonLibrary && result == kCadOk) result = ShowLibraryNotice(c);
+    if (c->addon == kAddonLibrary && result == kCadOk && !c->silent) result = ShowLibraryNotice(c);
     ShowBatchResults(c);
     FreeConverterContext(c);
     return result;

@@ -687,6 +687,34 @@ int DXE_GetDimensionType(DXEGRIP entity, int* type) {
     const DxfEntity* e = EntityOf(entity);
     return IsType(e, kDxfDimension) ? Put(e->i70, type) : 0;
 }
+int DXE_GetDimensionText(DXEGRIP entity, char* buffer, int size) {
+    const DxfEntity* e = EntityOf(entity);
+    return IsType(e, kDxfDimension) ? CopyText(TextIn1252(*DrawingOf(entity), e->text), buffer, size) : 0;
+}
+int DXE_GetDimensionStyleName(DXEGRIP entity, char* buffer, int size) {
+    const DxfEntity* e = EntityOf(entity);
+    return IsType(e, kDxfDimension) ? CopyText(TextIn1252(*DrawingOf(entity), e->text3), buffer, size) : 0;
+}
+int DXE_GetTableEntryReal(DXEGRIP drawing, int table, int index, int code, double* value) {
+    const DxfTableEntry* t = Entry(drawing, table, index);
+    if (!t || !value) return 0;
+    const DxfDrawing& d = *DrawingOf(drawing);
+    for (uint32_t i = 0; i < t->pairs.count; ++i) {
+        const DxfPair& p = d.pairs[t->pairs.first + i];
+        if (p.code == code) return ParseDxfReal(d.Value(p), value) ? 1 : 0;
+    }
+    return 0;
+}
+int DXE_GetTableEntryString(DXEGRIP drawing, int table, int index, int code, char* buffer, int size) {
+    const DxfTableEntry* t = Entry(drawing, table, index);
+    if (!t) return 0;
+    const DxfDrawing& d = *DrawingOf(drawing);
+    for (uint32_t i = 0; i < t->pairs.count; ++i) {
+        const DxfPair& p = d.pairs[t->pairs.first + i];
+        if (p.code == code) return CopyText(TextIn1252(d, d.Value(p)), buffer, size);
+    }
+    return 0;
+}
 
 namespace {
 const DxfPair* XPair(DXEGRIP entity, int index) {

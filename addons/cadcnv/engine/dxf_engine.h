@@ -124,6 +124,11 @@ int DXE_SetInsertScale(DXEGRIP entity, const double scale[3]);
 int DXE_SetInsertRotation(DXEGRIP entity, double angle);
 int DXE_GetDimensionBlock(DXEGRIP entity);
 int DXE_GetDimensionType(DXEGRIP entity, int* type);
+int DXE_GetDimensionText(DXEGRIP entity, char* buffer, int size);       // 1: its own text, empty when none
+int DXE_GetDimensionStyleName(DXEGRIP entity, char* buffer, int size);  // 3
+// A value of a table entry by its group code (a dimension style's 40, 140 ...).
+int DXE_GetTableEntryReal(DXEGRIP drawing, int table, int index, int code, double* value);
+int DXE_GetTableEntryString(DXEGRIP drawing, int table, int index, int code, char* buffer, int size);
 
 // Extended data: the pairs from the first 1001 on, indexed from 0.
 int DXE_GetExtendedDataCount(DXEGRIP entity);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addons/addonsupport/addon_support.h"
+#include "addons/cadcnv/convert/dialogs.h"
 #include "addons/cadcnv/export/export.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -75,18 +76,9 @@ void FillCombo(HWND dialog, int id, const char* const* texts, const int* values,
 }
 
 INT_PTR ExportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
-        return FALSE;
-    }
+    auto* o = static_cast<ExportOptions*>(ConverterDialogRecord(dialog, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(dialog, parameter, true);
-        auto* o = parameter ? static_cast<ExportOptions*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!o) {
-            CloseSessionDialog(dialog, 3);
-            return TRUE;
-        }
+        if (!o) return TRUE;
         static const char* const kVersions[] = {"AutoCAD Release 12", "AutoCAD Release 11", "AutoCAD Release 10",
                                                 "AutoCAD Release 9",  "AutoCAD Release 8",  "AutoCAD Release 7"};
         static const int kReleases[] = {12, 11, 10, 9, 8, 7};
@@ -104,7 +96,6 @@ INT_PTR ExportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    auto* o = static_cast<ExportOptions*>(Handle32ToAddress(GetWindowUserData(dialog)));
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == CBN_SELENDOK && o) {
         const LRESULT at = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
@@ -124,18 +115,9 @@ INT_PTR ExportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 INT_PTR ExportLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
-        return FALSE;
-    }
+    auto* r = static_cast<ExportLayerDialogRecord*>(ConverterDialogRecord(dialog, message, lParam));
     if (message == WM_INITDIALOG) {
-        const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
-        InitSessionDialog(dialog, parameter, true);
-        auto* r = parameter ? static_cast<ExportLayerDialogRecord*>(Handle32ToAddress(parameter->userData)) : nullptr;
-        if (!r || !r->context) {
-            CloseSessionDialog(dialog, 3);
-            return TRUE;
-        }
+        if (!r) return TRUE;
         ExportContext* c = r->context;
         for (size_t i = 0; i < c->layers.entries.size(); ++i) {
             const LayerEntry& e = c->layers.entries[i];
@@ -153,9 +135,7 @@ INT_PTR ExportLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         Refresh(dialog, c);
         return TRUE;
     }
-    if (message != WM_COMMAND) return FALSE;
-    auto* r = static_cast<ExportLayerDialogRecord*>(Handle32ToAddress(GetWindowUserData(dialog)));
-    if (!r) return FALSE;
+    if (message != WM_COMMAND || !r) return FALSE;
     ExportContext* c = r->context;
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (id == kAvailable || id == kExported) {

@@ -6,6 +6,7 @@
 
 #include "addons/cadcnv/engine/dxf_output.h"
 #include "addons/cadcnv/export/export.h"
+#include "automation/proxy/proxy_object.h"
 #include "shapedb/shape_data_client.h"
 
 namespace {
@@ -65,6 +66,20 @@ std::string PropertyRowName(IShapeProxy* shape, short row) {
     if (s.compare(0, 5, "Prop.") == 0) s = s.substr(5);
     return s;
 }
+
+}  // namespace
+
+IDispatch* ShapeObjectOf(IShapeProxy* shape) {
+    ProxyUnwrapInterface* unwrap = nullptr;
+    if (!shape || FAILED(shape->QueryInterface(IID_ProxyUnwrapInterface, reinterpret_cast<void**>(&unwrap))) || !unwrap)
+        return nullptr;
+    IDispatch* object = unwrap->GetInnerDispatch();
+    if (object) object->AddRef();
+    unwrap->Release();
+    return object;
+}
+
+namespace {
 
 bool HasShapeData(IShapeProxy* shape) {
     OwnedBstr a, b;
@@ -151,6 +166,7 @@ void WriteExtendedData(ExportContext* c, DXEGRIP entity, IShapeProxy* shape) {
         if (FAILED(GetShapeDataFactory(&c->shapeData))) c->shapeData = nullptr;
     }
     if (!c->shapeData) return;
+    // The program's own Shape behind the proxy is what the server binds to.
     IDispatch* object = ShapeObjectOf(shape);
     if (!object) return;
     ShapeData* data = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "addons/cadcnv/engine/dxf_engine.h"
+#include "addons/cadcnv/engine/dxf_output.h"
 
 namespace {
 
@@ -63,6 +64,23 @@ void Walk(DXEGRIP section) {
 
 }  // namespace
 
+// The append's copy: the read drawing's header, tables, blocks and entities
+// into a new one with entries added to its tables; the text it would write
+// reads back.
+void AppendInMemory(const uint8_t* data, size_t size) {
+    DxfDrawing from;
+    if (ParseDxf(std::string(reinterpret_cast<const char*>(data), size), &from) != kDxfOk) return;
+    DxfOutput out;
+    if (!StartOutput(&out, "fuzz.dxf", 12)) std::abort();
+    for (const char* section : {"HEADER", "TABLES", "BLOCKS"}) CopyOutputSection(&out, from, section);
+    for (const DxfEntity& e : from.entities) WriteOutputEntity(&out, false, from, e, "0", {});
+    AddOutputTableEntry(&out, kDxfLayerTable, "Plexa Page");
+    AddOutputTableEntry(&out, kDxfAppIdTable, "PLEXA");
+    DxfDrawing back;
+    const int read = ParseDxf(OutputText(out), &back);
+    if (read != kDxfOk && read != kDxfDamaged) std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DXEGRIP d = DXE_OpenDrawingFromBytes(reinterpret_cast<const char*>(data), static_cast<unsigned>(size), "fuzz.dxf");
     if (!d) {
@@ -90,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DXE_GetTableEntryName(table, i, text, sizeof text);
             if (t == kDxfLayerTable) DXE_GetLayerColor(d, i, &k), DXE_GetLayerLinetype(d, i, &k);
             if (t == kDxfViewTable) DXE_GetViewSize(d, i, &a, &b);
+            if (t == kDxfDimStyleTable) DXE_GetTableEntryReal(d, t, i, 140, &a), DXE_GetTableEntryString(d, t, i, 5, text, sizeof text);
             if (t == kDxfBlockTable) {
                 DXE_GetBlockXrefPath(d, i, text, sizeof text);
                 DXE_GetBlockBase(d, i, p);
@@ -101,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(DXE_OpenEntitySection(d));
     DXE_ReleaseGrip(d);
     if (DXE_GripCount() != 0) std::abort();
+    AppendInMemory(data, size);
     return 0;
 }

@@ -167,3 +167,102 @@ TEST(CadExport, AppendKeepsTheOldRecordsAndAddsEntriesToItsTables) {
 }
 
 }  // namespace
+
+#ifdef PLEXA_HAVE_DXFLIB
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+namespace {
+
+struct Counts : DL_CreationAdapter {
+    int layers = 0, blocks = 0, lines = 0, arcs = 0, polylines = 0, vertices = 0, texts = 0, inserts = 0,
+        attributes = 0, solids = 0;
+    void addLayer(const DL_LayerData&) override { ++layers; }
+    void addBlock(const DL_BlockData&) override { ++blocks; }
+    void addLine(const DL_LineData&) override { ++lines; }
+    void addArc(const DL_ArcData&) override { ++arcs; }
+    void addPolyline(const DL_PolylineData&) override { ++polylines; }
+    void addVertex(const DL_VertexData&) override { ++vertices; }
+    void addText(const DL_TextData&) override { ++texts; }
+    void addInsert(const DL_InsertData&) override { ++inserts; }
+    void addAttribute(const DL_AttributeData&) override { ++attributes; }
+    void addSolid(const DL_SolidData&) override { ++solids; }
+};
+
+// What the writer puts out another reader reads with the counts written:
+// the export's kinds of entity, a block with an attribute definition,
+// inserts with attributes, extended data.
+TEST(CadExport, AnotherReaderReadsTheWrittenEntities) {
+    const std::string path = (std::filesystem::temp_directory_path() / "cadcnv_peer_read.dxf").string();
+    DXEGRIP out = DXE_CreateDXFDrawing(path.c_str(), 12);
+    DXE_AddTableEntry(out, kDxfLayerTable, "Walls");
+    DXE_AddTableEntry(out, kDxfAppIdTable, "PLEXA");
+    DXEGRIP blocks = DXE_StartBlockSection(out);
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, xy[3] = {1, 1, 0};
+    DXEGRIP block = DXE_StartBlock(out, "PART", o, 2);
+    auto put = [&](DXEGRIP where, int type, auto fill) {
+        DXEGRIP e = DXE_NewEntity(out, type);
+        DXE_SetEntityLayer(e, "Walls");
+        fill(e);
+        EXPECT_TRUE(DXE_WriteEntity(where, e)) << type;
+        DXE_ReleaseGrip(e);
+    };
+    auto solid = [&](DXEGRIP e) {
+        DXE_SetEntityPoint(e, 0, o), DXE_SetEntityPoint(e, 1, x), DXE_SetEntityPoint(e, 2, xy),
+            DXE_SetEntityPoint(e, 3, xy);
+    };
+    put(block, kDxfSolid, solid);
+    put(block, kDxfAttDef, [&](DXEGRIP e) {
+        DXE_SetEntityPoint(e, 0, o), DXE_SetEntityReal(e, 40, 0.25), DXE_SetEntityString(e, 1, ""),
+            DXE_SetEntityString(e, 2, "COST"), DXE_SetEntityString(e, 3, "Cost");
+    });
+    DXE_EndBlock(block);
+    DXE_ReleaseGrip(block);
+    DXEGRIP section = DXE_GetEntitySection(out);
+    for (int i = 0; i < 3; ++i)
+        put(section, kDxfLine, [&](DXEGRIP e) {
+            DXE_SetEntityPoint(e, 0, o), DXE_SetEntityPoint(e, 1, x);
+            if (i == 0) DXE_AddExtendedData(e, 1001, "PLEXA"), DXE_AddExtendedData(e, 1000, "data");
+        });
+    for (int i = 0; i < 2; ++i)
+        put(section, kDxfArc, [&](DXEGRIP e) {
+            DXE_SetEntityPoint(e, 0, o), DXE_SetEntityReal(e, 40, 1), DXE_SetEntityReal(e, 51, 1.5);
+        });
+    put(section, kDxfPolyline, [&](DXEGRIP e) { DXE_SetEntityInt(e, 70, 1); });
+    for (const double* p : {o, x, xy, y}) put(section, kDxfVertex, [&](DXEGRIP e) { DXE_SetEntityPoint(e, 0, p); });
+    put(section, kDxfSeqEnd, [](DXEGRIP) {});
+    for (int i = 0; i < 2; ++i)
+        put(section, kDxfText, [&](DXEGRIP e) {
+            DXE_SetEntityPoint(e, 0, y), DXE_SetEntityReal(e, 40, 0.2), DXE_SetEntityString(e, 1, "Pump");
+        });
+    for (int i = 0; i < 2; ++i) {
+        put(section, kDxfInsert, [&](DXEGRIP e) {
+            DXE_SetEntityString(e, 2, "PART"), DXE_SetEntityPoint(e, 0, xy), DXE_SetEntityInt(e, 66, 1);
+        });
+        put(section, kDxfAttrib, [&](DXEGRIP e) {
+            DXE_SetEntityPoint(e, 0, xy), DXE_SetEntityReal(e, 40, 0.25), DXE_SetEntityString(e, 1, "12"),
+                DXE_SetEntityString(e, 2, "COST");
+        });
+        put(section, kDxfSeqEnd, [](DXEGRIP) {});
+    }
+    put(section, kDxfSolid, solid);
+    for (DXEGRIP g : {section, blocks, out}) DXE_ReleaseGrip(g);
+
+    Counts counts;
+    DL_Dxf dxf;
+    ASSERT_TRUE(dxf.in(path, &counts));
+    EXPECT_EQ(counts.layers, 2);
+    EXPECT_EQ(counts.blocks, 1);
+    EXPECT_EQ(counts.lines, 3);
+    EXPECT_EQ(counts.arcs, 2);
+    EXPECT_EQ(counts.polylines, 1);
+    EXPECT_EQ(counts.vertices, 4);
+    EXPECT_EQ(counts.texts, 2);
+    EXPECT_EQ(counts.inserts, 2);
+    EXPECT_EQ(counts.attributes, 2);
+    EXPECT_EQ(counts.solids, 2);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+#endif
