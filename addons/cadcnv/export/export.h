@@ -103,8 +103,6 @@ int MapColorToAci(ExportContext* context, int documentColor);
 // Puts the current export layer on the entity, adding it to the output.
 void SetExportLayer(ExportContext* context, DXEGRIP entity);
 void WriteExtendedData(ExportContext* context, DXEGRIP entity, IShapeProxy* shape);
-// The program's own Shape object behind a shape's proxy, a reference added; null when none.
-IDispatch* ShapeObjectOf(IShapeProxy* shape);
 // ATTDEFs (15) or ATTRIBs (16) of the shape's custom properties; how many.
 int ExportAttributes(ExportContext* context, IShapeProxy* shape, int kind);
 // Writes an entity where entities go now (the block being written, else

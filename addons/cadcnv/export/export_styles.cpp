@@ -69,16 +69,6 @@ std::string PropertyRowName(IShapeProxy* shape, short row) {
 
 }  // namespace
 
-IDispatch* ShapeObjectOf(IShapeProxy* shape) {
-    ProxyUnwrapInterface* unwrap = nullptr;
-    if (!shape || FAILED(shape->QueryInterface(IID_ProxyUnwrapInterface, reinterpret_cast<void**>(&unwrap))) || !unwrap)
-        return nullptr;
-    IDispatch* object = unwrap->GetInnerDispatch();
-    if (object) object->AddRef();
-    unwrap->Release();
-    return object;
-}
-
 namespace {
 
 bool HasShapeData(IShapeProxy* shape) {
