@@ -286,14 +286,21 @@ WORD NewMasterCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
     // The command window's stencil when it shows the command's document; else
     // (Automation's Masters.Add) the document's own masters, placed without a window.
+    if (context->phase == kPhaseDescribe) return Describe(parameter, kMasterPropertiesSize);
+    // The other phases come when the action ends, its document possibly gone.
+    const WORD phase = context->phase;
+    if (phase != kPhaseEnable && phase != kPhaseOperand && phase != kPhaseDo && phase != kPhaseRedo &&
+        phase != kPhaseUndo)
+        return OtherPhase(context);
+    // A request names its document; a window's command has the window's.
+    const bool requested = context->source == kSourceAutomation;
     StencilWindowRecord* w = WindowOf(context);
-    if (w && context->document && w->doc.document != context->document) w = nullptr;
-    DocumentRecord* d = w ? w->doc.document : context->document;
+    if (w && requested && w->doc.document != context->document) w = nullptr;
+    DocumentRecord* d = w ? w->doc.document : requested ? context->document : nullptr;
     BlockRef* list = w ? TargetList(context) : d && d->masterList && d->masterList->type == kMasterListType ? d->masterList : nullptr;
     const void* key = context->undoUnit;
     auto* record = static_cast<MasterPropertiesRecord*>(parameter);
     switch (context->phase) {
-        case kPhaseDescribe: return Describe(parameter, kMasterPropertiesSize);
         case kPhaseEnable: return AnswerCommandState(parameter, list && DocumentMastersChangeable(d) ? kStateEnabled : 0);
         case kPhaseOperand:
             if (!record) return Fail(kErrNullRef, __LINE__);
