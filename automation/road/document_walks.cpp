@@ -138,6 +138,19 @@ WORD ShapeIdAtPosition(BlockRef* sheet, int position) {
     return id;
 }
 
+int FindShapeWhere(BlockRef* sheet, bool (*match)(BlockRef* sheet, WORD id, const void* key), const void* key,
+                   WORD* id) {
+    int found = -1;
+    *id = 0xFFFF;
+    ForEachShape(sheet, [&](int n, BlockRef* shape) {
+        if (!match(sheet, shape->id, key)) return false;
+        found = n;
+        *id = shape->id;
+        return true;
+    });
+    return found;
+}
+
 std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group) {
     std::vector<WORD> members;
     if (!sheet) return members;

@@ -31,6 +31,10 @@ WORD ValidateShape(DocumentRecord* document, WORD kind, WORD index, WORD shapeId
 // at a position (0xFFFF none).
 int ShapePositionIn(BlockRef* sheet, WORD shapeId);
 WORD ShapeIdAtPosition(BlockRef* sheet, int position);
+// The first shape of the sheet for which match(id) holds, in one pass: its
+// position (-1 none) and id.
+int FindShapeWhere(BlockRef* sheet, bool (*match)(BlockRef* sheet, WORD id, const void* key), const void* key,
+                   WORD* id);
 // The shapes directly in a container of the sheet, in stacking order: its
 // own top level (group 0 or 0xFFFF) or a group's members.
 std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group);

@@ -493,16 +493,16 @@ WORD ShapeByNameRequest(WORD phase, BYTE* r) {
         PutRecordWord(r + 26, 0);
         return ApplyShapeAction(c, x.document, x.kind, x.index, 0xFFFF, 0, RecordWord(r + 28), RecordWord(r + 30));
     }
-    int found = -1;
+    // One pass over the sheet's shapes (a position at a time walked from the start each time).
     WORD id = 0xFFFF;
-    for (int i = 0; found < 0; ++i) {
-        id = ShapeIdAtPosition(sheet, i);
-        if (id == 0xFFFF) break;
-        char shapeName[kNameField] = {};
-        if (GetSheetName(sheet, id, id, shapeName, sizeof shapeName, false, kNameStyleSheet) == 0 &&
-            EqualNoCase(shapeName, name))
-            found = i;
-    }
+    const int found = FindShapeWhere(
+        sheet,
+        [](BlockRef* in, WORD shape, const void* key) {
+            char shapeName[kNameField] = {};
+            return GetSheetName(in, shape, shape, shapeName, sizeof shapeName, false, kNameStyleSheet) == 0 &&
+                   EqualNoCase(shapeName, static_cast<const char*>(key));
+        },
+        name, &id);
     ReleaseSheet(&sheet);
     ClearErrorTrace();
     if (found < 0) return kErrNameAbsent;
