@@ -24,18 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cfl_writer;
 
-class CorelFlow : public StartedConverter {
+class CorelFlow : public ConverterWithDialogs {
 protected:
-    void SetUp() override {
-        StartedConverter::SetUp();
-        ConverterApp().module = ConverterLibrary();
-        owner = scripted.Start();
-    }
     void TearDown() override {
         shapes.Release();
-        scripted.Stop();
+        held.Release();
         CloseOtherDocuments(program.doc);
-        StartedConverter::TearDown();
+        ConverterWithDialogs::TearDown();
     }
     std::string Write(const std::vector<BYTE>& contents, const char* name = "diagram.cfl") {
         const fs::path folder = fs::path(TestRootDir()) / "cfl files";
@@ -120,8 +115,6 @@ protected:
     }
     InterfaceHolder<IShapesProxy> shapes;
     InterfaceHolder<IShapeProxy> held;
-    ScriptedDialogs scripted;
-    HWND owner = 0;
 };
 
 TEST_F(CorelFlow, FailuresSayWhy) {
