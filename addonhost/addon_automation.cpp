@@ -48,7 +48,7 @@ const AddonAutomationServices kRequestLayer = {
 };
 
 const AutomationHostServices kHost = {&GetSessionLastStatus, &FindAddonSession};
-const AutomationSessionServices kSessions = {&OpenAutomationObjectSession};
+const AutomationSessionServices kSessions = {&OpenAutomationObjectSession, &CloseAutomationObjectSession};
 }  // namespace
 PLEXA_SERVICE_TABLE(AddonAutomationServices, g_services);
 

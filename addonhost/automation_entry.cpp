@@ -58,3 +58,12 @@ WORD OpenAutomationObjectSession(AutomationObject* object, WORD* sessionId, WORD
     *callback = &HostCallback;
     return 0;
 }
+
+void CloseAutomationObjectSession(WORD sessionId) {
+    DWORD value = 0;
+    const bool held = HostCallback(HOSTCB_GET_SESSION_VALUE, sessionId, &value) == 0 && value;
+    // Cleared first: a close sent to the session later finds no object.
+    if (held) HostCallback(HOSTCB_SET_SESSION_VALUE, sessionId, nullptr);
+    HostCallback(HOSTCB_SESSION_DONE, sessionId, nullptr);
+    if (held) ReleaseHandle32(value);
+}

@@ -150,7 +150,7 @@ TextDropParams* TextRecord(ActionContext* context, void* parameter, TextDropPara
 
 // A stencil that cannot take masters refuses the drop.
 ErrorCode CheckStencilWritable(ActionContext* context) {
-    const StencilWindowRecord* w = GetStencilWindow(context->commandWindow);
+    const StencilWindowRecord* w = CommandStencilWindow(context);
     DocumentRecord* d = w ? w->doc.document : context->document;
     if (!d || !d->root) return Fail(kErrNullRef, __LINE__);
     if (IsStoreReadOnly(d->root)) return Fail(kErrStencilReadOnly, __LINE__);
@@ -162,9 +162,11 @@ ErrorCode CheckStencilWritable(ActionContext* context) {
 ErrorCode DropDataOnStencil(ActionContext* context, TextDropParams* p) {
     WORD format = 0, mode = 0;
     TransferTarget target;
-    if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target)) return e;
-    target.formatSet = kTargetStencil;
-    StencilWindowRecord* w = GetStencilWindow(context->commandWindow);
+    // The stencil's formats, whatever the command's window: a document's
+    // Drop comes with no stencil window of its own.
+    if (ErrorCode e = ChooseDropFormat(context, p->dataObject, &format, &mode, &target, nullptr, kTargetStencil))
+        return e;
+    StencilWindowRecord* w = CommandStencilWindow(context);
     DocumentRecord* d = w ? w->doc.document : context->document;
     if (!d || !d->masterList) return Fail(kErrNullRef, __LINE__);
     target.document = d;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
 #include "exchange/native_source.h"
 #include "geometry/editing/action_links.h"
@@ -104,6 +105,11 @@ IDataObject* DataObjectOf(DWORD handle) { return handle ? static_cast<IDataObjec
 
 }  // namespace
 
+StencilWindowRecord* CommandStencilWindow(const ActionContext* context) {
+    StencilWindowRecord* w = context ? GetStencilWindow(context->commandWindow) : nullptr;
+    return w && (!context->document || w->doc.document == context->document) ? w : nullptr;
+}
+
 WORD GetTransferFormatSet(const ActionContext* context) {
     if (!context || context->source == kSourceAutomation) return kTargetDrawing;
     if (GetStencilWindow(context->commandWindow)) return kTargetStencil;
@@ -174,8 +180,9 @@ ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* forma
     }
     *mode = GetImportMode(own == 0xFFFF ? data : nullptr, *format, icon);
     if (target->formatSet == kTargetStencil) {
-        const StencilWindowRecord* w = GetStencilWindow(context->commandWindow);
-        target->object = w ? w->masterList : nullptr;
+        // The window's stencil, else the document's own masters.
+        const StencilWindowRecord* w = CommandStencilWindow(context);
+        target->object = w ? w->masterList : context->document ? context->document->masterList : nullptr;
     } else {
         target->object = ActionTargetStore(context);
         target->selection = ActionSelection(context);

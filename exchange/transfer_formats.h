@@ -60,6 +60,11 @@ struct TransferTarget {
 // The set of the command's target: a stencil window's masters 2, a text
 // being edited 3, any drawing view (and any Automation request) 0.
 WORD GetTransferFormatSet(const ActionContext* context);
+struct StencilWindowRecord;
+// The stencil window a command runs in, when it shows the command's document:
+// a request for a document (Document.Drop) may come while another
+// document's stencil window is the active one.
+StencilWindowRecord* CommandStencilWindow(const ActionContext* context);
 
 // The format and mode in which the data object is taken, and the target
 // made from the context (its format set forced when given: a drop into a

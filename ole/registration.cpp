@@ -53,6 +53,9 @@ const DrawingClass kRelease4 = {kRegisterRelease4, "Plexa.Drawing.4", 0x00021A11
 
 constexpr DWORD kAutomationClass = 0x00021A20, kProxyClass = 0x00021A03, kProxyClass2 = 0x00021A90,
                 kUIObjectClass = 0x000D0201, kIconHandlerClass = 0x000D1020;
+// The shape database server beside the library, found by its class id.
+constexpr DWORD kShapeDataClass = 0x00021AA3;
+constexpr char kShapeDataType[] = "Shape Data Object", kShapeDataFile[] = "shapedb32.so";
 
 std::string ClassKey(DWORD id) {
     char text[kGuidTextLength + 1] = {};
@@ -240,6 +243,9 @@ void WriteExtensions(HKEY root, DWORD flags) {
     SetNamed(root, shellNew, "NullFile", "");
 }
 
+// The shape database server in the program folder.
+std::string ShapeDataServerPath(const Paths& p) { return p.programFolder + "\\" + kShapeDataFile; }
+
 void WriteAutomation(HKEY root, const Paths& p, DWORD flags) {
     const std::string app = ClsidPath(kAutomationClass), appKey = ClassKey(kAutomationClass);
     Set(root, app, Text(kStrRelease4Automation));
@@ -262,6 +268,8 @@ void WriteAutomation(HKEY root, const Paths& p, DWORD flags) {
         Set(root, "Plexa.Application.4", Text(kStrRelease4Automation));
         Set(root, "Plexa.Application.4\\CLSID", appKey);
     }
+    Set(root, ClsidPath(kShapeDataClass), kShapeDataType);
+    Set(root, ClsidPath(kShapeDataClass) + "\\InprocServer32", ShapeDataServerPath(p));
 }
 
 void WriteUIObjectClass(HKEY root, const Paths& p) {
@@ -364,6 +372,7 @@ void RemoveAll(HKEY root, DWORD flags, const Paths& p) {
         DeleteTree(root, "Plexa.Application");
         DeleteTree(root, ClsidPath(kProxyClass));
         DeleteTree(root, ClsidPath(kProxyClass2));
+        DeleteTree(root, ClsidPath(kShapeDataClass));
         if (flags & kRegisterRelease3) DeleteTree(root, "Plexa.Application.3");
         if (flags & kRegisterRelease4) DeleteTree(root, "Plexa.Application.4");
     }
@@ -492,6 +501,11 @@ int CheckCurVer(const char* programPath, const char* libraryPath, DWORD flags) {
     for (const DrawingClass* c : {&kRelease1, &kRelease2, &kRelease3, &kRelease4})
         if (!differs && (flags & c->bit)) differs = ClassDiffers(root, *c, program, flags);
     if (!differs) differs = !ValueEquals(root, std::string(kVersionIndependentProgId) + "\\CurVer", CurrentProgId(flags));
+    // The shape database server came later than the other keys: a
+    // registration without it is written again.
+    if (!differs && (flags & kRegisterAutomation))
+        differs = !ValueEquals(root, ClsidPath(kShapeDataClass) + "\\InprocServer32",
+                               ShapeDataServerPath(SplitPaths(programPath, nullptr)));
     RegCloseKey(root);
     return differs ? 1 : 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/system.h"
 #include "shell/commands/picture_commands.h"
 
 namespace {
@@ -39,6 +40,21 @@ std::string Lower(std::string s) {
 bool IsRooted(const std::string& path) {
     return (!path.empty() && (path[0] == '\\' || path[0] == '/')) ||
            (path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z'));
+}
+
+// A library with none of the picture filter entries (a module of the
+// converter's element import alone) cannot serve a list's entry.
+bool IsPictureFilter(const char* path) {
+    const UINT previous = SetErrorMode(0);
+    SetErrorMode(previous | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(path);
+    SetErrorMode(previous);
+    if (!module) return true;  // the run reports what does not load
+    bool found = false;
+    for (const char* entry : {"GetFilterInfo", "GetFilterPref", "ImportGR", "ExportGR"})
+        found = found || GetProcAddress(module, entry) != nullptr;
+    FreeLibrary(module);
+    return found;
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -143,7 +159,7 @@ ErrorCode BuildList(bool importing, FilterList** out) {
             entries.push_back(LibraryEntry(name, folder + value.substr(0, comma), value.substr(comma + 1)));
         }
     }
-    std::erase_if(entries, [](const FilterEntry& e) { return !ModuleFileExists(e.library); });
+    std::erase_if(entries, [](const FilterEntry& e) { return !ModuleFileExists(e.library) || !IsPictureFilter(e.library); });
 
     FilterEntry wmf = {};
     wmf.kind = kFilterKindBuiltIn;

@@ -606,6 +606,8 @@ TEST_F(AddonHost, AnAutomationObjectsRequestsTakeTheWholeRoad) {
 
     static_cast<IUnknown*>(out)->Release();  // the last reference ends the session
     EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, session, nullptr), 0x2001);
+    // and its handle: the object's address, reused, can take a handle of another kind.
+    EXPECT_EQ(TypedHandle32ToAddress(value, AddressKind::AutomationObject), nullptr);
     DestroyAutomationSession();
     RegisterAutomationHostServices(nullptr);
     RegisterAutomationSessionServices(nullptr);

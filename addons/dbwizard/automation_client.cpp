@@ -251,20 +251,20 @@ int DocumentClient::FullName(std::string* out, size_t capacity) {
     NEED_HELD();
     return TextResult([&](BSTR* b) { return held_->FullName(b); }, out, capacity);
 }
-int DocumentClient::Drop(IUnknown* object, SHORT x, SHORT y, MasterClient* out) {
+int DocumentClient::DropMaster(MasterClient& master, SHORT x, SHORT y, MasterClient* out) {
     NEED_HELD();
+    std::string name;
+    if (!master.Name(&name, 31)) return 0;
     IShapeProxy* p = nullptr;
-    const HRESULT hr = held_->Drop(object, x, y, &p);
-    if (FAILED(hr) || !p) {
-        if (p) p->Release();
-        return 0;
-    }
-    // The member answers the new master through the shape slot's type.
-    IMasterProxy* master = nullptr;
-    p->QueryInterface(IID_TypedProxyInterface, reinterpret_cast<void**>(&master));
-    p->Release();
-    const HRESULT found = master ? S_OK : E_FAIL;
-    return Yield(found, master, out);
+    const HRESULT hr = held_->Drop(master.Get(), x, y, &p);
+    // The member answers the new master through the shape slot's type: it
+    // is taken by its name from the document's masters instead.
+    if (p) p->Release();
+    if (FAILED(hr)) return 0;
+    MastersClient masters;
+    const int found = Masters(&masters) && masters.Item(name.c_str(), out);
+    masters.Release();
+    return found;
 }
 int DocumentClient::Index(SHORT* out) { return held_ && out ? Ok(held_->Index(out)) : 0; }
 int DocumentClient::Saved(SHORT saved) { return held_ ? Ok(held_->put_Saved(saved)) : 0; }

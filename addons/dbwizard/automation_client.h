@@ -16,6 +16,11 @@ template <class I>
 class ClientBase {
 public:
     using Interface = I;
+    ClientBase() = default;
+    // The reference is given back when the client goes.
+    ~ClientBase() { Release(); }
+    ClientBase(const ClientBase&) = delete;
+    ClientBase& operator=(const ClientBase&) = delete;
     int Release() {
         if (held_) held_->Release();
         held_ = nullptr;
@@ -91,7 +96,9 @@ public:
     int Masters(MastersClient* out);
     int Pages(PagesClient* out);
     int FullName(std::string* out, size_t capacity);
-    int Drop(IUnknown* object, SHORT x, SHORT y, MasterClient* out);
+    // A copy of a master (of another document) among this document's
+    // masters, under its name.
+    int DropMaster(MasterClient& master, SHORT x, SHORT y, MasterClient* out);
     int Index(SHORT* out);
     int Saved(SHORT saved);
     int ReadOnly(SHORT* out);

@@ -29,8 +29,6 @@ bool RowMenu(DatabaseSession* s, SHORT row, std::string* menu) {
     return ok;
 }
 
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
 // Deletes every row whose menu is the text, walking from the last row down.
 int RemoveMenuRows(DatabaseSession* s, const std::string& text) {
     SHORT rows = 0;

@@ -6,6 +6,9 @@
 
 #include "addons/addonsupport/addon_support.h"
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/monitor.h"
+#include "addons/dbwizard/monitor_events.h"
+#include "addons/dbwizard/shape_commands.h"
 #include "addons/dbwizard/wizard_pages.h"
 #include "platform/gdi/icons.h"
 #include "platform/kernel/modules.h"
@@ -19,7 +22,6 @@ namespace {
 constexpr UINT kStrNoOdbc = 2101;
 
 bool g_odbcReady = false;
-HWND g_pickBoxOwner = 0;
 
 struct AddonEntry {
     WORD index, flags, mask;
@@ -60,26 +62,9 @@ INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // A wizard page: its dialog from the add-on's resources, when it has one.
 bool RunWizardPage(DatabaseSession* s, const char* dialog, HWND owner) {
     if (!FindResourceA(s->module, dialog, RT_DIALOG)) return false;
-    DialogBoxParamA(s->module, dialog, owner, nullptr, reinterpret_cast<LPARAM>(s));
+    DialogBoxParamA(s->module, dialog, owner, PageProcedureOf(s->pageState), reinterpret_cast<LPARAM>(s));
     return true;
 }
-
-// Database work runs under the add-on's cursor with the mouse captured by the frame.
-class DatabaseCursor {
-public:
-    DatabaseCursor(HMODULE module, HWND frame) {
-        SetCapture(frame);
-        HCURSOR cursor = LoadCursorA(module, "CURSOR_DB");
-        before_ = SetCursor(cursor ? cursor : LoadCursorA(0, IDC_WAIT));
-    }
-    ~DatabaseCursor() {
-        SetCursor(before_);
-        ReleaseCapture();
-    }
-
-private:
-    HCURSOR before_;
-};
 
 }  // namespace
 
@@ -104,13 +89,20 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
 
     SessionSlot* slots = SessionSlots();
     if (index == -1) {
-        if (g_pickBoxOwner) {
-            // The "Select a shape" box of a session of this frame ends with the session.
-            if (HWND box = GetActiveWindow(); box && GetParent(box) == g_pickBoxOwner) EndDialog(box, 2);
-            g_pickBoxOwner = 0;
+        // The "Select a shape" box of this frame ends; its run, still in
+        // its page loop, ends that session itself when the loop returns.
+        const DatabaseSession* running = EndPickBoxOf(frame);
+        // Every monitor window goes once; then this frame's sessions.
+        for (int i = 0; i < kSessionSlots; ++i) {
+            const HWND monitor = slots[i].monitor;
+            if (!monitor) continue;
+            for (int j = 0; j < kSessionSlots; ++j)
+                if (slots[j].monitor == monitor) slots[j].monitor = 0;
+            DestroyWindow(monitor);
         }
         for (int i = 0; i < kSessionSlots; ++i)
-            if (slots[i].session && slots[i].frame == frame) EndSession(&slots[i]);
+            if (slots[i].session && slots[i].frame == frame && slots[i].session != running) EndSession(&slots[i]);
+        BuildWatchList(nullptr, false);
         return 1;
     }
     SessionSlot* slot = nullptr;
@@ -128,13 +120,7 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
         EndSession(slot);
         return 0;
     }
-    s->newerHost = HostSupportsEvents(s->app.Get()) != 0;
-    if (s->newerHost) {
-        if (AdviseHelperInterface* helper = MakeEventHelper()) {
-            s->helper.Attach(helper);
-            s->eventHelper = true;
-        }
-    }
+    ConnectEventHelper(s);
     s->statement.SetOwnerWindow(frame);
     s->sources.SetOwnerWindow(frame);
 
@@ -149,14 +135,17 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
             RunPageLoop(s, frame, &RunWizardPage);
             break;
         case 2:
-            // The record selection dialog comes with its own piece: with
-            // none, the dialog ends as cancelled and nothing more happens.
-            if (!RunWizardPage(s, KeyCount(s) == 1 ? "SELECTONEKEY" : "SELECTTWOKEYS", frame)) break;
-            break;
+            // The record the shape stands for, chosen; then the shape refreshed as Refresh Shape does.
+            if (DialogBoxParamA(module, KeyCount(s) == 1 ? "SELECTONEKEY" : "SELECTTWOKEYS", frame, &SelectRecordDlgProc,
+                                reinterpret_cast<LPARAM>(s)) != IDOK)
+                break;
+            [[fallthrough]];
         case 3:
-        case 7:
-            // Refresh Shape and Delete Shape come with the drawing monitor's piece.
+        case 7: {
+            DatabaseCursor busy(module, frame);
+            index == 7 ? DeleteShapeAddon(s) : RefreshShapeAddon(s);
             break;
+        }
         case 4: {
             DatabaseCursor busy(module, frame);
             RefreshLinkedShapes(s, frame);
@@ -179,6 +168,8 @@ WORD RunDatabaseAddon(HMODULE module, SHORT index, const char* arguments) {
         s->report.CheckReadme(true);
         s->report.Show(frame);
     }
+    // A run that started the Drawing Monitor keeps its session.
+    if (slot->monitoring) return 2;
     EndSession(slot);
     return 1;
 }

@@ -9,6 +9,8 @@
 #include <new>
 
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/monitor.h"
+#include "addons/dbwizard/page_link_cells.h"
 #include "addons/dbwizard/wizard_pages.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/gdi/icons.h"
@@ -64,6 +66,17 @@ void EndSession(SessionSlot* slot) {
     slot->programInstance = slot->module = 0;
     slot->session = nullptr;
     slot->monitoring = false;
+}
+
+DatabaseCursor::DatabaseCursor(HMODULE module, HWND frame) {
+    SetCapture(frame);
+    HCURSOR cursor = LoadCursorA(module, "CURSOR_DB");
+    before_ = SetCursor(cursor ? cursor : LoadCursorA(0, IDC_WAIT));
+}
+
+DatabaseCursor::~DatabaseCursor() {
+    SetCursor(before_);
+    ReleaseCapture();
 }
 
 // --- the page sequence -------------------------------------------------------------------
@@ -124,7 +137,12 @@ void RunPageLoop(DatabaseSession* s, HWND frame, WizardPageRunner runner) {
         s->statement.SetOwnerWindow(frame);
         s->sources.SetOwnerWindow(frame);
         if (s->pageState == kStateStartMonitor) {
-            // The Drawing Monitor is a later piece: nothing keeps the page in step yet.
+            SessionSlot* slot = nullptr;
+            for (int i = 0; i < kSessionSlots && !slot; ++i)
+                if (g_slots[i].session == s) slot = &g_slots[i];
+            g_drawingPick = true;
+            if (!slot || !StartMonitor(slot)) CloseOdbc(s);
+            g_drawingPick = false;
             s->pageState = kStateDrawingTaskDone;
             continue;
         }
@@ -175,6 +193,7 @@ void ReadLaunchArguments(DatabaseSession* s, const std::string& arguments) {
     s->pageName = blanks == 4 ? arguments.substr(at, 31) : std::string();
     std::string name;
     if (s->app.ActiveDocument(&s->docA) && s->docA.FullName(&name, 255)) s->document = name;
+    ReadPageLinkCells(s, s->pageName);
 }
 
 namespace {
@@ -197,6 +216,13 @@ bool ExtensionFits(const std::string& extension, const std::string& wanted) {
 }
 std::string FirstFolder(const std::string& list) { return list.substr(0, list.find(';')); }
 }  // namespace
+
+bool FitsDocumentKind(HMODULE module, const std::string& path, int kind) {
+    static const UINT kExtensions[4] = {34100, 34101, 34102, 34103};
+    if (kind < 0 || kind > 3) return false;
+    const std::string extension = Extension(path);
+    return extension.empty() || ExtensionFits(extension, AddonString(module, kExtensions[kind]));
+}
 
 int ChooseFile(DatabaseSession* s, HWND owner, int kind, std::string* path) {
     static const UINT kFilters[4] = {206, 207, 208, 205};
@@ -231,10 +257,8 @@ int BrowseForFile(DatabaseSession* s, HWND owner, std::string* path, int kind, S
     std::string chosen;
     if (!ChooseFile(s, owner, kind, &chosen)) return 0;
     if (owner) Repaint(owner);
-    static const UINT kExtensions[4] = {34100, 34101, 34102, 34103};
-    const std::string extension = Extension(chosen);
     // A file of another kind is not opened.
-    if (!extension.empty() && !ExtensionFits(extension, AddonString(s->module, kExtensions[kind]))) return 0;
+    if (!FitsDocumentKind(s->module, chosen, kind)) return 0;
     if (!s->app.Documents(&s->documents)) return 0;
     const HCURSOR before = SetCursor(LoadCursorA(0, IDC_WAIT));
     SetCapture(owner);

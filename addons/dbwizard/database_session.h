@@ -116,6 +116,9 @@ std::string ValueFormula(const std::string& value);
 int FieldValueToCell(DatabaseSession* s, SQLSMALLINT sqlType, const void* value, SQLSMALLINT cType, int mode,
                      std::string* out);
 std::string PropertyNameForField(const std::string& field);
+// The name of a cell of shape A as the program reports it: local or universal.
+int CellLocalName(DatabaseSession* s, const std::string& cell, std::string* out);
+int CellUniversalName(DatabaseSession* s, const std::string& cell, std::string* out);
 int LinkList(DatabaseSession* s);
 
 // --- actions and events ----------------------------------------------------------------
@@ -161,13 +164,39 @@ int CellsFromRecord(DatabaseSession* s, int firstColumn, int count);
 int RecordFromCells(DatabaseSession* s, int firstColumn, int count);
 int MirrorsMatchRecord(DatabaseSession* s, int count);
 int RefreshShapeFromRecord(DatabaseSession* s);
+// The key values from the key cells; a bad key cell is shown (2115, 2116).
+bool ReadKeyValues(DatabaseSession* s);
+// Shown (2112) for a key field the table lacks; always false.
+bool ShowMissingKeyField(DatabaseSession* s, const std::string& field);
+// The insert's key columns from the session's key value texts, by type.
+int SetKeyColumns(DatabaseSession* s, int keys);
+// The fetched or bound value of a column as cell text ("" for no value).
+std::string ColumnText(DatabaseSession* s, int column);
+// The cell of link k (its value cell for a custom property).
+std::string LinkedCellName(const DatabaseSession* s, size_t k);
+// Writes a value text into the cell when its formula differs: as a value,
+// else quoted, else cut to 253 characters.
+bool WriteValueText(CellClient& cell, const std::string& text, SQLSMALLINT sqlType);
+bool SameText(const std::string& a, const std::string& b);
 int UpdateRecordFromShape(DatabaseSession* s);
 void UpdateRecordAddon(DatabaseSession* s);
 void UpdatePageAddon(DatabaseSession* s);
 void RefreshLinkedShapes(DatabaseSession* s, HWND owner);
-// Whether the Drawing Monitor keeps the page, table and master in step
-// (the monitor is a later piece: none is).
+// Whether a running Drawing Monitor keeps this document page in step with
+// the session's data source and table, for the same master of records.
 bool IsMonitored(DatabaseSession* s, const std::string& document, const std::string& page, const std::string& master);
+
+// Database work runs under the add-on's cursor with the mouse captured by the frame.
+class DatabaseCursor {
+public:
+    DatabaseCursor(HMODULE module, HWND frame);
+    ~DatabaseCursor();
+    DatabaseCursor(const DatabaseCursor&) = delete;
+    DatabaseCursor& operator=(const DatabaseCursor&) = delete;
+
+private:
+    HCURSOR before_;
+};
 
 // Deferred recalculation around a batch of cell writes with a newer host.
 class DeferredRecalc {

@@ -276,6 +276,22 @@ std::string PropertyNameForField(const std::string& field) {
     return name;
 }
 
+namespace {
+int CellNameOf(DatabaseSession* s, const std::string& cell, bool local, std::string* out) {
+    CellClient& c = s->cell;
+    const int ok = s->shapeA.Cells(cell.c_str(), &c) && (local ? c.LocalName(out, 31) : c.Name(out, 31));
+    c.Release();
+    return ok;
+}
+}  // namespace
+
+int CellLocalName(DatabaseSession* s, const std::string& cell, std::string* out) {
+    return CellNameOf(s, cell, true, out);
+}
+int CellUniversalName(DatabaseSession* s, const std::string& cell, std::string* out) {
+    return CellNameOf(s, cell, false, out);
+}
+
 int LinkList(DatabaseSession* s) {
     s->links.clear();
     s->propertyTypes.clear();

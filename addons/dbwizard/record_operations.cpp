@@ -19,8 +19,6 @@ constexpr UINT kStrNoOdbc = 2101, kStrMissingKeyField = 2112, kStrCannotParseKey
                kStrInsertTwoKeys = 2001, kStrRecordChanged = 2002, kStrAskEventRun = 2019;
 constexpr int kReportKind = 1;
 
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
 // The text after a switch of the argument string ("/doc=" and the like),
 // up to the next blank; false when the switch is not there.
 bool Switch(const std::string& arguments, const char* name, std::string* value) {
@@ -48,6 +46,10 @@ std::string FormatAll(const std::string& format, std::initializer_list<std::stri
     return out + format.substr(from);
 }
 
+}  // namespace
+
+bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
 // The linked cell of link k: the name, its value cell for a custom property.
 std::string LinkedCellName(const DatabaseSession* s, size_t k) {
     return s->propertyTypes[k] == -1 ? s->links[k].first : s->links[k].first + ".Value";
@@ -70,7 +72,7 @@ std::string CellFormulaOf(const std::string& text, SQLSMALLINT sqlType) {
 
 // Writes the text into the cell when the cell's formula differs; the
 // quoted text, then its first 253 characters, when that is refused.
-bool WriteText(CellClient& cell, const std::string& text, SQLSMALLINT sqlType) {
+bool WriteValueText(CellClient& cell, const std::string& text, SQLSMALLINT sqlType) {
     std::string formula;
     const std::string wanted = CellFormulaOf(text, sqlType);
     if (cell.Formula(&formula, kClientTextLimit) && SameText(formula, wanted)) return true;
@@ -110,6 +112,8 @@ bool ReadKeyValues(DatabaseSession* s) {
     }
     return true;
 }
+
+namespace {
 
 // The shape's link key into the session; false when it has none or it does not split.
 bool ReadShapeKey(DatabaseSession* s, bool* unreadable) {
@@ -159,8 +163,6 @@ bool EventRunAllowed(DatabaseSession* s, const char* addon) {
 }
 
 }  // namespace
-
-bool IsMonitored(DatabaseSession*, const std::string&, const std::string&, const std::string&) { return false; }
 
 int ParseShapeArguments(DatabaseSession* s) {
     const std::string& a = s->arguments;
@@ -316,10 +318,10 @@ int CellsFromRecord(DatabaseSession* s, int firstColumn, int count) {
             if (ok && flag == 0 && shown != 0) ok = cell.ResultForce(kUnitsNumber, 0.0);
             if (ok && flag != 0 && shown == 0) ok = cell.ResultForce(kUnitsNumber, 1.0);
         } else {
-            ok = WriteText(cell, text, sqlType);
+            ok = WriteValueText(cell, text, sqlType);
         }
         ok = ok && s->shapeA.Cells(("User." + LinkRowName(kLinkMirror, k + 1)).c_str(), &mirror) &&
-             WriteText(mirror, text, sqlType);
+             WriteValueText(mirror, text, sqlType);
     }
     for (int k = 0; k < 2 * count && k < 2 * kMaxLinks; ++k) s->linkCells[k].Release();
     return ok;
@@ -382,6 +384,27 @@ int RefreshShapeFromRecord(DatabaseSession* s) {
     return CellsFromRecord(s, 0, s->linkCount) && WriteKeyMirrors(s) ? 1 : 0;
 }
 
+int SetKeyColumns(DatabaseSession* s, int keys) {
+    OdbcStatement& st = s->statement;
+    const std::string* values[] = {&s->primaryValue, &s->secondaryValue};
+    for (int i = 0; i < keys && i < 2; ++i) {
+        const SQLSMALLINT t = st.GetColumnSqlType(i);
+        const char* text = values[i]->c_str();
+        if (t == SQL_BIT) {
+            SQLSMALLINT v = 0;
+            if (!ValueToShort(&v, SQL_C_CHAR, text)) return 0;
+            st.SetColumnValue(i, &v);
+        } else if (IsTextType(t) || IsDateType(t) || (t <= SQL_BINARY && t >= SQL_LONGVARBINARY)) {
+            st.SetColumnValue(i, text);
+        } else if (t >= SQL_BIT && t <= SQL_VARCHAR && t != 0) {
+            double v = 0;
+            ValueToDouble(&v, SQL_C_CHAR, text);
+            st.SetColumnValue(i, &v);
+        }
+    }
+    return 1;
+}
+
 int UpdateRecordFromShape(DatabaseSession* s) {
     LinkList(s);
     if (!ReadKeyValues(s)) return 0;
@@ -410,23 +433,7 @@ int UpdateRecordFromShape(DatabaseSession* s) {
     if (!st.BeginStatement(kStatementInsert, 0) || !st.AddColumn(s->primaryField) ||
         (keys == 2 && !st.AddColumn(s->secondaryField)) || !AddLinkColumns(s, s->linkCount) || !st.PrepareInsert())
         return 0;
-    const std::string* values[] = {&s->primaryValue, &s->secondaryValue};
-    for (int i = 0; i < keys; ++i) {
-        const SQLSMALLINT t = st.GetColumnSqlType(i);
-        const char* text = values[i]->c_str();
-        if (t == SQL_BIT) {
-            SQLSMALLINT v = 0;
-            if (!ValueToShort(&v, SQL_C_CHAR, text)) return 0;
-            st.SetColumnValue(i, &v);
-        } else if (IsTextType(t) || IsDateType(t)) {
-            st.SetColumnValue(i, text);
-        } else if (t != 0) {
-            double v = 0;
-            ValueToDouble(&v, SQL_C_CHAR, text);
-            st.SetColumnValue(i, &v);
-        }
-    }
-    if (!RecordFromCells(s, keys, s->linkCount) || !st.ExecutePrepared()) return 0;
+    if (!SetKeyColumns(s, keys) || !RecordFromCells(s, keys, s->linkCount) || !st.ExecutePrepared()) return 0;
     return WriteLinkMirrors(s, keys, s->linkCount);
 }
 

@@ -1,8 +1,9 @@
 // The converter's one operation: FileOpen connects to the running program,
 // reads the switches and the file name of the argument string, asks for a
 // file when none is usable, converts it by its extension and reports the
-// outcome in one warning box. The chart and picture-filter converters are
-// built later and register here; until then their types report 264.
+// outcome in one warning box. The chart converters and the picture import
+// through the graphic filters register here; a type whose converter is not
+// registered reports 264.
 #pragma once
 
 #include <string>

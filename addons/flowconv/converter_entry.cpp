@@ -2,9 +2,11 @@
 // protocol, its two add-ons, its start-up and end, and FileOpen exported by
 // name.
 #include "addons/addonsupport/addon_support.h"
+#include "addons/flowconv/abc/abc_driver.h"
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/conversion_driver.h"
 #include "addons/flowconv/converter_entry.h"
+#include "addons/flowconv/picture_import.h"
 #include "addons/flowconv/corel/cfl_converter.h"
 #include "platform/com/com_init.h"
 #include "platform/kernel/modules.h"
@@ -75,7 +77,11 @@ BOOL ConverterAttach(HINSTANCE module) {
         return FALSE;
     }
     app.importTypes = ImportTypeTable{};
+    // The converters the driver dispatches to by the file's type.
+    static const FlowConverterServices converters = {ConvertAbcFile, nullptr, nullptr};
+    RegisterFlowConverters(&converters);
     RegisterCorelFlowConverter();
+    RegisterPictureImport();
     return TRUE;
 }
 

@@ -156,6 +156,8 @@ public:
     int SetCurrentShape(IShapeProxy* shape);
     int DropMasterAt(const char* key, LONG x, LONG y);
     int ImportFileAt(const char* fileName, LONG x, LONG y);
+    // The current shape's centre to the page point: SetCenter, else its pin cells.
+    int CenterCurrentShape(const PagePoint& p);
     int PasteMetafileAt(const BYTE* metafile, DWORD size, LONG x, LONG y);
     int PasteDibAt(const BYTE* dibFile, DWORD size, LONG x, LONG y);
     int PasteAt(LONG x, LONG y);

@@ -2,11 +2,14 @@
 // dropped, files imported, pictures pasted through the clipboard, and the
 // shape-number names that find a source object's shape again.
 #include <cstring>
+#include <string>
 
 #include "addons/flowconv/automation_client.h"
 #include "addons/flowconv/drawing_context.h"
 #include "platform/gdi/metafile.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/input/clipboard.h"
 
 namespace {
@@ -88,6 +91,14 @@ int DrawingContext::DropMasterAt(const char* key, LONG x, LONG y) {
     return shape ? kFlowOk : kFlowFailed;
 }
 
+int DrawingContext::CenterCurrentShape(const PagePoint& p) {
+    if (!currentShape_.get()) return kFlowFailed;
+    if (SUCCEEDED(currentShape_->SetCenter(p.x, p.y))) return kFlowOk;
+    // A picture shape refuses SetCenter in this program: its pin cells take the point.
+    const int x = SetShapeCell("PinX", p.x), y = SetShapeCell("PinY", p.y);
+    return x == kFlowOk && y == kFlowOk ? kFlowOk : kFlowFailed;
+}
+
 int DrawingContext::ImportFileAt(const char* fileName, LONG x, LONG y) {
     if (!page.get()) return kFlowFailed;
     BstrArg name(fileName);
@@ -96,9 +107,8 @@ int DrawingContext::ImportFileAt(const char* fileName, LONG x, LONG y) {
         if (shape) shape->Release();
         return kFlowFailed;
     }
-    const PagePoint p = MapPoint(x, y);
-    shape->SetCenter(p.x, p.y);
     ReplaceCurrentShape(shape);
+    CenterCurrentShape(MapPoint(x, y));
     return kFlowOk;
 }
 
@@ -138,6 +148,27 @@ int DrawingContext::PasteMetafileAt(const BYTE* metafile, DWORD size, LONG x, LO
     return PasteAt(x, y);
 }
 
+namespace {
+// A bitmap file imported onto the page through an exclusively made
+// temporary file, removed after.
+int ImportBitmapFileAt(DrawingContext* context, const BYTE* bytes, DWORD size, LONG x, LONG y) {
+    char folder[MAX_PATH] = {}, reserved[MAX_PATH] = {};
+    if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "vid", 0, reserved)) return kFlowFailed;
+    const std::string file = std::string(reserved) + ".bmp";
+    int result = kFlowFailed;
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, 0);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        const bool ok = WriteFile(h, bytes, size, &written, nullptr) && written == size;
+        CloseHandle(h);
+        if (ok) result = context->ImportFileAt(file.c_str(), x, y);
+        DeleteFileA(file.c_str());
+    }
+    DeleteFileA(reserved);
+    return result;
+}
+}  // namespace
+
 int DrawingContext::PasteDibAt(const BYTE* dibFile, DWORD size, LONG x, LONG y) {
     // The file's size at byte 2, read only within the bytes given.
     if (!dibFile || size < 14) return kFlowFailed;
@@ -159,11 +190,14 @@ int DrawingContext::PasteDibAt(const BYTE* dibFile, DWORD size, LONG x, LONG y) 
         set = EmptyClipboard() && SetClipboardData(kClipDib, block);
         CloseClipboard();
     }
-    if (!set) {
-        GlobalFree(block);
-        return kFlowFailed;
-    }
-    return PasteAt(x, y);
+    if (!set) GlobalFree(block);
+    SHORT before = 0, after = 0;
+    ShapeCount(&before);
+    const int pasted = set ? PasteAt(x, y) : kFlowFailed;
+    ShapeCount(&after);
+    if (pasted == kFlowOk || after > before) return pasted;
+    // A paste that took nothing: the bitmap comes in through a file of its own.
+    return ImportBitmapFileAt(this, dibFile, fileSize, x, y);
 }
 
 int DrawingContext::PasteAt(LONG x, LONG y) {
@@ -181,7 +215,7 @@ int DrawingContext::PasteAt(LONG x, LONG y) {
     }
     ReplaceCurrentShape(shape);
     if (!shape) return kFlowFailed;
-    return SUCCEEDED(shape->SetCenter(p.x, p.y)) ? kFlowOk : kFlowFailed;
+    return CenterCurrentShape(p);
 }
 
 int DrawingContext::CopyCurrentShape() {

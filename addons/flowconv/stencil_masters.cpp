@@ -154,7 +154,9 @@ int DrawingContext::BuildMasterFromPage(const char* name, const char* prompt, st
     if (document.get()) document->Drop(group, 0, 0, &made);
     const bool mastered = made != nullptr;
     if (made) made->Release();
-    group->Delete();
+    // The page's shapes go only once they are in the master: a drop that
+    // made none leaves them on the page, grouped.
+    if (mastered) group->Delete();
     group->Release();
     if (IMasterProxy* master = mastered ? LastMaster(masters.get()) : nullptr) {
         BstrArg masterName(name), masterPrompt(prompt);

@@ -5,7 +5,10 @@
 // program folder's add-on folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "addonhost/addon_automation.h"
@@ -141,8 +144,17 @@ TEST_F(ArrayShapesByInput, ThreeColumnsReferToTheirGuides) {
     EXPECT_EQ(ShapesOfKind(5).size(), boxesBefore + 2) << "two copies of the box";
     const std::vector<PageShape> after = PageShapes();
     ASSERT_EQ(after.size(), before.size() + 5) << "two copies and three guides";
+    // The new shapes, in the order they were made (the page lists them in
+    // stacking order, where guides go to the back).
+    std::set<std::string> old;
+    for (const PageShape& p : before) old.insert(p.name);
+    std::vector<PageShape> made;
+    for (const PageShape& p : after)
+        if (!old.count(p.name)) made.push_back(p);
+    auto number = [](const PageShape& p) { return std::atoi(p.name.substr(p.name.rfind('.') + 1).c_str()); };
+    std::sort(made.begin(), made.end(), [&](const PageShape& a, const PageShape& b) { return number(a) < number(b); });
     std::vector<PageShape> guides, copies;
-    for (size_t i = before.size(); i < after.size(); ++i) (after[i].type == 5 ? guides : copies).push_back(after[i]);
+    for (const PageShape& p : made) (p.type == 5 ? guides : copies).push_back(p);
     ASSERT_EQ(guides.size(), 3u);
     ASSERT_EQ(copies.size(), 2u);
     // The guides in the order they were added: first x, first y, last x.

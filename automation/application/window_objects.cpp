@@ -192,6 +192,19 @@ MEMBER(GetPage) {
     return ResultDispatch(result, made);
 }
 
+// The document the window shows (any view window: drawing, stencil, Formgrid, icon editor).
+MEMBER(GetWindowDocument) {
+    (void)args;
+    WindowObject* o = Win(object);
+    if (Gone(o)) return ResultDispatch(result, nullptr);
+    ViewWindowInfo info;
+    IDispatch* made = nullptr;
+    WORD e = GetViewWindowInfo(o->Window(), &info) != 0 || !info.document ? kErrAutoBadWindowType : WORD{0};
+    if (!e) e = MakeModelDispatch(ModelFactories().MakeDocument, DocumentReference(DocumentRefOf(info.document)), &made);
+    EndWith(o, e);
+    return ResultDispatch(result, made);
+}
+
 MEMBER(PutPage) {
     (void)result;
     WindowObject* o = Win(object);
@@ -396,7 +409,7 @@ const MemberEntry kWindowMembers[] = {
     {"ObjectType", 2, kGet, NONE, VT_I2, &GetObjectType<kObjectTypeWindow>},
     {"Activate", 3, kCall, NONE, VT_VOID, &Activate},
     {"Type", 4, kGet, NONE, VT_I2, &GetType<false>},
-    {"Document", 5, kGet, NONE, VT_DISPATCH, &GetDocument},
+    {"Document", 5, kGet, NONE, VT_DISPATCH, &GetWindowDocument},
     {"Page", 6, kGet, NONE, VT_DISPATCH, &GetPage},
     {"Page", 6, kPut, PARAMS(kPageName), VT_VOID, &PutPage},
     {"Zoom", 7, kGet, NONE, VT_R8, &GetZoom},

@@ -350,7 +350,8 @@ void AutomationObject::CloseSession() {
     if (sessionId_ == kNoSession) return;
     const WORD session = sessionId_;
     sessionId_ = kNoSession;
-    if (hostCallback_) hostCallback_(kHostSessionDone, session, nullptr);
+    if (g_sessions && g_sessions->CloseObjectSession) g_sessions->CloseObjectSession(session);
+    else if (hostCallback_) hostCallback_(kHostSessionDone, session, nullptr);
 }
 
 void AutomationObject::ClearEventList() {

@@ -89,9 +89,11 @@ struct PersistInterface : IPersist {
 };
 
 // What the objects ask of the add-on host: an add-on session of the built-in
-// library for an object, with the host callback its requests go through.
+// library for an object, with the host callback its requests go through, and
+// its end when the object closes it (what the session held for it goes too).
 struct AutomationSessionServices {
     WORD (*OpenObjectSession)(AutomationObject* object, WORD* sessionId, ObjectHostCallback* callback);
+    void (*CloseObjectSession)(WORD sessionId);
 };
 void RegisterAutomationSessionServices(const AutomationSessionServices* services);
 const AutomationSessionServices* AutomationSessions();

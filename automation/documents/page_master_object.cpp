@@ -178,10 +178,12 @@ IDispatch* PageMasterObjectBase::GetContaining(WORD kind) {
     return part;
 }
 
-// The Layers objects are not part of this model yet: nothing is made.
 IDispatch* PageMasterObjectBase::GetLayers() {
-    EndMember(kErrAutoCannotCreate);
-    return nullptr;
+    if (RefusedWithoutReference()) return nullptr;
+    IDispatch* layers = nullptr;
+    EndMember(MakeModelDispatch(ModelFactories().MakeLayers,
+                                PartReference(reference_.document, reference_.kind, reference_.index), &layers));
+    return layers;
 }
 
 IDispatch* PageMasterObjectBase::GetPageSheet() {

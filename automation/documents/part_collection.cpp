@@ -8,6 +8,7 @@
 #include "automation/road/request_context.h"
 #include "automation/road/request_records.h"
 #include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/object_guid.h"
 #include "platform/com/guid.h"
@@ -64,16 +65,16 @@ WORD DocumentPartCollection::FindByUniqueId(const char* text, WORD* partId) {
     if (FAILED(CLSIDFromString(wide, &guid))) return kErrAutoBadContainerIndex;
     BYTE bytes[16];
     std::memcpy(bytes, &guid, sizeof bytes);
-    BlockRef* masters = nullptr;
-    if (OpenBlockByType(d->root, &masters, 29, 0) != 0 || !masters) return kErrAutoNameNotFound;
+    // The document's masters in their order: a master's index need not be
+    // its position (a copied master keeps the index it had).
+    if (!d->masterList) return kErrAutoNameNotFound;
     WORD found = 0xFFFF;
-    for (WORD i = 0; found == 0xFFFF; ++i) {
-        BlockRef* master = nullptr;
-        if (OpenBlockByIndex(masters, &master, i, 0) != 0 || !master) break;
-        if (GuidEquals(master, bytes)) found = master->id;
-        ReleaseBlock(&master, nullptr, 0);
-    }
-    ReleaseBlock(&masters, nullptr, 0);
+    BlockRef* master = nullptr;
+    for (WORD e = OpenBlockStep(d->masterList, &master, 0, kStepFirst); e == 0 && found == 0xFFFF;
+         e = StepBlockRef(master, kStepNext))
+        if (master->type == kMasterType && GuidEquals(master, bytes)) found = master->id;
+    if (master) ReleaseBlock(&master, nullptr, 0);
+    ClearErrorTrace();  // the walk ends past the last
     if (found == 0xFFFF) return kErrAutoNameNotFound;
     *partId = found;
     return 0;

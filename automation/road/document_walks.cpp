@@ -11,6 +11,9 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/store/file_store.h"
+#include "geometry/shapes/shape_walk.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 constexpr char kEmbeddedName[] = "PlexaDocument";
@@ -112,7 +115,8 @@ void ForEachShape(BlockRef* sheet, Visit visit) {
     BlockRef* shape = nullptr;
     int n = 0;
     for (WORD e = OpenBlockStep(sheet, &shape, 0, kStepFirst); !e && shape; e = StepBlockRef(shape, kStepNext))
-        if (shape->id != 0 && visit(n++, shape)) break;
+        // A master's icon (and any other child that is no sheet) is no shape.
+        if (shape->id != 0 && IsSheetBlockType(shape->type) && visit(n++, shape)) break;
     if (shape) ReleaseBlock(&shape, nullptr, 0);
     ClearErrorTrace();
 }
@@ -132,6 +136,19 @@ WORD ShapeIdAtPosition(BlockRef* sheet, int position) {
     WORD id = 0xFFFF;
     ForEachShape(sheet, [&](int n, BlockRef* shape) { return n == position ? (id = shape->id, true) : false; });
     return id;
+}
+
+std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group) {
+    std::vector<WORD> members;
+    if (!sheet) return members;
+    const WORD container = group == 0xFFFF ? 0 : group;
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    WORD member = 0, kind = 0;
+    for (WORD row = 0; row < 0xFFFF && ReadMemberRow(&c, container, row, &member, &kind); ++row) members.push_back(member);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return members;
 }
 
 int CountContainerItems(DocumentRecord* document, WORD kind) {

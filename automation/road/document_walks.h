@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -30,6 +31,9 @@ WORD ValidateShape(DocumentRecord* document, WORD kind, WORD index, WORD shapeId
 // at a position (0xFFFF none).
 int ShapePositionIn(BlockRef* sheet, WORD shapeId);
 WORD ShapeIdAtPosition(BlockRef* sheet, int position);
+// The shapes directly in a container of the sheet, in stacking order: its
+// own top level (group 0 or 0xFFFF) or a group's members.
+std::vector<WORD> ContainerMembers(BlockRef* sheet, WORD group);
 
 // Pages (kind 3) and masters (kind 2) in their order.
 int CountContainerItems(DocumentRecord* document, WORD kind);

@@ -178,16 +178,12 @@ WORD ApplyShapeAction(RequestContext* c, DocumentRecord* document, WORD kind, WO
         // Every shape of the sheet the selection services accept; one they refuse is skipped.
         BlockRef* sheet = nullptr;
         if (WORD e = OpenRefSheet(document, kind, index, &sheet)) return e;
-        WORD err = 0;
-        for (int i = 0; !err; ++i) {
-            const WORD id = ShapeIdAtPosition(sheet, i);
-            if (id == 0xFFFF) break;
-            err = SelectIn(selection, id, true);
-        }
+        const std::vector<WORD> members = ContainerMembers(sheet, 0);
         ReleaseSheet(&sheet);
+        WORD err = 0;
+        for (size_t i = 0; !err && i < members.size(); ++i) err = SelectIn(selection, members[i], true);
         return err;
     }
-    if (action == 2 && selection) ClearSelectionLevel(selection);  // that shape alone
     if (ownSheet) {
         if (!selection) return kErrReqProgram;
         if (action == 3 && !SameSheet(c->target, document, kind, index)) return kErrReqSelectionAction;
@@ -427,34 +423,33 @@ WORD ShapeTextRequest(WORD phase, BYTE* r) {
 namespace {
 // The styles of the document's style sheet (kind 1) or the shapes of a page
 // or master, as the position requests count them.
-int CountShapes(BlockRef* sheet) {
-    int n = 0;
-    while (ShapeIdAtPosition(sheet, n) != 0xFFFF) ++n;
-    return n;
-}
 }  // namespace
 
-// 738: a shape's position on its sheet, and the shape at a position.
+// 738: a shape's position among the shapes directly in its container (the
+// sheet's top level, or the group of the record's sub-index), and the shape
+// at a position.
 WORD ShapePositionRequest(WORD phase, BYTE* r) {
     RequestContext* c = SessionOf(r);
     if (!c) return kErrReqUnknownSession;
     const Context x = FilledContext(c, r + 14);
     BlockRef* sheet = nullptr;
     if (WORD e = OpenRefSheet(x.document, x.kind, x.index, &sheet)) return e;
-    WORD err = 0;
+    const std::vector<WORD> members = ContainerMembers(sheet, RecordWord(r + 22));
+    ReleaseSheet(&sheet);
     const WORD shapeId = RecordWord(r + 24);
     if (phase == 7) {
         // Without a shape: how many there are.
-        const int position = shapeId == 0 || shapeId == 0xFFFF ? CountShapes(sheet) : ShapePositionIn(sheet, shapeId);
-        if (position < 0) err = kErrReqSheet;
-        else PutRecordWord(r + 6, static_cast<WORD>(position));
-        ReleaseSheet(&sheet);
-        return err;
+        size_t position = members.size();
+        if (shapeId != 0 && shapeId != 0xFFFF) {
+            position = std::find(members.begin(), members.end(), shapeId) - members.begin();
+            if (position == members.size()) return kErrReqSheet;
+        }
+        PutRecordWord(r + 6, static_cast<WORD>(position));
+        return 0;
     }
     const WORD position = RecordWord(r + 6);
-    const WORD id = ShapeIdAtPosition(sheet, position);
-    ReleaseSheet(&sheet);
-    if (id == 0xFFFF) return kErrReqSheet;
+    if (position >= members.size()) return kErrReqSheet;
+    const WORD id = members[position];
     PutRecordWord(r + 22, position);
     PutRecordWord(r + 24, id);
     return ApplyShapeAction(c, x.document, x.kind, x.index, position, id, RecordWord(r + 26), RecordWord(r + 28));
@@ -525,13 +520,14 @@ WORD SelectTargetText(RequestContext* c, const ObjectRef& shape, LONG first, LON
         ClearErrorTrace();
         return kErrReqSelectionAction;
     }
+    // The shape's earlier text range goes (it is a range of the item, not an item).
     for (bool removed = true; removed;) {
         removed = false;
         BlockRef* child = nullptr;
+        WORD from = 0, to = 0;
         for (WORD e = OpenBlockStep(item, &child, 0, kStepFirst); !e && child; e = StepBlockRef(child, kStepNext))
-            if (TextRangeOf(child, nullptr, nullptr)) {
-                RemoveSelectionItem(&child);
-                removed = true;
+            if (TextRangeOf(child, &from, &to)) {
+                removed = DeleteBlock(child) == 0;
                 break;
             }
         if (child) ReleaseBlock(&child, nullptr, 0);

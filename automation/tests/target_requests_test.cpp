@@ -172,13 +172,15 @@ TEST_F(TargetRequests, AShapeSelectedOnAnotherPageMovesTheTargetThereAlone) {
     for (const Bad& x : bad) EXPECT_EQ(SelectShape(x.page, x.shape, x.action), x.status) << x.page << " " << x.shape;
 }
 
-TEST_F(TargetRequests, SelectAllSkipsWhatTheSelectionRefusesAndRemoveTakesOneOut) {
+// Select all (action 4) and the shapes by position (738) read a real page's
+// member rows: the started program's tests have them.
+TEST_F(TargetRequests, SelectAddsAShapeOfTheSamePageAndRemoveTakesOneOut) {
     const WORD a = pages[0], b = pages[1];
     const std::vector<WORD>& on = shapes[a];
     ASSERT_EQ(SelectShape(a, on[0], 2), 0);
     EXPECT_EQ(Selected(a), std::vector<WORD>{on[0]});
-    // Every shape of the page: the one selected already (2524) is skipped without error.
-    ASSERT_EQ(SelectShape(a, on[1], 4), 0);
+    // Action 2 on the same page adds the shape; one selected already is no error.
+    for (WORD shape : {on[1], on[2], on[1]}) ASSERT_EQ(SelectShape(a, shape, 2), 0);
     EXPECT_EQ(Selected(a), on);
     ASSERT_EQ(SelectShape(a, on[2], 1), 0);
     EXPECT_EQ(Selected(a), (std::vector<WORD>{on[0], on[1]}));
@@ -284,25 +286,9 @@ TEST_F(TargetRequests, PagesByPositionAndByNameAndTheirNames) {
     EXPECT_STREQ(reinterpret_cast<const char*>(name.data() + 24), "Plan 2");
 }
 
-TEST_F(TargetRequests, ShapesByPositionAndByName) {
+TEST_F(TargetRequests, ShapesByName) {
     const WORD page = pages[1];
-    std::vector<BYTE> r(30);
-    Put32(r, 14, ref);
-    Put16(r, 18, 3);
-    Put16(r, 20, page);
-    ASSERT_EQ(Send(738, kKindRead, r), 0);
-    EXPECT_EQ(Get16(r, 6), 3);  // no shape given: how many
-    Put16(r, 24, shapes[page][2]);
-    ASSERT_EQ(Send(738, kKindRead, r), 0);
-    EXPECT_EQ(Get16(r, 6), 2);
-    Put16(r, 6, 1);
-    Put16(r, 28, 2);
-    ASSERT_EQ(Send(738, kKindRun, r), 0);
-    EXPECT_EQ(Get16(r, 24), shapes[page][1]);
-    EXPECT_EQ(Selected(page), std::vector<WORD>{shapes[page][1]});
-    Put16(r, 6, 3);
-    EXPECT_EQ(Send(738, kKindRun, r), kErrReqSheet);
-
+    ASSERT_EQ(SelectShape(page, shapes[page][1], 2), 0);
     std::string wanted = "sheet." + std::to_string(shapes[page][2]);
     const DWORD text = AddressToTypedHandle32(wanted.data(), AddressKind::CallerText);
     std::vector<BYTE> byName(32);
@@ -313,7 +299,7 @@ TEST_F(TargetRequests, ShapesByPositionAndByName) {
     Put16(byName, 30, 2);
     ASSERT_EQ(Send(1002, kKindRun, byName), 0);
     EXPECT_EQ(Get16(byName, 26), shapes[page][2]);
-    EXPECT_EQ(Selected(page), std::vector<WORD>{shapes[page][2]});
+    EXPECT_EQ(Selected(page), (std::vector<WORD>{shapes[page][1], shapes[page][2]}));  // added to the first
     wanted = "Nothing";
     EXPECT_EQ(Send(1002, kKindRun, byName), 1308);
     // The default name of a page's sheet, in either case, is the page's own sheet.

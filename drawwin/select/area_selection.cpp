@@ -415,6 +415,9 @@ ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request, cons
     a.area[2] = std::max(l, r) + t;
     a.area[1] = std::max(top, b) + t;
     a.area[3] = std::min(top, b) - t;
+    // The extents the filter reads: shapes made since the view last drew (a
+    // window not painted yet, an add-on that draws and then selects) get theirs.
+    if (UpdateRenderCache(&view->render, view->shownSheetRef, view->shownSheetId)) ClearErrorTrace();
     // Groups are selected whole: their members are not walked.
     const ErrorCode e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &a.walk);
     if (DrawSelectionHandles(view)) ClearErrorTrace();

@@ -292,6 +292,9 @@ ErrorCode RowOperation(SheetCursor* c, WORD command, RowRequest* request, bool f
         return DeleteSectionsChecked(c, section, 1, log);
     case kCmdAddRows: {
         if (IsTextSection(section)) return ReportError(kErrRowOperationNotAllowed, nullptr, kLine + __LINE__);
+        // Tag 0 asks for the section's own row type (the add-ons append User
+        // and Prop rows that way); any other tag must be one the place accepts.
+        if (request->rowType == 0) request->rowType = AllowedRowType(section, request->row, 0);
         if (AllowedRowType(section, request->row, request->rowType) != request->rowType)
             return ReportError(kErrInvalidRowTag, nullptr, kLine + __LINE__);
         const bool counted = section == kSectionSingleRows || IsNamedRowSection(section);
@@ -481,6 +484,8 @@ WORD AddNamedRowCommand(ActionContext* context, void* parameter) {
         [](CommandScope& scope, NamedRowRequest& request, WORD sheet, UndoLog* log) -> ErrorCode {
             const std::string name = NameOf(request.name);
             ErrorCode e = SeekSheet(&scope.cursor, sheet);
+            // Tag 0: the section's own row type, as for unnamed rows.
+            if (request.rowType == 0) request.rowType = AllowedRowType(request.section, kLastRow, 0);
             if (!e) e = AddSectionRows(&scope.cursor, request.section, request.rowType, kLastRow, name.c_str(), log);
             if (!e) e = SetRowDefaults(&scope.cursor, kNoPreviousRowType, nullptr);
             if (!e && request.newRow == kNoRow) request.newRow = scope.cursor.row;

@@ -260,6 +260,7 @@ TEST_F(Registration, TheCheckFindsWhatDiffersAndTheNextStartRewrites) {
     EXPECT_EQ(Classes("TarnwightPLEXA10\\protocol\\StdFileEditing\\server"), moved);
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32"), moved);
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32", "Path"), "Z:\\opt\\Moved");
+    EXPECT_EQ(Classes("CLSID\\{00021AA3-0000-0000-C000-000000000046}\\InprocServer32"), "Z:\\opt\\Moved\\shapedb32.so");
 
     // From conversion to emulation: the AutoConvertTo keys left behind are found.
     const DWORD emulate = (kDefaultFlags & ~0x8u) | 0x10;
@@ -276,6 +277,7 @@ TEST_F(Registration, TheCheckFindsWhatDiffersAndTheNextStartRewrites) {
         "TarnwightPLEXA20\\protocol\\StdFileEditing\\server",
         "CLSID\\{00021A01-0000-0000-C000-000000000046}\\LocalServer32",
         "Plexa.Drawing\\CurVer",
+        "CLSID\\{00021AA3-0000-0000-C000-000000000046}\\InprocServer32",
     };
     for (const char* key : kChecked) {
         UpdateRegistry(moved, 0, kDefaultFlags);

@@ -42,8 +42,11 @@ struct ListState : ControlState {
     int top = 0;
     int itemHeight = 0;
     std::vector<int> tabStops;  // pixels
+    int extent = 0;             // LB_SETHORIZONTALEXTENT's width
+    int left = 0;               // pixels scrolled sideways
     bool tracking = false;
     bool vScroll = false;  // made with WS_VSCROLL: the bar shows while there is something to scroll
+    bool hScroll = false;  // made with WS_HSCROLL: the bar shows while the extent is wider than the list
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -101,6 +104,39 @@ void UpdateScrollBar(HWND hwnd, ListState* s) {
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
+int InsideWidth(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r.right - r.left;
+}
+
+// The sideways bar: shown while the items' extent is wider than the list.
+void UpdateHorizontalBar(HWND hwnd, ListState* s) {
+    if (!s->hScroll) return;
+    const DWORD style = Style(hwnd);
+    const int width = InsideWidth(hwnd);
+    s->left = std::clamp(s->left, 0, std::max(0, s->extent - width));
+    const bool shown = (style & LBS_DISABLENOSCROLL) || s->extent > width;
+    if (shown != ((style & WS_HSCROLL) != 0)) {
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(shown ? style | WS_HSCROLL : style & ~WS_HSCROLL));
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    if (!shown) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->extent - 1),
+                  static_cast<UINT>(InsideWidth(hwnd)), s->left, 0};
+    if (style & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
+void SetLeft(HWND hwnd, ListState* s, int left) {
+    left = std::clamp(left, 0, std::max(0, s->extent - InsideWidth(hwnd)));
+    if (left == s->left) return;
+    s->left = left;
+    UpdateHorizontalBar(hwnd, s);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void SetTop(HWND hwnd, ListState* s, int top) {
     top = std::clamp(top, 0, std::max(0, Count(s) - VisibleCount(hwnd, s)));
     if (top == s->top) return;
@@ -118,7 +154,7 @@ void ShowItem(HWND hwnd, ListState* s, int i) {
 // Draws the texts of an item, at the tab stops with LBS_USETABSTOPS.
 void DrawItemText(HWND hwnd, ListState* s, HDC dc, const RECT& r, const std::string& text) {
     const bool tabs = Style(hwnd) & LBS_USETABSTOPS;
-    int x = r.left + 2;
+    int x = r.left + 2 - s->left;
     size_t start = 0;
     int stop = 0;
     for (;;) {
@@ -373,8 +409,10 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             s->vScroll = (Style(hwnd) & WS_VSCROLL) != 0;
+            s->hScroll = (Style(hwnd) & WS_HSCROLL) != 0;
             MeasureItems(hwnd, s);
             UpdateScrollBar(hwnd, s);
+            UpdateHorizontalBar(hwnd, s);
             return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case LB_ADDSTRING: return InsertAt(hwnd, s, -1, lParam, Style(hwnd) & LBS_SORT);
@@ -474,6 +512,12 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetTop(hwnd, s, index);
             return 0;
         case LB_GETTOPINDEX: return s->top;
+        case LB_SETHORIZONTALEXTENT:
+            s->extent = static_cast<int>(wParam);
+            UpdateHorizontalBar(hwnd, s);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case LB_GETHORIZONTALEXTENT: return s->extent;
         case LB_GETITEMHEIGHT: return ItemHeight(hwnd, s);
         case LB_SETITEMHEIGHT:
             if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
@@ -564,7 +608,27 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             else InvalidateRect(hwnd, nullptr, FALSE);
             if (Style(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
             return 0;
-        case WM_SIZE: UpdateScrollBar(hwnd, s); return 0;
+        case WM_HSCROLL: {
+            int w = 0, h = 0;
+            FontUnits(FontOfControl(s), &w, &h);
+            const int page = InsideWidth(hwnd);
+            switch (LOWORD(wParam)) {
+                case SB_LINELEFT: SetLeft(hwnd, s, s->left - w); break;
+                case SB_LINERIGHT: SetLeft(hwnd, s, s->left + w); break;
+                case SB_PAGELEFT: SetLeft(hwnd, s, s->left - page); break;
+                case SB_PAGERIGHT: SetLeft(hwnd, s, s->left + page); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: SetLeft(hwnd, s, static_cast<SHORT>(HIWORD(wParam))); break;
+                case SB_LEFT: SetLeft(hwnd, s, 0); break;
+                case SB_RIGHT: SetLeft(hwnd, s, s->extent); break;
+                default: break;
+            }
+            return 0;
+        }
+        case WM_SIZE:
+            UpdateScrollBar(hwnd, s);
+            UpdateHorizontalBar(hwnd, s);
+            return 0;
         case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_ERASEBKGND: return 1;
         default: break;

@@ -284,13 +284,17 @@ WORD MasterPropertiesCommand(ActionContext* context, void* parameter) {
 
 WORD NewMasterCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
+    // The command window's stencil when it shows the command's document; else
+    // (Automation's Masters.Add) the document's own masters, placed without a window.
     StencilWindowRecord* w = WindowOf(context);
-    BlockRef* list = TargetList(context);
+    if (w && context->document && w->doc.document != context->document) w = nullptr;
+    DocumentRecord* d = w ? w->doc.document : context->document;
+    BlockRef* list = w ? TargetList(context) : d && d->masterList && d->masterList->type == kMasterListType ? d->masterList : nullptr;
     const void* key = context->undoUnit;
     auto* record = static_cast<MasterPropertiesRecord*>(parameter);
     switch (context->phase) {
         case kPhaseDescribe: return Describe(parameter, kMasterPropertiesSize);
-        case kPhaseEnable: return AnswerCommandState(parameter, w && StencilMastersChangeable(w) ? kStateEnabled : 0);
+        case kPhaseEnable: return AnswerCommandState(parameter, list && DocumentMastersChangeable(d) ? kStateEnabled : 0);
         case kPhaseOperand:
             if (!record) return Fail(kErrNullRef, __LINE__);
             DefaultMasterProperties(record);
@@ -306,10 +310,12 @@ WORD NewMasterCommand(ActionContext* context, void* parameter) {
             const WORD id = m->id;
             applied.masterId = id;
             ErrorCode e = ApplyMasterProperties(m, &applied, nullptr);
-            if (!e) {
+            if (!e && w) {
                 StencilGridWindow grid{w->window, &w->layout, w->ownModeFlag != 0, w->ownMode, {}, {}};
                 StencilViews(w, &grid.viewWithBars, &grid.viewWithoutBars);
                 e = PlaceMasterInGrid(list, id, &grid);
+            } else if (!e) {
+                e = PlaceMasterInGrid(list, id, nullptr);
             }
             if (e) {
                 DeleteBlock(m);
@@ -317,7 +323,7 @@ WORD NewMasterCommand(ActionContext* context, void* parameter) {
                 if (record) record->masterId = 0xFFFF;
                 return e;
             }
-            ClearMasterSelection(w->window);
+            if (w) ClearMasterSelection(w->window);
             NotifyChange(kNoticeMasterAdded, m, kMasterType, id, kAddAndReveal);
             Release(m);
             if (record) record->masterId = id;

@@ -896,8 +896,9 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
 
 }  // namespace
 
-bool StencilMastersChangeable(const StencilWindowRecord* w) {
-    DocumentRecord* d = w ? w->doc.document : nullptr;
+bool StencilMastersChangeable(const StencilWindowRecord* w) { return DocumentMastersChangeable(w ? w->doc.document : nullptr); }
+
+bool DocumentMastersChangeable(const DocumentRecord* d) {
     if (!d || !d->root) return true;
     if (IsStoreReadOnly(d->root)) return false;
     return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);

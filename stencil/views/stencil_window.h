@@ -122,6 +122,8 @@ ErrorCode PlaceMasterInWindow(HWND window, WORD masterId);
 
 // Neither read-only nor with its master shapes protected.
 bool StencilMastersChangeable(const StencilWindowRecord* w);
+// The same of a document: not read-only, its master shapes not protected.
+bool DocumentMastersChangeable(const DocumentRecord* d);
 
 // The command a double click at the client point runs (1101 icon with
 // Control, 1103 properties with Shift, else 1102 the master); 0 for none.

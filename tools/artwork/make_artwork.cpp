@@ -199,26 +199,8 @@ void DrawBadge(Picture& p, Badge b) {
 // A .cur file of one 32 x 32 image: header, colour table {black, white},
 // the image rows (white where set) and the mask rows (1 where clear).
 std::string CursorFile(const Picture& p, int hx, int hy) {
-    std::string image;
-    const int stride = 4;
-    BitmapInfoHeader(image, 32, 64, 1, 2);
-    PutColour(image, 0x000000), PutColour(image, 0xFFFFFF);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 31; y >= 0; --y) {
-            std::string row(stride, '\0');
-            for (int x = 0; x < 32; ++x) {
-                const uint8_t c = p.At(x, y);
-                const bool bit = pass == 0 ? c == White : c == kClear;
-                if (bit) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-            }
-            image += row;
-        }
-    std::string out;
-    Put16(out, 0), Put16(out, 2), Put16(out, 1);
-    out += char(32), out += char(32), out += char(0), out += char(0);
-    Put16(out, hx), Put16(out, hy);
-    Put32(out, static_cast<uint32_t>(image.size())), Put32(out, 22);
-    return out + image;
+    return MonoCursorFile([&p](int x, int y) { return p.At(x, y) == White; },
+                          [&p](int x, int y) { return p.At(x, y) == kClear; }, hx, hy);
 }
 
 // ---- icons -----------------------------------------------------------------

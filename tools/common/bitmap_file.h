@@ -40,3 +40,26 @@ inline std::string Bitmap4File(int width, int height, const uint32_t (&palette)[
     }
     return out;
 }
+
+// A .cur file of one 32 x 32 image in black and white with a mask:
+// white(x, y) where the figure is white, clear(x, y) where the screen shows
+// through, black elsewhere; (hx, hy) the hot spot.
+template <class White, class Clear>
+std::string MonoCursorFile(White white, Clear clear, int hx, int hy) {
+    std::string image;
+    BitmapInfoHeader(image, 32, 64, 1, 2);
+    PutColour(image, 0x000000), PutColour(image, 0xFFFFFF);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 31; y >= 0; --y) {
+            std::string row(4, '\0');
+            for (int x = 0; x < 32; ++x)
+                if (pass == 0 ? white(x, y) : clear(x, y)) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+            image += row;
+        }
+    std::string out;
+    Put16(out, 0), Put16(out, 2), Put16(out, 1);
+    out += char(32), out += char(32), out += char(0), out += char(0);
+    Put16(out, static_cast<uint32_t>(hx)), Put16(out, static_cast<uint32_t>(hy));
+    Put32(out, static_cast<uint32_t>(image.size())), Put32(out, 22);
+    return out + image;
+}

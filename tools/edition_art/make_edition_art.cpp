@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "tools/common/bitmap_file.h"
+#include "tools/common/canvas.h"
 
 namespace {
 enum Colour : uint8_t { Ink, Navy, Teal, Sky, Paper, Mist, Slate, Amber };
 constexpr uint32_t kPalette[16] = {0x1A1A1A, 0x1F3A5F, 0x2A7F7F, 0xCFE0F2, 0xFFFFFF, 0xE8EEF4, 0x5A6470, 0xF2A33A,
                                    0x4C9A5F, 0x808080, 0xA0A0A0, 0xC0C0C0, 0x404040, 0x606060, 0xD0D0D0, 0xF0F0F0};
-
-struct Canvas {
-    int w, h;
-    std::vector<uint8_t> px;
-    Canvas(int width, int height, uint8_t fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
-    void Fill(int x0, int y0, int x1, int y1, uint8_t c) {
-        for (int y = y0 < 0 ? 0 : y0; y < y1 && y < h; ++y)
-            for (int x = x0 < 0 ? 0 : x0; x < x1 && x < w; ++x) px[static_cast<size_t>(y * w + x)] = c;
-    }
-    void Frame(int x0, int y0, int x1, int y1, uint8_t c) {
-        Fill(x0, y0, x1, y0 + 1, c), Fill(x0, y1 - 1, x1, y1, c), Fill(x0, y0, x0 + 1, y1, c), Fill(x1 - 1, y0, x1, y1, c);
-    }
-    uint8_t At(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
-};
 
 Canvas Splash() {
     Canvas c(547, 329, Mist);

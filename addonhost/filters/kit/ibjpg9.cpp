@@ -1,5 +1,8 @@
-// The jpg import filter.
+// The jpg import filter: a picture file for the program's picture import,
+// and as graphic elements for the converter's.
 #include "addonhost/filters/kit/codecs.h"
+#include "addonhost/filters/kit/element_writer.h"
 #include "addonhost/filters/kit/isgdi.h"
 
 KIT_IMPORT_FILTER(ReadJpeg)
+KIT_RASTER_ELEMENT_FILTER(ReadJpeg)

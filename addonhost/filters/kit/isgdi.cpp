@@ -1,4 +1,5 @@
 #include "addonhost/filters/kit/isgdi.h"
+#include "addonhost/filters/kit/element_writer.h"
 
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/replacing_file.h"
 #include "platform/kernel/strings.h"
 
@@ -16,7 +18,6 @@ namespace {
 
 constexpr int kScreenPixelsPerInch = 96;
 constexpr DWORD kMaxFileBytes = 256u * 1024 * 1024;
-constexpr int kFilterReadFailed = 5321;
 
 BITMAPINFO Info24(int width, int height, int pixelsPerInch) {
     BITMAPINFO info = {};
@@ -122,10 +123,7 @@ int KitFilterInfo(int kind, HGLOBAL* preferences, HGLOBAL* fileTypes) {
     return kind;
 }
 
-int KitImport(const FilterFileSpec* file, FilterPicture* picture, KitReader reader) {
-    if (!file || !picture) return kFilterReadFailed;
-    char path[sizeof file->path + 1] = {};
-    std::memcpy(path, file->path, sizeof file->path);
+int ReadKitFile(const char* path, std::vector<BYTE>* bytes) {
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
     if (h == INVALID_HANDLE_VALUE) return kFilterReadFailed;
     DWORD high = 0;
@@ -134,11 +132,19 @@ int KitImport(const FilterFileSpec* file, FilterPicture* picture, KitReader read
         CloseHandle(h);
         return kFilterTooBig;
     }
-    std::vector<BYTE> bytes(size);
+    bytes->assign(size, 0);
     DWORD read = 0;
-    const BOOL ok = size == 0 || ReadFile(h, bytes.data(), size, &read, nullptr);
+    const BOOL ok = size == 0 || ReadFile(h, bytes->data(), size, &read, nullptr);
     CloseHandle(h);
-    if (!ok || read != size) return kFilterReadFailed;
+    return ok && read == size ? kFilterOk : kFilterReadFailed;
+}
+
+int KitImport(const FilterFileSpec* file, FilterPicture* picture, KitReader reader) {
+    if (!file || !picture) return kFilterReadFailed;
+    char path[sizeof file->path + 1] = {};
+    std::memcpy(path, file->path, sizeof file->path);
+    std::vector<BYTE> bytes;
+    if (int e = ReadKitFile(path, &bytes)) return e;
     KitImage image;
     if (int e = reader(bytes.data(), bytes.size(), &image)) return e;
     return KitImageToPicture(image, picture);
@@ -155,4 +161,34 @@ int KitExport(const FilterFileSpec* file, FilterPicture* picture, KitWriter writ
     ReplacingFile out;
     if (!out.Open(path) || !out.Write(bytes.data(), bytes.size()) || !out.Commit()) return kFilterWriteFailed;
     return kFilterOk;
+}
+
+namespace {
+std::string BaseName(const char* path) {
+    std::string s = path ? path : "";
+    const size_t cut = s.find_last_of("\\/");
+    return cut == std::string::npos ? s : s.substr(cut + 1);
+}
+}  // namespace
+
+int ReadElementFilterFile(const char* fileName, std::vector<BYTE>* bytes) {
+    if (!fileName || !*fileName) return kElementFilterCannotOpen;
+    return ElementStatusOfKitResult(ReadKitFile(fileName, bytes));
+}
+
+int KitImportElements(const char* fileName, ElementImportSetup* setup, ElementDecoder decode) {
+    if (!setup || !setup->callbacks || !setup->callbacks->element) return 1;
+    std::vector<BYTE> bytes;
+    if (int e = ReadElementFilterFile(fileName, &bytes)) return e;
+    ElementWriter writer(setup->callbacks);
+    return decode(bytes.data(), bytes.size(), BaseName(fileName), &writer);
+}
+
+DWORD KitCreateSetup() {
+    // The kit keeps no settings of its own: the handle only marks a setup.
+    return static_cast<DWORD>(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16));
+}
+
+void KitDestroySetup(DWORD setup) {
+    if (setup) GlobalFree(static_cast<HGLOBAL>(setup));
 }

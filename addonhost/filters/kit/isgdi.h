@@ -16,6 +16,9 @@ int KitImageToPicture(const KitImage& image, FilterPicture* picture);
 // without extent or metafile.
 int KitPictureToImage(const FilterPicture& picture, KitImage* image);
 
+// A file's bytes (at most 256 MB): 0, 5321 when it cannot be read, 5302 past the limit.
+int ReadKitFile(const char* path, std::vector<BYTE>* bytes);
+
 // The entry points' bodies.
 int KitFilterInfo(int kind, HGLOBAL* preferences, HGLOBAL* fileTypes);
 int KitImport(const FilterFileSpec* file, FilterPicture* picture, KitReader reader);

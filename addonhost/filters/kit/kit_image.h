@@ -19,6 +19,9 @@ struct KitImage {
 // The largest picture a reader makes, in pixels (a file claiming more is too big).
 constexpr long long kKitMaxPixels = 64LL * 1024 * 1024;
 
+// A file of the picture could not be read.
+constexpr int kFilterReadFailed = 5321;
+
 // Each gives a filter result: 0, 5301 for bytes that are not a readable
 // picture of the format, 5302 for one too big, 5320 when writing failed.
 using KitReader = int (*)(const BYTE* bytes, size_t size, KitImage* out);

@@ -134,7 +134,8 @@ TEST_F(GraphicFilters, WithNoFilterOnDiskOnlyTheBuiltInFormatsAreListed) {
 }
 
 TEST_F(GraphicFilters, TheDefaultsListTheFiltersPresentSortedByteWise) {
-    Install({"ibpng9.flt", "ibpcx9.flt", "ebpng9.flt", "ebbmp9.flt"});
+    // imcgm9.flt, present, serves the converter's element import alone: no entry.
+    Install({"ibpng9.flt", "ibpcx9.flt", "ebpng9.flt", "ebbmp9.flt", "imcgm9.flt"});
     Names in = List(true);
     EXPECT_EQ(in.names, (std::vector<std::string>{"PNG Format", "Windows Bitmap", "Windows Metafile",
                                                   "Zsoft PC Paintbrush Bitmap"}));

@@ -8,6 +8,7 @@
 #include "addons/addonsupport/app_server.h"
 #include "addons/cadcnv/convert/converter.h"
 #include "addons/cadcnv/convert/dialogs.h"
+#include "addons/cadcnv/export/export.h"
 #include "automation/proxy/proxy_object.h"
 #include "automation/proxy/proxy_server.h"
 #include "platform/com/class_objects.h"
@@ -106,7 +107,7 @@ int ShowDrawingExtents(short session) {
 
 WORD Query(WORD number) {
     if (number == kAddonExtents) return ADDON_ANS_YES;
-    if (number != kAddonOpen && number != kAddonInsert) return 0;
+    if (number < kAddonOpen || number > kAddonBatch) return 0;
     void* app = nullptr;
     if (GetApplicationObject(true, false, &app) != 2 || !app) return 0;
     auto* application = static_cast<IApplicationProxy*>(app);
@@ -143,8 +144,12 @@ PLEXA_MODULE_EXPORT WORD PlexaLibMain(WORD message, WORD wParam, void* lParam) {
         switch (wParam) {
         case kAddonExtents: code = ShowDrawingExtents(static_cast<short>(session)); break;
         case kAddonOpen:
-        case kAddonInsert: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
-        default: code = kCadFailed; break;  // library, batch and export are not registered
+        case kAddonInsert:
+        case kAddonLibrary:
+        case kAddonBatch: code = RunImportAddon(wParam, static_cast<short>(session), file, silent); break;
+        case kAddonExport:
+        case kAddonAppend: code = RunExportAddon(wParam, static_cast<short>(session), file, silent); break;
+        default: code = kCadFailed; break;
         }
     }
     if (code != kCadOk && code != kCadCancel) {

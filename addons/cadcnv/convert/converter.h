@@ -9,6 +9,8 @@
 #include "addons/addonsupport/proxy_refs.h"
 #include "addons/cadcnv/engine/dxf_engine.h"
 #include "automation/proxy/typed_interfaces.h"
+#include "platform/com/class_objects.h"
+#include "shapedb/shape_database.h"
 #include "platform/oleaut/variant.h"
 
 // Result codes: string ids of the converter's string table.
@@ -28,11 +30,14 @@ constexpr int kCadTooManyVertices = 977;
 constexpr int kCadNoMemory = 983;
 constexpr int kCadNoString = 984;
 constexpr int kCadNewDocument = 985;
+constexpr int kCadSaveFailed = 986;
 constexpr int kCadActivePage = 988;
 constexpr int kCadGrouping = 991;
 
 // Sections and row types of the shapes the converter writes.
 constexpr short kSectionChar = 3, kSectionPara = 4, kSectionGeometry1 = 10, kSectionUser = 242;
+// The row tags of user cells and custom properties.
+constexpr short kRowUser = 180, kRowProperty = 182;
 constexpr short kRowLineTo = 139, kRowEllipticalArcTo = 144, kRowSplineStart = 165, kRowSplineKnot = 166;
 
 // Add-on numbers.
@@ -100,6 +105,8 @@ struct ConverterContext {
     short inPlace = 0;
     bool releaseAnswered = false;
     bool batch = false;
+    bool silent = false;  // started with "/s": no boxes, no dialogs
+    bool autoScaleUsed = false;
     bool applyStoredPageSettings = false;
     bool temporaryTemplate = false;
     IDocumentProxy* document = nullptr;
@@ -127,11 +134,20 @@ struct ConverterContext {
     std::string fileName;  // the file's name part, cut to 31 characters
     int documentColors[24][3] = {};
     int documentColorCount = -1;  // -1: not read yet
+    // The shape database server's class factory, asked for once per run.
+    IClassFactory* shapeDataFactory = nullptr;
+    bool shapeDataAsked = false;
+    // ATTDEF and ATTRIB entities waiting for their shape.
+    std::vector<DXEGRIP> attributeList;
 };
 
 // --- the pipeline -------------------------------------------------------
 int RunImportAddon(int addon, short session, const char* file, bool silent);
 int ConvertFileList(bool several, char* list, ConverterContext* context);
+int ConvertFiles(const std::vector<std::string>& files, ConverterContext* context);
+// A progress text (the first opens the session's progress window); 1 when
+// the user cancelled.
+int ConverterProgress(ConverterContext* context, const std::string& text);
 int ConvertDrawingFile(const char* path, ConverterContext* context);
 int ConvertDrawingToPage(ConverterContext* context);
 int ConvertEntitiesWithProgress(ConverterContext* context);
@@ -186,6 +202,8 @@ int NearestColor(const int colors[][3], int count, int r, int g, int b);
 // The RGB of a CAD colour in the 256- and 16-colour schemes.
 bool AcadColorToRgb(int color, int* r, int* g, int* b);
 bool AcadColorToRgb16(int color, int* r, int* g, int* b);
+// The document's colours 0 to most - 1 as RGB; how many were read.
+int ReadDocumentColorTable(IDocumentProxy* document, int colors[][3], int most);
 void ReplaceTextCodes(char* text);
 int SetDefaultStyle(ConverterContext* context, DXEGRIP entity, DXEGRIP insert, bool text);
 void ApplyLineColor(ConverterContext* context, IShapeProxy* shape, DXEGRIP entity, DXEGRIP insert);
@@ -198,7 +216,30 @@ int LayerIndexOfEntity(ConverterContext* context, DXEGRIP entity);
 void AssignShapeLayer(ConverterContext* context, IShapeProxy* shape, int index);
 void ApplyLayerStatusCells(ConverterContext* context);
 int ConvertBlockToMaster(ConverterContext* context, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** master);
+// A block by its index made a master; the insert (0 when none) lends its colours.
+int ConvertBlockIndexToMaster(ConverterContext* context, int block, DXEGRIP insert, IMasterProxy** master);
 bool AnyLayerWithStatus(const ConverterContext* context, unsigned char status);
+
+// --- attributes and extended data (attributes.cpp) ----------------------------
+// After an entity converted into shape (null when none): its extended data
+// kept on the shape (or, without one, in *slot until the block's shape is
+// known), the attributes after an insert converted onto its shape, and the
+// ATTDEFs that follow gathered as pending. next is the entity read after
+// it; the result is the entity the walk goes on with. An ATTDEF walked
+// itself joins the pending ones: *entity becomes 0.
+DXEGRIP ReadExtendedData(ConverterContext* context, DXEGRIP* entity, DXEGRIP next, DXEGRIP section, IShapeProxy* shape,
+                         ShapeData** slot);
+// The listed ATTDEFs and ATTRIBs converted onto the shape; the list emptied.
+void ConvertInsertAttributes(ConverterContext* context, DXEGRIP insert, IShapeProxy* shape);
+// A block's pending extended data and attributes given to its master's shape
+// (null when it has none: they are dropped).
+void FinishBlockData(ConverterContext* context, ShapeData** slot, IShapeProxy* shape);
+void ReleaseAttributeList(ConverterContext* context);
+// The program's own object behind the shape's proxy (what the shape
+// database server binds to), counted; null when there is none.
+IDispatch* ShapeObjectOf(IShapeProxy* shape);
+// Whether a tag can name a row: letters, digits and "_" only.
+bool IsRowNameTag(const std::string& tag);
 
 // --- Automation helpers (automation_calls.cpp) --------------------------------------
 bool SetCellFormula(IShapeProxy* shape, const char* cell, const std::string& formula);

@@ -84,6 +84,10 @@ void Move(HWND dialog, ConverterContext* c, int from, int to, bool all) {
 }
 
 INT_PTR LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ReleaseSessionWindow(dialog);  // the run's session closes only without windows
+        return FALSE;
+    }
     if (message == WM_INITDIALOG) {
         const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
         InitSessionDialog(dialog, parameter, true);

@@ -48,7 +48,8 @@ bool IsInProgress(const ConverterContext* c, int block) {
 }
 
 // Walks one section of entities into the current target; the shapes made.
-int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<IShapeProxy*>* shapes) {
+int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<IShapeProxy*>* shapes,
+             ShapeData** pending) {
     DXEGRIP e = DXE_GetNextEntity(section);
     int entity = 0;
     while (e) {
@@ -67,6 +68,7 @@ int WalkInto(ConverterContext* c, DXEGRIP section, DXEGRIP insert, std::vector<I
             r = ConvertEntity(c, e, section, insert, &shape);
             next = DXE_GetNextEntity(section);
         }
+        if (!r) next = ReadExtendedData(c, &e, next, section, shape, pending);
         DXE_ReleaseGrip(e);
         if (r) {
             if (next) DXE_ReleaseGrip(next);
@@ -160,9 +162,15 @@ void ApplyLayerStatusCells(ConverterContext* c) {
 
 int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing, IMasterProxy** out) {
     *out = nullptr;
-    if (!c->masters) return 0;
+    (void)enclosing;
     int type = DXE_GetEntityType(insert);
     int block = type == kDxfDimension ? DXE_GetDimensionBlock(insert) : DXE_GetInsertBlock(insert);
+    return ConvertBlockIndexToMaster(c, block, insert, out);
+}
+
+int ConvertBlockIndexToMaster(ConverterContext* c, int block, DXEGRIP insert, IMasterProxy** out) {
+    *out = nullptr;
+    if (!c->masters) return 0;
     char name[64] = {};
     if (block < 0 || !DXE_GetBlockName(c->drawing, block, name, sizeof name) || !name[0]) return 0;
     {
@@ -235,11 +243,14 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
     ++c->depth;
     c->blocksInProgress.push_back(block);
     std::vector<IShapeProxy*> shapes;
-    int r = WalkInto(c, section, insert, &shapes);
+    // The block gathers its own ATTDEFs and its entities' pending data.
+    std::vector<DXEGRIP> outerAttributes;
+    outerAttributes.swap(c->attributeList);
+    ShapeData* pending = nullptr;
+    int r = WalkInto(c, section, insert, &shapes, &pending);
     c->blocksInProgress.pop_back();
     --c->depth;
     c->editedMaster = savedTarget;
-    (void)enclosing;
 
     if (r == 0 && shapes.size() == 1) {
         IShapeProxy* shape = shapes[0];
@@ -257,6 +268,9 @@ int ConvertBlockToMaster(ConverterContext* c, DXEGRIP insert, DXEGRIP enclosing,
             SetCellResult(shape, "LocPinY", t.lengthUnit, ly + dy * std::cos(a) - dx * std::sin(a));
         }
     }
+    // Its pending extended data and attributes go to the master's shape.
+    FinishBlockData(c, &pending, r == 0 && !shapes.empty() ? shapes[0] : nullptr);
+    c->attributeList.swap(outerAttributes);
     bool empty = shapes.empty();
     for (IShapeProxy* s : shapes) s->Release();
     restore();

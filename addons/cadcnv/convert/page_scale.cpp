@@ -295,6 +295,10 @@ void WriteCells(PageScaleRecord* r) {
 }
 
 INT_PTR PageScaleDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ReleaseSessionWindow(d);  // the run's session closes only without windows
+        return FALSE;
+    }
     if (message == WM_INITDIALOG) {
         const auto* parameter = reinterpret_cast<const SessionDialogParameter*>(lParam);
         InitSessionDialog(d, parameter, true);
@@ -497,5 +501,6 @@ int RunPageSizeDialog(ConverterContext* c) {
     ReleaseHandle32(data);
     if (result == IDOK && r.changed) WriteCells(&r);
     if (result == IDOK) c->transform->lengthUnit = r.unit;
+    if (result == IDOK) c->autoScaleUsed = r.autoScaleUsed;
     return result == IDOK ? 1 : result == IDCANCEL ? 2 : 3;
 }

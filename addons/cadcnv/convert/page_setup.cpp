@@ -233,10 +233,10 @@ int CreateDrawingPage(bool showDialog, ConverterContext* c) {
             BSTR row = AnsiToBstr(name);
             short index = 0;
             // A page without user rows gets the section first.
-            if (FAILED(c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index))) {
+            if (FAILED(c->pageSheet->AddNamedRow(kSectionUser, row, kRowUser, &index))) {
                 short added = 0;
                 c->pageSheet->AddSection(kSectionUser, &added);
-                c->pageSheet->AddNamedRow(kSectionUser, row, 0, &index);
+                c->pageSheet->AddNamedRow(kSectionUser, row, kRowUser, &index);
             }
             SysFreeString(row);
         }

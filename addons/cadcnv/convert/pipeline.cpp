@@ -7,6 +7,8 @@
 #include "addons/addonsupport/app_server.h"
 #include "addons/cadcnv/convert/converter.h"
 #include "addons/cadcnv/convert/dialogs.h"
+#include "addons/cadcnv/convert/library.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/input/beep.h"
 
@@ -82,6 +84,16 @@ void Progress(ConverterContext* c, const std::string& text, int* cancel) {
     }
     if (UpdateProgress(window, text.c_str(), nullptr, -1) == 1) *cancel = 1;
 }
+
+}  // namespace
+
+int ConverterProgress(ConverterContext* c, const std::string& text) {
+    int cancel = 0;
+    if (!c->silent) Progress(c, text, &cancel);
+    return cancel;
+}
+
+namespace {
 
 void CloseProgress(ConverterContext* c) {
     if (!c->progress) return;
@@ -172,6 +184,9 @@ std::vector<std::string> FilesOfList(const char* list, size_t size, bool nulSepa
 
 void FreeConverterContext(ConverterContext* c) {
     c->layers.entries.clear();
+    ReleaseAttributeList(c);
+    ReleaseProxy(c->shapeDataFactory);
+    c->shapeDataAsked = false;
     delete c->transform;
     c->transform = nullptr;
     if (c->drawing) DXE_ReleaseGrip(c->drawing);
@@ -185,6 +200,7 @@ void FreeConverterContext(ConverterContext* c) {
     ReleaseProxy(c->application);
     if (c->log) std::fclose(c->log);
     c->log = nullptr;
+    DeleteTemporaryTemplate(c);
     CloseProgress(c);
 }
 
@@ -237,6 +253,7 @@ int ConvertEntitiesWithProgress(ConverterContext* c) {
         DXE_ReleaseGrip(section);
         return kCadNoString;
     }
+    if (c->addon == kAddonLibrary) ConvertLibraryBlocks(c);
     ScreenUpdating(c, 0);
     int n = 0, result = kCadOk;
     DXEGRIP e = DXE_GetNextEntity(section);
@@ -262,14 +279,9 @@ int ConvertEntitiesWithProgress(ConverterContext* c) {
             r = ConvertEntity(c, e, section, 0, &shape);
             next = DXE_GetNextEntity(section);
         }
-        // Attributes (and the end of their sequence) follow their insert: until
-        // the shape database server keeps them, the walk steps past them.
+        if (!r) next = ReadExtendedData(c, &e, next, section, shape, nullptr);
         ReleaseProxy(shape);
         DXE_ReleaseGrip(e);
-        while (next && (DXE_GetEntityType(next) == kDxfAttrib || DXE_GetEntityType(next) == kDxfSeqEnd)) {
-            DXE_ReleaseGrip(next);
-            next = DXE_GetNextEntity(section);
-        }
         if (r) {
             if (next) DXE_ReleaseGrip(next);
             result = r;
@@ -318,16 +330,33 @@ int ConvertDrawingFile(const char* path, ConverterContext* c) {
         int r = RunLayerDialog(c);
         if (r) return finish(r);
     }
+    if (c->addon == kAddonBatch && first) {
+        if (!c->silent) {
+            int r = RunConverterOptionsDialog(c);
+            if (r) return finish(r);
+        }
+        if (c->destination.empty()) {
+            char folder[268] = {};
+            GetCurrentDirectoryA(sizeof folder, folder);
+            c->destination = folder;
+        }
+        OpenBatchLog(c, path);  // without a log the messages have nowhere to go
+    }
     int r = ConvertDrawingToPage(c);
     if (r) return finish(r);
     bool dialog = (c->addon == kAddonLibrary || c->addon == kAddonBatch) ? first : !c->batch;
     r = CreateDrawingPage(dialog, c);
     if (r) return finish(r);
+    if (c->addon == kAddonBatch && first && !c->autoScaleUsed) {
+        r = MakeTemporaryTemplate(c);
+        if (r) return finish(r);
+    }
     int cancel = 0;
     std::string converting = CadString(916);
     if (converting.empty()) return finish(kCadNoString);
     if (!c->batch) Progress(c, Format(converting, c->fileName.c_str()), &cancel);
     if (cancel) return finish(kCadCancel);
+    if (c->addon == kAddonBatch) c->batch = true;
     if (AnyLayerWithStatus(c, 2)) {
         r = ConvertEntitiesWithProgress(c);
         if (r) return finish(r);
@@ -336,13 +365,23 @@ int ConvertDrawingFile(const char* path, ConverterContext* c) {
     ApplyLayerStatusCells(c);
     if (c->window) c->window->DeselectAll();
     ScreenUpdating(c, 1);
-    return finish(kCadOk);
+    if (c->addon == kAddonLibrary) {
+        if (ConverterProgress(c, CadString(921))) return finish(kCadCancel);
+        r = ConvertPageToMaster(c, path);
+    } else if (c->addon == kAddonBatch) {
+        r = SaveConvertedDrawing(c, path);
+    }
+    return finish(r);
 }
 
 int ConvertFileList(bool several, char* list, ConverterContext* c) {
     std::vector<std::string> files;
     if (several) files = FilesOfList(list, std::strlen(list) + 2, false);
     if (files.empty()) files.push_back(list);
+    return ConvertFiles(files, c);
+}
+
+int ConvertFiles(const std::vector<std::string>& files, ConverterContext* c) {
     for (size_t i = 0; i < files.size(); ++i) {
         int r = ConvertDrawingFile(files[i].c_str(), c);
         if (r == kCadOk) continue;
@@ -363,11 +402,24 @@ int ConvertFileList(bool several, char* list, ConverterContext* c) {
     return kCadOk;
 }
 
+namespace {
+// The end of an import run: the beep, the library's notice, the batch's
+// results, the context freed.
+int FinishImportRun(ConverterContext* c, int result) {
+    if (result != kCadCancel) MessageBeep(0xFFFFFFFF);
+    if (c->addon == kAddonLibrary && result == kCadOk) result = ShowLibraryNotice(c);
+    ShowBatchResults(c);
+    FreeConverterContext(c);
+    return result;
+}
+}  // namespace
+
 int RunImportAddon(int addon, short session, const char* file, bool silent) {
     ConverterContext c;
     c.addon = addon;
     c.session = session;
     c.batch = silent;
+    c.silent = silent;
     void* app = nullptr;
     int got = GetApplicationObject(true, false, &app);
     if (got != 2 || !app) return kCadNoMemory;
@@ -403,14 +455,17 @@ int RunImportAddon(int addon, short session, const char* file, bool silent) {
             return chosen == kCadCancel ? kCadCancel : chosen;
         }
         list = buffer.data();
+        // Several files come as the folder, then each name, NUL-separated.
+        if (several && buffer[list.size() + 1]) {
+            std::vector<std::string> files = FilesOfList(buffer.data(), buffer.size(), true);
+            int result = ConvertFiles(files, &c);
+            return FinishImportRun(&c, result);
+        }
     }
     if (list.empty()) {
         FreeConverterContext(&c);
         return kCadCancel;
     }
     list.push_back('\0');
-    int result = ConvertFileList(several, list.data(), &c);
-    if (result != kCadCancel) MessageBeep(0xFFFFFFFF);
-    FreeConverterContext(&c);
-    return result;
+    return FinishImportRun(&c, ConvertFileList(several, list.data(), &c));
 }

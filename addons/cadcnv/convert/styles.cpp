@@ -143,24 +143,29 @@ int ResolveEntityColor(ConverterContext* c, DXEGRIP entity, DXEGRIP insert) {
     return color < 0 ? -color : color;  // a layer switched off keeps its colour, negated
 }
 
-namespace {
-void ReadDocumentColors(ConverterContext* c) {
-    if (c->documentColorCount >= 0) return;
-    c->documentColorCount = 0;
-    IColorsProxy* colors = nullptr;
-    if (!c->document || FAILED(c->document->Colors(&colors)) || !colors) return;
+int ReadDocumentColorTable(IDocumentProxy* document, int colors[][3], int most) {
+    IColorsProxy* table = nullptr;
+    if (!document || FAILED(document->Colors(&table)) || !table) return 0;
     short count = 0;
-    colors->Count(&count);
-    for (short i = 0; i < count && i < 24; ++i) {
+    table->Count(&count);
+    int read = 0;
+    for (short i = 0; i < count && i < most; ++i) {
         IColorProxy* color = nullptr;
-        if (FAILED(colors->Item(i, &color)) || !color) break;
+        if (FAILED(table->Item(i, &color)) || !color) break;
         short r = 0, g = 0, b = 0;
         color->Red(&r), color->Green(&g), color->Blue(&b);
         color->Release();
-        c->documentColors[i][0] = r, c->documentColors[i][1] = g, c->documentColors[i][2] = b;
-        c->documentColorCount = i + 1;
+        colors[i][0] = r, colors[i][1] = g, colors[i][2] = b;
+        read = i + 1;
     }
-    colors->Release();
+    table->Release();
+    return read;
+}
+
+namespace {
+void ReadDocumentColors(ConverterContext* c) {
+    if (c->documentColorCount >= 0) return;
+    c->documentColorCount = ReadDocumentColorTable(c->document, c->documentColors, 24);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <forward_list>
 
 #include "addons/cadcnv/engine/dxf_output.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-enum class GripKind { Free, Drawing, Output, Table, Section, Entity, Block };
+enum class GripKind { Free, Drawing, Output, Table, Section, Entity, Block, Display };
 
 struct Grip {
     GripKind kind = GripKind::Free;
@@ -26,7 +27,7 @@ struct Grip {
     const DxfBlock* block = nullptr;
     DxfEntity entity;  // an entity grip's record
     std::string ownText;                 // the layer name a made entity is given
-    std::deque<std::string> ownStrings;  // texts a made entity holds (its views point here)
+    std::forward_list<std::string> ownStrings;  // texts a made entity holds (its views point here)
     std::vector<std::pair<int, std::string>> ownXdata;
     int nextFree = 0;
 };
@@ -183,7 +184,11 @@ DXEGRIP NewSection(const std::shared_ptr<DxfDrawing>& d, const std::vector<DxfEn
 void DXE_ReleaseGrip(DXEGRIP grip) {
     Grip* g = Find(grip);
     if (!g) return;
-    if (g->kind == GripKind::Output && g->output) FinishOutput(g->output.get());
+    // Releasing a created drawing completes its file; a failed write leaves
+    // the old file whole and the error pending.
+    if (g->kind == GripKind::Output && g->output && !FinishOutput(g->output.get()) &&
+        g->output->failed)
+        g_error = 900;
     *g = Grip{};
     g->nextFree = g_free;
     g_free = static_cast<int>(grip - 1);
@@ -243,6 +248,7 @@ int DXE_GetTableCount(DXEGRIP table) {
 }
 
 int DXE_GetTableNumber(DXEGRIP drawing, int number, const char* name) {
+    if (Grip* o = FindKind(drawing, GripKind::Output)) return OutputTableNumber(*o->output, number, name);
     DxfDrawing* d = DrawingOf(drawing);
     if (!d || !name || number < 0 || number >= 16) return -1;
     if (number == kDxfBlockTable) return d->BlockOf(name);
@@ -269,6 +275,7 @@ int DXE_GetTableEntryName(DXEGRIP table, int index, char* buffer, int size) {
 }
 
 int DXE_AddTableEntry(DXEGRIP drawing, int number, const char* name) {
+    if (Grip* o = FindKind(drawing, GripKind::Output)) return AddOutputTableEntry(o->output.get(), number, name);
     DxfDrawing* d = DrawingOf(drawing);
     if (!d || !name || !*name || number != kDxfLayerTable) return -1;
     // The entry's name lives as long as the drawing (the views into the
@@ -765,8 +772,8 @@ DXEGRIP DXE_NewEntity(DXEGRIP drawing, int type) {
 namespace {
 // Keeps a made entity's text in its grip; the view stays valid while the grip lives.
 std::string_view Keep(Grip* g, const char* text) {
-    g->ownStrings.emplace_back(text ? text : "");
-    return g->ownStrings.back();
+    g->ownStrings.emplace_front(text ? text : "");
+    return g->ownStrings.front();
 }
 }  // namespace
 
@@ -879,7 +886,7 @@ DXEGRIP DXE_GetEntitySection(DXEGRIP drawing) {
 
 DXEGRIP DXE_StartBlockSection(DXEGRIP drawing) {
     Grip* g = FindKind(drawing, GripKind::Output);
-    if (!g || !g->output->blocks.empty() || g->output->blockSectionStarted) return 0;
+    if (!g || g->output->blockSectionStarted) return 0;
     g->output->blockSectionStarted = true;
     return DXE_GetEntitySection(drawing);
 }
@@ -916,3 +923,69 @@ int CopySection(DXEGRIP from, DXEGRIP to, const char* section) {
 int DXE_CopyHeader(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "HEADER"); }
 int DXE_CopyTables(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "TABLES"); }
 int DXE_CopyBlocks(DXEGRIP from, DXEGRIP to) { return CopySection(from, to, "BLOCKS"); }
+
+int DXE_AddLinetype(DXEGRIP drawing, const char* name, int count, const double* dashes) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    return g ? AddOutputLinetype(g->output.get(), name, count, dashes) : -1;
+}
+
+int DXE_GetOutputTableCount(DXEGRIP drawing, int number) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    return g ? OutputTableCount(*g->output, number) : 0;
+}
+
+namespace {
+int SetHeaderPoint(DXEGRIP drawing, const char* variable, const double point[3]) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    if (!g || !point || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return 0;
+    SetOutputHeaderPoint(g->output.get(), variable, point);
+    return 1;
+}
+}  // namespace
+
+int DXE_SetExtentsMin(DXEGRIP drawing, const double point[3]) { return SetHeaderPoint(drawing, "$EXTMIN", point); }
+int DXE_SetExtentsMax(DXEGRIP drawing, const double point[3]) { return SetHeaderPoint(drawing, "$EXTMAX", point); }
+int DXE_SetViewCenter(DXEGRIP drawing, const double point[3]) { return SetHeaderPoint(drawing, "$VIEWCTR", point); }
+int DXE_SetViewHeight(DXEGRIP drawing, double height) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    if (!g || !std::isfinite(height)) return 0;
+    SetOutputHeaderReal(g->output.get(), "$VIEWSIZE", height);
+    return 1;
+}
+
+// --- display --------------------------------------------------------------
+
+DXEGRIP DXED_OpenDisplay(DXEGRIP drawing) {
+    Grip* g = Find(drawing);
+    if (!g || (g->kind != GripKind::Drawing && g->kind != GripKind::Output)) return 0;
+    std::shared_ptr<DxfDrawing> d = g->drawing;
+    DXEGRIP grip = NewGrip(GripKind::Display);
+    if (!grip) return 0;
+    Find(grip)->drawing = std::move(d);
+    return grip;
+}
+
+void DXED_CloseDisplay(DXEGRIP display) {
+    if (FindKind(display, GripKind::Display)) DXE_ReleaseGrip(display);
+}
+
+int DXED_GetTextMetrics(DXEGRIP display, DXEGRIP entity, double corners[4][3]) {
+    const DxfEntity* e = EntityOf(entity);
+    if (!FindKind(display, GripKind::Display) || !e || !corners || !IsType(e, kDxfText, kDxfAttDef, kDxfAttrib)) return 0;
+    const double h = std::fabs(e->r40);
+    const double scale = e->has41 && e->r41 > 0 ? e->r41 : 1.0;
+    const double width = StrokeTextAdvance(e->text) * h * scale;
+    // Unrotated, from the start point: top left, top right, bottom right, bottom left.
+    const double box[4][2] = {{0, h}, {width, h}, {width, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i][0] = box[i][0];
+        corners[i][1] = box[i][1];
+        corners[i][2] = 0;
+    }
+    return 1;
+}
+
+void DXE_AbandonDrawing(DXEGRIP drawing) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    if (g && g->output) g->output->finished = true;
+}

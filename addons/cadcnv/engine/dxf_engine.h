@@ -26,9 +26,11 @@ void DXE_CloseDrawing(DXEGRIP drawing);
 int DXE_GetVersionNumber(DXEGRIP drawing);
 DXEGRIP DXE_GetTable(DXEGRIP drawing, int number);
 int DXE_GetTableCount(DXEGRIP table);
+// A drawing's (or a created drawing's) entry of that name; -1 when absent.
 int DXE_GetTableNumber(DXEGRIP drawing, int number, const char* name);
 int DXE_GetTableEntryName(DXEGRIP table, int index, char* buffer, int size);
-// Adds an entry (a layer or a block name) to a drawing's table; its index, or -1.
+// Adds an entry to a drawing's table (a read drawing: a layer; a created
+// one: a layer, text style, linetype or application name); its index, or -1.
 int DXE_AddTableEntry(DXEGRIP drawing, int number, const char* name);
 // The drawing the grip belongs to (a table, section or entity grip); 0 when none.
 DXEGRIP DXE_GetOwnerDrawing(DXEGRIP grip);
@@ -137,6 +139,9 @@ int DXE_GetEntityPair(DXEGRIP entity, int index, int* code, char* buffer, int si
 // A new DXF file of that release (7 to 12); the file is complete when its
 // grip is released.
 DXEGRIP DXE_CreateDXFDrawing(const char* path, int release);
+// A created drawing that is never written: its grip's release leaves the
+// file as it was.
+void DXE_AbandonDrawing(DXEGRIP drawing);
 // No DWG writer here: always 0 (error 901).
 DXEGRIP DXE_CreateDWGDrawing(const char* path, int release);
 DXEGRIP DXE_NewEntity(DXEGRIP drawing, int type);
@@ -158,3 +163,21 @@ DXEGRIP DXE_GetEntitySection(DXEGRIP drawing);  // the created drawing's entity 
 int DXE_CopyHeader(DXEGRIP from, DXEGRIP to);
 int DXE_CopyTables(DXEGRIP from, DXEGRIP to);
 int DXE_CopyBlocks(DXEGRIP from, DXEGRIP to);
+// A created drawing's linetype of dashes (negative: gaps); its index, the
+// existing one's when the name is there, -1 on failure.
+int DXE_AddLinetype(DXEGRIP drawing, const char* name, int count, const double* dashes);
+// How many entries a created drawing's table holds (kDxfBlockTable: its blocks).
+int DXE_GetOutputTableCount(DXEGRIP drawing, int number);
+// A created drawing's header: extents, view centre and view height.
+int DXE_SetExtentsMin(DXEGRIP drawing, const double point[3]);
+int DXE_SetExtentsMax(DXEGRIP drawing, const double point[3]);
+int DXE_SetViewCenter(DXEGRIP drawing, const double point[3]);
+int DXE_SetViewHeight(DXEGRIP drawing, double height);
+
+// --- display ----------------------------------------------------------------
+DXEGRIP DXED_OpenDisplay(DXEGRIP drawing);
+void DXED_CloseDisplay(DXEGRIP display);
+// The box of a text, attribute or attribute definition in the engine's
+// stroke font, unrotated and relative to its start point: top left, top
+// right, bottom right, bottom left.
+int DXED_GetTextMetrics(DXEGRIP display, DXEGRIP entity, double corners[4][3]);

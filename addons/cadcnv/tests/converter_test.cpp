@@ -101,6 +101,16 @@ TEST(CadEntities, FormulaNumbersAndGeometry) {
     EXPECT_EQ(CornerFraction(3, 3, 0), 0.0);  // no extent: no division by zero
 }
 
+// A CAD tag names a property row only when letters, digits and "_" spell it.
+TEST(CadAttributes, TagsThatNameRows) {
+    const struct {
+        const char* tag;
+        bool row;
+    } cases[] = {{"PART", true}, {"Part_2", true}, {"MAKER NAME", false}, {"A-B", false},
+                 {"", false},     {"X\"Y", false}, {"caf\xe9", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsRowNameTag(c.tag), c.row) << c.tag;
+}
+
 TEST(CadStyles, TextCodes) {
     const struct {
         const char* in;

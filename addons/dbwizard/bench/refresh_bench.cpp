@@ -11,16 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/bench/addon_program.h"
 #include "addons/dbwizard/tests/odbc_source.h"
-#include "app/bench/started_program.h"
-#include "automation/application/automation_session.h"
-#include "automation/proxy/event_sink.h"
-#include "automation/proxy/proxy_object.h"
-#include "platform/kernel/paths.h"
-#include "shell/help/class_object_exports.h"
 
 namespace {
 
@@ -33,7 +27,6 @@ const int kShapes = [] {
 struct LinkedPage {
     StartedProgram program;
     DatabaseSession s;
-    std::string addons;
     bool ready = false;
 
     bool Start() {
@@ -52,20 +45,7 @@ struct LinkedPage {
         }
         rows.push_back("COMMIT");
         if (!RunSql("bench", rows)) return false;
-        if (!program.Start("bench.pxd")) return false;
-        for (const CLSID* clsid : {&CLSID_ProxyObject, &CLSID_EventSink}) {
-            IClassFactory* factory = nullptr;
-            DWORD cookie = 0;
-            if (DllGetClassObject(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK) return false;
-            CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-            factory->Release();
-        }
-        HostPathToWin((std::filesystem::path(PLEXA_PROGRAM_DIR) / "add-ons").c_str(), &addons);
-        rsvd_appcb.AddonsPath = addons.data();
-        ShutDownAddonManager();
-        if (FindAddonByName("Database Refresh") == InvalidAddonIndex) return false;
-        DestroyAutomationSession();
-        if (EnsureAutomationSession(true, kActiveRegister) != 0 || !s.app.Connect()) return false;
+        if (!StartWithDatabaseAddon(program, "bench.pxd") || !s.app.Connect()) return false;
         s.module = GetModuleHandleA("plxodb32.pxl");
         LoadLinkCellNames(s.module);
         PageClient page;

@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the texts a drawing's link cells hold and as a
 // value from a data source: link keys and link texts split within their
-// parts' limits, quoting round-trips, a value never becomes a formula.
+// parts' limits, quoting round-trips, a value never becomes a formula; a
+// linked cell's name enters the monitor's watch list and is found there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "addons/addonsupport/addon_support.h"
 #include "addons/dbwizard/database_session.h"
+#include "addons/dbwizard/monitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -22,5 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (formula != plain && !IsFormulaStringLiteral(formula)) std::abort();
     if (formula == plain && !plain.empty() && plain.find_first_of("\"()=,;&*/^<>!:") != std::string::npos) std::abort();
     PropertyNameForField(text);
+    if (SplitLink(text, &cell, &field)) {
+        static DatabaseSession session;
+        SessionSlot* slot = &SessionSlots()[0];
+        slot->session = &session;
+        session.links = {{cell, field}};
+        session.primaryCell = plain;
+        BuildWatchList(slot, true);
+        if (cell.find('|') == std::string::npos && !WatchListHas(cell)) std::abort();
+        MonitorEntryText(&session);
+        slot->session = nullptr;
+        slot->monitoring = false;
+    }
     return 0;
 }

@@ -252,27 +252,30 @@ TEST_F(Placing, AClosedWindowFailsTheProbe) {
 namespace flowconv_test {
 namespace {
 
-// A master built from the page takes the page's shapes only once they are
-// one group: shapes the program did not group stay on the page as they are.
-TEST_F(Placing, AMasterFromThePageLeavesShapesItCouldNotGroup) {
+// A master built from the page: its shapes grouped into one, the group
+// dropped into the drawing's masters. Until the program's document takes a
+// drop of shapes (it answers 926 for a Shape's data object), no master is
+// made and the page keeps its shapes, grouped: nothing is lost.
+TEST_F(Placing, AMasterFromThePageKeepsTheShapesItCouldNotTake) {
     OpenPage();
     ASSERT_EQ(context->DrawRectangleShape({0, 640, 640, 0}), kFlowOk);
     context->NameCurrentShape("one");
     ASSERT_EQ(context->DrawRectangleShape({960, 640, 1280, 0}), kFlowOk);
     context->NameCurrentShape("two");
-    std::string id = "left over";
+    SHORT masters = 0;
+    context->masters->Count(&masters);
+    std::string id;
     SourcePoint pin{0, 640};
     EXPECT_EQ(context->BuildMasterFromPage("Yes & No", "A choice", &id, &pin), kFlowOk);
-    SHORT after = 0;
+    SHORT after = -1, mastersAfter = -1;
     context->ShapeCount(&after);
-    if (after != 1) {  // not grouped: both boxes still there
-        for (const char* name : {"one", "two"}) {
-            IShapeProxy* s = nullptr;
-            VariantArg key(name);
-            EXPECT_EQ(context->shapes->Item(key.get(), &s), S_OK) << name;
-            if (s) s->Release();
-        }
-        EXPECT_TRUE(id.empty());
+    context->masters->Count(&mastersAfter);
+    if (id.empty()) {
+        EXPECT_EQ(mastersAfter, masters);
+        EXPECT_EQ(after, 1);  // the group of both
+    } else {
+        EXPECT_EQ(mastersAfter, masters + 1);
+        EXPECT_EQ(after, 0);
     }
 }
 

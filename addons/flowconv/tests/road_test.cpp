@@ -3,13 +3,18 @@
 // command (1525, 1527), which loads plxcnv32.pxl from the add-ons folder and
 // runs it; the outcome is the converter's one warning box.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
+#include "addonhost/filters/kit/codecs.h"
+#include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
 #include "app/tests/scripted_drawing.h"
+#include "addons/flowconv/tests/abc_chart_writer.h"
 #include "addons/flowconv/tests/cfl_writer.h"
 #include "addons/flowconv/tests/recorded_boxes.h"
 #include "app/tests/user_input.h"
@@ -58,8 +63,9 @@ protected:
         ScriptedDrawing::TearDown();
     }
     // File > Open, the path typed in the name box, Enter.
-    void OpenByInput(const fs::path& path) {
-        WhenOpen(script, "Open", [path](HWND d) {
+    // `then` is queued once the name is entered (for the dialogs that follow).
+    void OpenByInput(const fs::path& path, std::function<void()> then = {}) {
+        WhenOpen(script, "Open", [path, then](HWND d) {
             ClickControl(d, kFileNameEdit);
             Press(VK_HOME);
             KeyDown(VK_SHIFT);
@@ -67,21 +73,53 @@ protected:
             KeyUp(VK_SHIFT);
             Type(path.c_str());
             Press(VK_RETURN);
+            if (then) then();
         });
         Menu('F', 'O');
         Idle();
     }
 };
 
-TEST_F(ConverterRoad, AChartWhoseReaderIsNotThereFails) {
+TEST_F(ConverterRoad, AnAbcChartBecomesANewDrawing) {
     const fs::path chart = fs::path(TestRootDir()) / "flow chart.af3";
-    std::ofstream(chart) << "not read yet";
+    const std::vector<uint8_t> bytes = abc_writer::GridChart(4);
+    std::ofstream(chart, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const int before = DocumentCount();
-    OpenByInput(chart);
+    // The options dialog, then the conversion with its progress window.
+    bool asked = false;
+    OpenByInput(chart, [&] {
+        WhenOpen(script, "Plexa File Converter", [&](HWND d) {
+            asked = true;
+            ClickControl(d, IDOK);
+        });
+    });
+    EXPECT_TRUE(asked) << "no options dialog";
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
-    EXPECT_EQ(Boxes()[0], "File conversion failed.");
-    EXPECT_EQ(DocumentCount(), before);
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
     EXPECT_NE(FindAddonByName("Plexa Flowchart Converter"), InvalidAddonIndex);
+}
+
+// Cancel in the options dialog ends the run before anything is drawn.
+TEST_F(ConverterRoad, CancelInTheAbcOptionsLeavesNoDrawing) {
+    const fs::path chart = fs::path(TestRootDir()) / "cancelled chart.af3";
+    const std::vector<uint8_t> bytes = abc_writer::GridChart(4);
+    std::ofstream(chart, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const int before = DocumentCount();
+    OpenByInput(chart, [&] { WhenOpen(script, "Plexa File Converter", [](HWND d) { ClickControl(d, IDCANCEL); }); });
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion cancelled.");
+    EXPECT_EQ(DocumentCount(), before);
+}
+
+TEST_F(ConverterRoad, AFileThatIsNoChartSaysSo) {
+    const fs::path chart = fs::path(TestRootDir()) / "not a chart.af2";
+    std::ofstream(chart) << "not a chart";
+    OpenByInput(chart, [&] { WhenOpen(script, "Plexa File Converter", [](HWND d) { ClickControl(d, IDOK); }); });
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "Invalid file.");
 }
 
 TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
@@ -91,6 +129,31 @@ TEST_F(ConverterRoad, ABitmapBecomesANewDrawing) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const int before = DocumentCount();
     OpenByInput(picture);
+    ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
+    EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
+    EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+// A picture whose type a filter of the kit reads: File > Open finds the
+// converter through the picture lists, which imports it through the filter
+// into a new drawing.
+TEST_F(ConverterRoad, APngBecomesANewDrawingThroughItsFilter) {
+    const fs::path picture = fs::path(TestRootDir()) / "road picture.png";
+    KitImage image;
+    SizeKitImage(&image, 30, 20);
+    for (size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<BYTE>(i % 3 == 0 ? 200 : 40);
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(WritePng(image, &bytes), 0);
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // The program's filters folder: the kit as the build lays it out.
+    const std::string saved = rsvd_appcb.FiltersPath32 ? rsvd_appcb.FiltersPath32 : "";
+    std::string kit;
+    HostPathToWin((std::string(PLEXA_PROGRAM_DIR) + "/system/filter32").c_str(), &kit);
+    ASSERT_EQ(SetAppString(APPCB_OFFSET(FiltersPath32), kit.c_str()), 0);
+    const int before = DocumentCount();
+    OpenByInput(picture);
+    SetAppString(APPCB_OFFSET(FiltersPath32), saved.c_str());
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");
     EXPECT_EQ(DocumentCount(), before + 1);
@@ -143,22 +206,12 @@ TEST_F(ConverterRoad, ACorelFlowDiagramBecomesANewDrawing) {
     ASSERT_TRUE(cfl_writer::WriteCompoundFile(diagram.string(), ReviewDiagram().bytes()));
     const int before = DocumentCount();
     bool asked = false;
-    const HWND s = script;
-    WhenOpen(script, "Open", [diagram, s, &asked](HWND d) {
-        ClickControl(d, kFileNameEdit);
-        Press(VK_HOME);
-        KeyDown(VK_SHIFT);
-        Press(VK_END);
-        KeyUp(VK_SHIFT);
-        Type(diagram.c_str());
-        Press(VK_RETURN);
-        WhenOpen(s, "Plexa File Converter", [&asked](HWND options) {
+    OpenByInput(diagram, [&] {
+        WhenOpen(script, "Plexa File Converter", [&asked](HWND options) {
             asked = true;
             ClickControl(options, IDOK);
         });
     });
-    Menu('F', 'O');
-    Idle();
     EXPECT_TRUE(asked) << "no options dialog";
     ASSERT_EQ(Boxes().size(), 1u) << "the converter did not run";
     EXPECT_EQ(Boxes()[0], "File conversion completed. Be sure to save your Plexa drawing.");

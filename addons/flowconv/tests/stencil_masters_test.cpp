@@ -41,10 +41,9 @@ TEST_F(StencilMasters, OpenedHereCopiedFromAndClosedAgain) {
     EXPECT_EQ(context->CopyStencilMaster("Rectangle", &id), kFlowFailed);  // no stencil in use
 }
 
-// The drawing's own copy of a stencil master. Waits on the program's
-// Document.Drop of a Master, which answers an error still (the same fault as
-// Page.Drop of a Master): enable it once that drop makes the master.
-TEST_F(StencilMasters, DISABLED_CopiesAMasterIntoTheDrawing) {
+// The drawing's own copy of a stencil master, found again by its unique id
+// and dropped, while the stencil's window is the active one.
+TEST_F(StencilMasters, CopiesAMasterIntoTheDrawing) {
     OpenPage();
     ASSERT_EQ(context->OpenStencil(BasicStencil().c_str()), kFlowOk);
     std::string id;

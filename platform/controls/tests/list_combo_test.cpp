@@ -8,6 +8,7 @@
 
 #include "platform/controls/tests/control_fixture.h"
 #include "platform/user/input/input.h"
+#include "platform/user/scrolling/scroll_bars.h"
 #include "platform/user/windows/activation.h"
 #include "platform/user/windows/capture.h"
 
@@ -53,6 +54,34 @@ TEST_F(ListTest, SortedItemsFoundWithoutCase) {
     EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 0, 0), 4);
     EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("x")), LB_ERR);
     EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 9, reinterpret_cast<LPARAM>("")), LB_ERR);
+}
+
+// A list made with WS_HSCROLL shows its sideways bar only while the items'
+// extent is wider than the list, and scrolls over it within its bounds.
+TEST_F(ListTest, TheItemsExtentScrollsSideways) {
+    HWND list = Make("ListBox", LBS_NOTIFY | WS_HSCROLL, 3);
+    Add(list, {"a long text"});
+    RECT r{};
+    GetClientRect(list, &r);
+    EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 1600, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 1600);
+    EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL);
+    GetClientRect(list, &r);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    SendMessageA(list, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, r.right);
+    EXPECT_EQ(si.nMax, 1599);
+    SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 1600 - r.right);
+    SendMessageA(list, WM_HSCROLL, SB_LEFT, 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 0);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 10, 0);
+    EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL);
 }
 
 TEST_F(ListTest, MessagesSelectSilentlyTheUserIsHeard) {

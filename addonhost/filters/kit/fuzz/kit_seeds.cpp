@@ -1,12 +1,16 @@
 // Writes small valid pictures of one format (named by the program's own
-// name: png, jpeg, tiff or pcx) into the folder given, by the kit's writers;
-// for PCX also the 1-bit and 256-colour kinds the writer does not make.
+// name: png, jpeg, tiff or pcx, or the filter module reading it) into the
+// folder given, by the kit's writers; for PCX also the 1-bit and 256-colour
+// kinds the writer does not make; for CGM the tests' metafiles.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "addonhost/filters/kit/codecs.h"
+#if defined(KIT_SEEDS_CGM)
+#include "addonhost/filters/tests/cgm_writer.h"
+#endif
 
 namespace {
 
@@ -38,11 +42,22 @@ int main(int argc, char** argv) {
     const std::string self = argv[0], folder = argv[1];
     struct Format {
         const char* key;
+        const char* module;
         KitWriter writer;
     };
-    const Format formats[] = {{"png", WritePng}, {"jpeg", WriteJpeg}, {"tiff", WriteTiff}, {"pcx", WritePcx}};
+    const Format formats[] = {{"png", "ibpng9", WritePng}, {"jpeg", "ibjpg9", WriteJpeg},
+                              {"tiff", "ibtif9", WriteTiff}, {"pcx", "ibpcx9", WritePcx}};
+#if defined(KIT_SEEDS_CGM)
+    if (self.find("filters_imcgm9") != std::string::npos) {
+        const std::vector<uint8_t> sample = SampleCgm(), bench = BenchCgm(20, 5, 5);
+        Save(folder, "cgm_sample", std::vector<BYTE>(sample.begin(), sample.end()));
+        Save(folder, "cgm_bench", std::vector<BYTE>(bench.begin(), bench.end()));
+    }
+#endif
     for (const Format& f : formats) {
-        if (self.find(std::string("filters_") + f.key) == std::string::npos) continue;
+        if (self.find(std::string("filters_") + f.key) == std::string::npos &&
+            self.find(std::string("filters_") + f.module) == std::string::npos)
+            continue;
         for (int size : {1, 3, 9}) {
             std::vector<BYTE> bytes;
             if (f.writer(Pattern(size, size + 1), &bytes) == kFilterOk) Save(folder, std::string(f.key) + std::to_string(size), bytes);

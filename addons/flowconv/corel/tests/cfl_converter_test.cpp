@@ -334,7 +334,7 @@ TEST_F(CorelFlow, ARunOfOneParentBecomesAGroup) {
     // The fourth, of another parent, stands alone.
     EXPECT_NE(Shape("Object 00000004"), nullptr);
     EXPECT_EQ(Shape("GROUP:Object 00000004"), nullptr);
-    EXPECT_EQ(Names().size(), 5u);
+    EXPECT_EQ(Names().size(), 2u);  // on the page: the group and the fourth
 }
 
 TEST_F(CorelFlow, QuietRunsShowNoOptionsAndCancelEndsARun) {
