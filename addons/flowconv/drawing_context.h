@@ -290,8 +290,7 @@ private:
     // The shapes this run numbered, by number: found again without a walk
     // of the page's shapes, as long as the shape still has that name.
     std::map<SHORT, InterfaceHolder<IShapeProxy>> numbered_;
-    // Likewise the shapes this run named last, by name.
-    static constexpr size_t kNamedShapesKept = 1024;
+    // Likewise the shapes this run named, by name.
     std::map<std::string, InterfaceHolder<IShapeProxy>> named_;
     ClipboardKeeper clipboard_;  // as it was before the run's first paste
 };

@@ -229,9 +229,6 @@ int DrawingContext::NameCurrentShape(const char* name) {
     BstrArg text(name);
     if (FAILED(text.status())) return kFlowFailed;
     if (FAILED(currentShape_->put_Name(text.get()))) return kFlowFailed;
-    // The latest names only: the program keeps a bounded number of shape
-    // objects answering, and an older one is found again by its name.
-    if (named_.size() >= kNamedShapesKept) named_.clear();
     named_[name].Assign(currentShape_.get());
     return kFlowOk;
 }
