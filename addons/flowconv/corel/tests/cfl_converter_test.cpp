@@ -260,8 +260,8 @@ TEST_F(CorelFlow, BuiltInArrowHeadsGoOnTheLine) {
 
 // An arrow-head group no built-in arrowhead stands for becomes a master,
 // dropped at the line's end and turned along it. Waits on the program's
-// Document.Drop, which answers an error still (as the converter's stencil
-// master copy does): enable it once that drop makes the master.
+// Document.Drop of a group shape (the master made from the drawn parts),
+// which answers an error still: enable it once that drop makes the master.
 TEST_F(CorelFlow, DISABLED_CustomArrowHeadsAreMastersTurnedAlongTheLine) {
     Contents c;
     Line custom;  // group 60: first id 3, a master of its own
