@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "addons/flowconv/conversion_driver.h"
+#include "addons/flowconv/tests/converter_fixture.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -59,6 +61,22 @@ private:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     HWND owner_ = 0;
+};
+
+// The started converter with its library's resources and a dialog owner.
+class ConverterWithDialogs : public StartedConverter {
+protected:
+    void SetUp() override {
+        StartedConverter::SetUp();
+        ConverterApp().module = ConverterLibrary();
+        owner = scripted.Start();
+    }
+    void TearDown() override {
+        scripted.Stop();
+        StartedConverter::TearDown();
+    }
+    ScriptedDialogs scripted;
+    HWND owner = 0;
 };
 
 }  // namespace flowconv_test

@@ -24,18 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cfl_writer;
 
-class CorelFlow : public StartedConverter {
+class CorelFlow : public ConverterWithDialogs {
 protected:
-    void SetUp() override {
-        StartedConverter::SetUp();
-        ConverterApp().module = ConverterLibrary();
-        owner = scripted.Start();
-    }
     void TearDown() override {
         shapes.Release();
-        scripted.Stop();
+        held.Release();
         CloseOtherDocuments(program.doc);
-        StartedConverter::TearDown();
+        ConverterWithDialogs::TearDown();
     }
     std::string Write(const std::vector<BYTE>& contents, const char* name = "diagram.cfl") {
         const fs::path folder = fs::path(TestRootDir()) / "cfl files";
@@ -120,8 +115,6 @@ protected:
     }
     InterfaceHolder<IShapesProxy> shapes;
     InterfaceHolder<IShapeProxy> held;
-    ScriptedDialogs scripted;
-    HWND owner = 0;
 };
 
 TEST_F(CorelFlow, FailuresSayWhy) {
@@ -267,8 +260,8 @@ TEST_F(CorelFlow, BuiltInArrowHeadsGoOnTheLine) {
 
 // An arrow-head group no built-in arrowhead stands for becomes a master,
 // dropped at the line's end and turned along it. Waits on the program's
-// Document.Drop, which answers an error still (as the converter's stencil
-// master copy does): enable it once that drop makes the master.
+// Document.Drop of a group shape (the master made from the drawn parts),
+// which answers an error still: enable it once that drop makes the master.
 TEST_F(CorelFlow, DISABLED_CustomArrowHeadsAreMastersTurnedAlongTheLine) {
     Contents c;
     Line custom;  // group 60: first id 3, a master of its own

@@ -20,24 +20,13 @@
 namespace flowconv_test {
 namespace {
 
-class Progress : public StartedConverter {
+class Progress : public ConverterWithDialogs {
 protected:
-    void SetUp() override {
-        StartedConverter::SetUp();
-        ConverterApp().module = ConverterLibrary();
-        owner = scripted.Start();
-    }
-    void TearDown() override {
-        scripted.Stop();
-        StartedConverter::TearDown();
-    }
     std::string Text(HWND dialog, int id) {
         char text[256] = {};
         GetDlgItemTextA(dialog, id, text, sizeof text);
         return text;
     }
-    ScriptedDialogs scripted;
-    HWND owner = 0;
 };
 
 TEST_F(Progress, ReportsDrawChangedPercentsOnTheBar) {
