@@ -150,6 +150,28 @@ protected:
         GetIniFilePath(path, sizeof path);
         return path;
     }
+    // Format > Custom Properties on the selection: the first value box's text
+    // as the dialog shows it, then the text typed over it and OK; false when
+    // no dialog opened.
+    bool TypeFirstValue(const char* typed, std::string* shown) {
+        bool opened = false;
+        WhenOpen(script, "Custom Properties", [&](HWND d) {
+            opened = true;
+            char text[64] = {};
+            GetDlgItemTextA(d, 200, text, sizeof text);
+            *shown = text;
+            ClickControl(d, 200);
+            Press(VK_HOME);
+            KeyDown(VK_SHIFT);
+            Press(VK_END);
+            KeyUp(VK_SHIFT);
+            Type(typed);
+            ClickControl(d, IDOK);
+        });
+        Menu('O', 'M');
+        Idle();
+        return opened;
+    }
     // A page place at least half an inch clear of every top-level shape,
     // searched outward from the shape's pin.
     sheet_places::PagePlace FreePlaceNear(WORD shape) {
@@ -267,19 +289,7 @@ TEST_F(PropertiesAndReport, FormatCustomPropertiesWritesTheTypedValueToBothShape
     ClickShape(a);
     ClickShape(b, true);
     std::string shown = "?";
-    bool opened = false;
-    WhenOpen(script, "Custom Properties", [&](HWND d) {
-        opened = true;
-        char text[64] = {};
-        GetDlgItemTextA(d, 200, text, sizeof text);
-        shown = text;
-        ClickControl(d, 200);
-        Type("$1,234.50");
-        ClickControl(d, IDOK);
-    });
-    Menu('O', 'M');
-    Idle();
-    ASSERT_TRUE(opened) << "Format > Custom Properties... opened no dialog";
+    ASSERT_TRUE(TypeFirstValue("$1,234.50", &shown)) << "Format > Custom Properties... opened no dialog";
     EXPECT_EQ(shown, "") << "a value the shapes do not share shows empty";
     EXPECT_DOUBLE_EQ(Value(a, row), 1234.5);
     EXPECT_DOUBLE_EQ(Value(b, row), 1234.5);
@@ -332,23 +342,7 @@ TEST_F(PropertiesAndReport, FormatCustomPropertiesOnAMasterInstanceWritesTheInst
     ASSERT_EQ(GetSelectionItem(view->selectionRef, &item, instance), 0) << "the click selected the instance";
     ReleaseSelectionItem(&item);
     std::string shown = "?";
-    bool opened = false;
-    WhenOpen(script, "Custom Properties", [&](HWND d) {
-        opened = true;
-        char text[64] = {};
-        GetDlgItemTextA(d, 200, text, sizeof text);
-        shown = text;
-        ClickControl(d, 200);
-        Press(VK_HOME);
-        KeyDown(VK_SHIFT);
-        Press(VK_END);
-        KeyUp(VK_SHIFT);
-        Type("42");
-        ClickControl(d, IDOK);
-    });
-    Menu('O', 'M');
-    Idle();
-    ASSERT_TRUE(opened) << "Format > Custom Properties... opened no dialog";
+    ASSERT_TRUE(TypeFirstValue("42", &shown)) << "Format > Custom Properties... opened no dialog";
     EXPECT_EQ(shown, "5") << "the dialog shows the inherited value";
     EXPECT_DOUBLE_EQ(Value(instance, row), 42);
     EXPECT_DOUBLE_EQ(Value(shape, row, master), 5) << "the master keeps its own";
