@@ -1,7 +1,8 @@
 // The Cell and Shapes objects in the started program with the sample drawing
 // open, on the whole road: a Cell's formula written and read back by the
-// cell commands, its result in internal units and in millimetres, and the
-// page's shapes by position, by name and by the page's default name.
+// cell commands, its result in internal units and in millimetres, the
+// page's shapes by position, by name and by the page's default name, and
+// inherited User and Prop cells of a master instance written.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,10 @@
 #include "shell/commands/command_table.h"
 #include "sheet/sheet_cursor.h"
 #include "document/documents/document_block_types.h"
+#include "document/documents/master_record.h"
+#include "model/masters/master_instances.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/sheet_structure.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/oleaut/bstr.h"
 #include "text/units.h"
@@ -346,6 +351,61 @@ TEST_F(CellObjects, AMastersOwnSheetCellsReadAndWrite) {
     EXPECT_EQ(code, 0);
     EXPECT_DOUBLE_EQ(SizeOf(doc, 2, master).pageWidth, 3.0);
     EXPECT_DOUBLE_EQ(ResultIU(width), 3.0);
+}
+
+// Cell.Formula put on a User and a Prop cell that a master instance inherits:
+// each row becomes the instance's own with the written value, the master's
+// keeps its own.
+TEST_F(CellObjects, AFormulaPutOnAnInheritedUserOrPropCellIsTheInstancesOwn) {
+    constexpr WORD kMasterPage = 0;  // a master's page sheet
+    BlockRef* master = nullptr;
+    ASSERT_EQ(CreateBlock(doc->masterList, &master, kMasterType, kNoId, 0xFFFE), 0);
+    InitMasterRecord(reinterpret_cast<MasterRecord*>(master->address), 2, kIconNormal, 1);
+    SheetCursor m;
+    InitSheetCursor(&m, master, 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetPage, nullptr), 0);
+    ASSERT_EQ(CreateShape(&m, kMasterPage, 1, 1, 1, 1, nullptr), 0);
+    const WORD box = m.sheet;
+    struct Row {
+        BYTE section;
+        WORD type;
+        const char* name;
+        WORD row;
+    } rows[] = {{242, 180, "Key", 0}, {243, 182, "Name", 0}};
+    for (Row& r : rows) {
+        ASSERT_EQ(SeekSheet(&m, box), 0);
+        ASSERT_EQ(InsertRows(&m, r.section, r.type, 0, kNoId, r.name, nullptr), 0) << r.name;
+        r.row = m.row;
+        ASSERT_EQ(SetCellNumber(&m, r.section, r.row, 0, 3, kUnitNone, nullptr), 0) << r.name;
+    }
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenRefSheet(doc, 3, page, &sheet), 0);
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    ASSERT_EQ(SeekSheet(&m, kMasterPage), 0);
+    ASSERT_EQ(SeekSheet(&c, kMasterPage), 0);
+    ASSERT_EQ(InstantiateMaster(&m, &c, kAtEnd, false, nullptr), 0);
+    const WORD instance = c.sheet;
+    for (const Row& r : rows) {
+        IDispatch* cell = nullptr;
+        ASSERT_EQ(MakeCellDispatch(Ref(instance), r.section, r.row, 0, &cell), 0) << r.name;
+        Keep(cell);
+        EXPECT_DOUBLE_EQ(ResultIU(cell), 3) << r.name << " inherited";
+        VARIANT formula = Text("17"), result;
+        WORD code = 0;
+        EXPECT_EQ(CallMember(cell, "Formula", DISPATCH_PROPERTYPUT, {formula}, &result, &code), S_OK) << r.name;
+        VariantClear(&formula);
+        EXPECT_EQ(code, 0) << r.name;
+        EXPECT_DOUBLE_EQ(ResultIU(cell), 17) << r.name;
+        ASSERT_EQ(SeekSheet(&c, instance), 0);
+        EXPECT_EQ(SeekSheetCell(&c, instance, r.section, r.row, 0), 0) << r.name << " is the instance's own";
+        ASSERT_EQ(SeekSheet(&m, box), 0);
+        EXPECT_DOUBLE_EQ(ReadCellNumber(&m, r.section, r.row, 0), 3) << r.name << " of the master";
+    }
+    ReleaseSheetCursor(&c);
+    ReleaseSheet(&sheet);
+    ReleaseSheetCursor(&m);
+    ReleaseBlock(&master, nullptr, 0);
 }
 
 // A group's Shape object draws into the group: the target it aims at is the

@@ -1,10 +1,12 @@
 // Custom properties and the shape report in the started program: the
 // records read from the boxes' Prop rows, Format > Custom Properties on two
-// boxes selected with the mouse (a currency amount typed, OK, Ctrl+Z), and
+// boxes selected with the mouse (a currency amount typed, OK, Ctrl+Z) and on
+// an instance of a master whose Prop row it inherits, and
 // Tools > Shape Report written to a file chosen in its dialog by input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +20,14 @@
 #include "app/tests/user_input.h"
 #include "core/settings/settings.h"
 #include "core/store/string_block.h"
+#include "document/document_sheet_services.h"
+#include "document/documents/master_record.h"
 #include "formula/recalc/cell_text.h"
 #include "model/commands/cell_row_commands.h"
+#include "model/masters/master_instances.h"
 #include "model/shapes/layers.h"
+#include "model/glue/placement_setters.h"
+#include "model/shapes/shape_creation.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
@@ -28,9 +35,12 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/input/clipboard.h"
+#include "platform/user/windows/painting.h"
 #include "sheet/row_defaults.h"
 #include "sheet/section_map.h"
+#include "stencil/masters/master_stamps.h"
 #include "text/units.h"
+#include "tools/common/drawing_shapes.h"
 
 namespace {
 
@@ -53,9 +63,10 @@ protected:
         ScriptedDrawing::TearDown();
     }
     // A Prop row with its cells' formulas (empty: left as the row's default); its row.
-    WORD AddProperty(WORD shape, const char* name, int type, const char* value, const char* format = "") {
+    WORD AddProperty(WORD shape, const char* name, int type, const char* value, const char* format = "",
+                     BlockRef* in = nullptr) {
         SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
+        InitSheetCursor(&c, in ? in : view->shownSheetRef, 0);
         WORD row = kNoRow;
         if (SeekSheet(&c, shape) == 0 &&
             AddSectionRows(&c, kSectionProp, kCustomPropertyRowType, kLastRow, name, nullptr) == 0) {
@@ -87,9 +98,9 @@ protected:
         ClearErrorTrace();
         return list;
     }
-    double Value(WORD shape, WORD row) {
+    double Value(WORD shape, WORD row, BlockRef* in = nullptr) {
         SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
+        InitSheetCursor(&c, in ? in : view->shownSheetRef, 0);
         double n = -1;
         ValueRecord v;
         InitValue(&v);
@@ -138,6 +149,51 @@ protected:
         char path[MAX_PATH] = {};
         GetIniFilePath(path, sizeof path);
         return path;
+    }
+    // Format > Custom Properties on the selection: the first value box's text
+    // as the dialog shows it, then the text typed over it and OK; false when
+    // no dialog opened.
+    bool TypeFirstValue(const char* typed, std::string* shown) {
+        bool opened = false;
+        WhenOpen(script, "Custom Properties", [&](HWND d) {
+            opened = true;
+            char text[64] = {};
+            GetDlgItemTextA(d, 200, text, sizeof text);
+            *shown = text;
+            ClickControl(d, 200);
+            Press(VK_HOME);
+            KeyDown(VK_SHIFT);
+            Press(VK_END);
+            KeyUp(VK_SHIFT);
+            Type(typed);
+            ClickControl(d, IDOK);
+        });
+        Menu('O', 'M');
+        Idle();
+        return opened;
+    }
+    // A page place at least half an inch clear of every top-level shape,
+    // searched outward from the shape's pin.
+    sheet_places::PagePlace FreePlaceNear(WORD shape) {
+        sheet_places::PagePlace spot = sheet_places::OnPage(view, shape);
+        const std::vector<WORD> shapes = TopLevel();
+        auto free = [&](double x, double y) {
+            if (x < 0.5 || y < 0.5) return false;
+            for (WORD s : shapes) {
+                const sheet_places::PagePlace p = sheet_places::OnPage(view, s);
+                if (std::abs(x - p.x) < p.width / 2 + 0.5 && std::abs(y - p.y) < p.height / 2 + 0.5) return false;
+            }
+            return true;
+        };
+        for (double d = 0.5; d < 4; d += 0.25)
+            for (auto [dx, dy] : {std::pair{-d, 0.0}, {d, 0.0}, {0.0, -d}, {0.0, d}})
+                if (free(spot.x + dx, spot.y + dy)) {
+                    spot.x += dx;
+                    spot.y += dy;
+                    return spot;
+                }
+        ADD_FAILURE() << "no free place on the page";
+        return spot;
     }
     std::vector<WORD> boxes;
 };
@@ -233,19 +289,7 @@ TEST_F(PropertiesAndReport, FormatCustomPropertiesWritesTheTypedValueToBothShape
     ClickShape(a);
     ClickShape(b, true);
     std::string shown = "?";
-    bool opened = false;
-    WhenOpen(script, "Custom Properties", [&](HWND d) {
-        opened = true;
-        char text[64] = {};
-        GetDlgItemTextA(d, 200, text, sizeof text);
-        shown = text;
-        ClickControl(d, 200);
-        Type("$1,234.50");
-        ClickControl(d, IDOK);
-    });
-    Menu('O', 'M');
-    Idle();
-    ASSERT_TRUE(opened) << "Format > Custom Properties... opened no dialog";
+    ASSERT_TRUE(TypeFirstValue("$1,234.50", &shown)) << "Format > Custom Properties... opened no dialog";
     EXPECT_EQ(shown, "") << "a value the shapes do not share shows empty";
     EXPECT_DOUBLE_EQ(Value(a, row), 1234.5);
     EXPECT_DOUBLE_EQ(Value(b, row), 1234.5);
@@ -253,6 +297,59 @@ TEST_F(PropertiesAndReport, FormatCustomPropertiesWritesTheTypedValueToBothShape
     Idle();
     EXPECT_DOUBLE_EQ(Value(a, row), 5);
     EXPECT_DOUBLE_EQ(Value(b, row), 7);
+}
+
+// An instance of a master with a Prop row, clicked: the dialog shows the
+// inherited value; what is typed there and OK is the instance's own, the
+// master keeps its value, and Ctrl+Z gives the instance the master's again.
+TEST_F(PropertiesAndReport, FormatCustomPropertiesOnAMasterInstanceWritesTheInstancesOwnValue) {
+    constexpr WORD kTopSheet = 0;  // a master's page sheet
+    const sheet_places::PagePlace spot = FreePlaceNear(boxes[2]);
+    BlockRef* master = nullptr;
+    ASSERT_EQ(CreateBlock(doc->masterList, &master, kMasterType, kNoId, 0xFFFE), 0);
+    InitMasterRecord(reinterpret_cast<MasterRecord*>(master->address), 2, kIconNormal, 1);
+    ASSERT_EQ(StampMaster(master), 0);
+    ASSERT_EQ(CreateNewPageSheet(master), 0);
+    SheetCursor c{};
+    InitSheetCursor(&c, master, 0);
+    const WORD shape = AddLabelledBox(&c, kTopSheet, 0.5, 0.5, 1, 1, "", 0.1, 1);
+    ReleaseSheetCursor(&c);
+    const WORD row = AddProperty(shape, "Weight", kPropNumber, "5", "", master);
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    SheetCursor from{};
+    InitSheetCursor(&from, master, 0);
+    ASSERT_EQ(SeekSheet(&from, kTopSheet), 0);
+    ASSERT_EQ(SeekSheet(&c, SelectionHeaderOf(view->selectionRef)->pageSheet), 0);
+    ASSERT_EQ(InstantiateMaster(&from, &c, kAtEnd, false, nullptr), 0);
+    const WORD instance = c.sheet;
+    ShapeXForm xf{};
+    ASSERT_EQ(GetShapeXForm(&c, &xf), 0);
+    ASSERT_EQ(SetShapePlacement(&c, spot.x, spot.y, xf.width, xf.height, xf.locPinX, xf.locPinY, xf.angle, nullptr,
+                                nullptr),
+              0);
+    ReleaseSheetCursor(&from);
+    ReleaseSheetCursor(&c);
+    FlushAllChangesChecked();
+    InvalidateRect(window, nullptr, TRUE);
+    Idle();
+    ASSERT_DOUBLE_EQ(Value(instance, row), 5) << "the instance inherits the master's row";
+
+    // The drop leaves the instance selected; clicked after another box, it
+    // is selected alone.
+    ClickShape(boxes[2]);
+    ClickShape(instance);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(GetSelectionItem(view->selectionRef, &item, instance), 0) << "the click selected the instance";
+    ReleaseSelectionItem(&item);
+    std::string shown = "?";
+    ASSERT_TRUE(TypeFirstValue("42", &shown)) << "Format > Custom Properties... opened no dialog";
+    EXPECT_EQ(shown, "5") << "the dialog shows the inherited value";
+    EXPECT_DOUBLE_EQ(Value(instance, row), 42);
+    EXPECT_DOUBLE_EQ(Value(shape, row, master), 5) << "the master keeps its own";
+    Ctrl('Z');
+    Idle();
+    EXPECT_DOUBLE_EQ(Value(instance, row), 5);
+    ReleaseBlock(&master, nullptr, 0);
 }
 
 // Tools > Shape Report: the file named in the dialog by input gets the

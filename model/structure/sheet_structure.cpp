@@ -61,8 +61,19 @@ bool IsPositionedSection(BYTE section) { return section != kSectionSingleRows &&
 
 SheetRecord* RecordOf(BlockRef* sheet) { return reinterpret_cast<SheetRecord*>(sheet->address); }
 
-ErrorCode LogCreated(UndoLog* log, const CellRef& created) {
-    return AppendModelUndo(log, kUndoCreated, &created, sizeof created);
+#pragma pack(push, 1)
+// Entry 325 of a named row whose name was listed before the row was made: the
+// undo deletes the row and leaves the listing.
+struct CreatedListedRow {
+    CellRef at;
+    BYTE nameKept;
+};
+#pragma pack(pop)
+
+ErrorCode LogCreated(UndoLog* log, const CellRef& created, bool nameKept = false) {
+    if (!nameKept) return AppendModelUndo(log, kUndoCreated, &created, sizeof created);
+    const CreatedListedRow r{created, 1};
+    return AppendModelUndo(log, kUndoCreated, &r, sizeof r);
 }
 
 // Moves the cursor to the section of its sheet (created when missing, with
@@ -89,15 +100,25 @@ std::string TrimmedName(const char* name) {
 }
 
 // Names a new User or Prop row: defines the user name and lists it with the
-// row's entry id.
-ErrorCode NameRow(BlockRef* sectionRef, BlockRef* store, WORD entryId, const char* name, NameId* out) {
+// row's entry id. A section that inherits its rows lists the names of its
+// master's rows already, each with the master row's entry: the row made local
+// under that name and entry is the same row, and the listing stands (*listed).
+ErrorCode NameRow(BlockRef* sectionRef, BlockRef* store, WORD entryId, const char* name, NameId* out,
+                  bool* listed) {
+    *listed = false;
     std::string text = TrimmedName(name);
     if (text.empty()) text = "Row_" + std::to_string(entryId);
     if (ErrorCode e = CheckNameText(text.c_str())) return ReportError(e, nullptr, kLine + __LINE__);
     DocumentRecord* document = DocumentOfBlock(store);
     NameId id = kNoName;
     if (FindUserName(document, text.c_str(), &id) == 0) {
-        if (ValueOfNameId(sectionRef, id) != kNoId) {
+        const WORD value = ValueOfNameId(sectionRef, id);
+        if (value == entryId) {
+            *out = id;
+            *listed = true;
+            return 0;
+        }
+        if (value != kNoId) {
             ReportNameError(kErrNameInUse, text.c_str(), kLine + __LINE__);
             return kErrRowExists;
         }
@@ -180,6 +201,8 @@ WORD ReplayCreated(UndoLog* log, ObjectCursorPair* pair, void*) {
     SheetCursor* c = nullptr;
     CellRef r;
     if (!ReadModelEntry(log, pair, &c, &r)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    CreatedListedRow listed{r, 0};
+    const bool nameKept = ReadModelEntry(log, pair, &c, &listed) && listed.nameKept;
     ErrorCode e = SeekSheetCell(c, r.sheet, r.section, r.row, kNoCell);
     if (e) return e == kErrNoElement ? 0 : ReportError(e, nullptr, kLine + __LINE__);
     const WORD type = c->sheetType;
@@ -192,8 +215,10 @@ WORD ReplayCreated(UndoLog* log, ObjectCursorPair* pair, void*) {
         if (record->sectionCount) --record->sectionCount;
         if (!e) NotifyChange(kChangeSectionCreated, c->store, type, r.sheet, 0);
     } else {
-        // No name-list entries are logged for a new named row: its name goes with it.
-        if (IsNamedRowSection(r.section)) e = RemoveNameFromList(c->sectionRef, r.row, c->rowRef->id, nullptr);
+        // No name-list entries are logged for a new named row: its name goes
+        // with it, unless the name was listed before (an inherited row made local).
+        if (IsNamedRowSection(r.section) && !nameKept)
+            e = RemoveNameFromList(c->sectionRef, r.row, c->rowRef->id, nullptr);
         if (!e) e = DeleteCursorLevel(c, &SheetCursor::rowRef, kLevelsBelowSection);
         if (!e) NotifyChangeAtAddress(kChangeRowsDeleted, c->store, type, r.sheet, r.section, r.row, kNoCell, 0);
     }
@@ -441,6 +466,7 @@ ErrorCode CreateRowBlock(SheetCursor* cursor, BYTE section, WORD rowType, WORD r
     BlockRef* sectionRef = e ? nullptr : cursor->sectionRef;
     BlockRef* row = nullptr;
     WORD number = kNoRow;
+    bool nameKept = false;
     if (!e) {
         if (section == kSectionSingleRows) {
             BlockRef* existing = nullptr;
@@ -455,7 +481,7 @@ ErrorCode CreateRowBlock(SheetCursor* cursor, BYTE section, WORD rowType, WORD r
         } else if (IsNamedRowSection(section)) {
             e = CreateBlock(sectionRef, &row, rowType, entryId, kNoIndex);
             NameId id = kNoName;
-            if (!e) e = NameRow(sectionRef, cursor->store, row->id, name, &id);
+            if (!e) e = NameRow(sectionRef, cursor->store, row->id, name, &id, &nameKept);
             number = id;
         } else {
             WORD count = static_cast<WORD>(CountBlockElements(sectionRef));
@@ -467,7 +493,7 @@ ErrorCode CreateRowBlock(SheetCursor* cursor, BYTE section, WORD rowType, WORD r
     if (!e) {
         const TypeDescriptor* t = GetTypeDescriptor(rowType);
         MarkRowStringSlotsEmpty(row->address, t ? t->fixedSize : 0, rowType);
-        e = LogCreated(log, CellRef{sheet, number, section, kNoCell});
+        e = LogCreated(log, CellRef{sheet, number, section, kNoCell}, nameKept);
     }
     if (e && row && IsBoundRef(row)) {
         DeleteBlock(row);

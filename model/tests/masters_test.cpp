@@ -15,6 +15,7 @@
 #include "formula/eval/cell_entries.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/recalc/cell_values_read.h"
+#include "formula/recalc/store_formula.h"
 #include "core/names/name_lists.h"
 #include "core/names/user_names.h"
 #include "model/masters/sheet_styles.h"
@@ -717,6 +718,62 @@ TEST_F(MastersTest, ARenamedUserRowOfTheMasterIsRenamedOnItsInstances) {
     ReleaseBlock(&list, nullptr, 0);
     EXPECT_EQ(listed(old), 0xFFFF);
     EXPECT_EQ(listed(renamed), entry);
+}
+
+// A write to a User or Prop cell the instance inherits makes that row the
+// instance's own under the master's name and entry; the master keeps its
+// value, and the undo leaves the instance inheriting the row again.
+TEST_F(MastersTest, AWriteToAnInheritedUserOrPropCellMakesTheRowLocal) {
+    const WORD m = MasterShape(2, 1, 4, 5);
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(SeekSheet(&t, m), 0);
+    ASSERT_EQ(InsertRows(&t, kSectionProp, 182, 0, kNoId, "Name", nullptr), 0);
+    ReleaseSheetCursor(&t);
+    const auto [key, keyEntry] = UserRowOf(master, m, "Key");
+    WORD name = kNoName, nameEntry = 0xFFFF;
+    {
+        SheetCursor u;
+        InitSheetCursor(&u, master, 0);
+        ASSERT_EQ(SeekSheetCell(&u, m, kSectionProp, kLastRow, kNoCell), 0);
+        name = u.row;
+        nameEntry = u.rowRef->id;
+        ASSERT_EQ(SetCellValue(&u, kSectionProp, name, 0, kUnitNone, 7, nullptr), 0);
+        ASSERT_EQ(SetCellValue(&u, kSectionUser, key, 0, kUnitNone, 3, nullptr), 0);
+        ReleaseSheetCursor(&u);
+    }
+    WORD root = 0;
+    ASSERT_EQ(Drop(nullptr, &root), 0);
+    ASSERT_FALSE(HasOwnRow(store, root, kSectionUser, key));
+    ASSERT_FALSE(HasOwnRow(store, root, kSectionProp, name));
+    const std::vector<BYTE> before = StoreImage(store);
+
+    const struct {
+        BYTE section;
+        WORD row, entry;
+        double was;
+    } rows[] = {{kSectionUser, key, keyEntry, 3}, {kSectionProp, name, nameEntry, 7}};
+    UndoLog log;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.section));
+        ASSERT_DOUBLE_EQ(Number(store, root, r.section, r.row, 0), r.was);
+        ClearErrorTrace();
+        ASSERT_EQ(SeekSheet(&c, root), 0);
+        ASSERT_EQ(SetCellValue(&c, r.section, r.row, 0, kUnitNone, 42, &log), 0) << Trace();
+        EXPECT_TRUE(HasOwnRow(store, root, r.section, r.row));
+        EXPECT_DOUBLE_EQ(Number(store, root, r.section, r.row, 0), 42);
+        EXPECT_DOUBLE_EQ(Number(master, m, r.section, r.row, 0), r.was);
+        // The instance's row keeps the master row's name and entry.
+        SheetCursor s;
+        InitSheetCursor(&s, store, 0);
+        ASSERT_EQ(SeekSheetCell(&s, root, r.section, r.row, kNoCell), 0);
+        EXPECT_EQ(s.rowRef->id, r.entry);
+        EXPECT_EQ(CountRows(&s), 1);
+        ReleaseSheetCursor(&s);
+    }
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    ExpectImage(before);
+    for (const auto& r : rows) EXPECT_DOUBLE_EQ(Number(store, root, r.section, r.row, 0), r.was);
 }
 
 TEST_F(MastersTest, AMapThatCannotMoveLeavesNoUndoEntry) {
