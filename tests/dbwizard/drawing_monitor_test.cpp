@@ -159,12 +159,11 @@ TEST_F(LinkedPage, ShapeCommandsRefuseMonitoredShapes) {
 // resets the key (2141, 2148), a key that exists is refused (2140); a
 // refused insert asks again and Cancel removes the shape. Nothing else
 // changes.
-// Off until the program writes the cells of a dropped master's instances:
-// a custom property or User cell the instance inherits answers 2407 (its
-// row's name is taken as in use when the row is made local), and cell
-// writes through an instance's Cell object made while other shapes of the
-// page are being read can be lost; the records' keys and fields never
-// reach the shapes.
+// Off until the program keeps every write to a dropped master's instances:
+// the inherited custom property and User cells take their values now, but
+// cell writes through an instance's Cell object made while other shapes of
+// the page are being read can still be lost (positions, a refresh of no
+// records, a changed linked cell's record).
 TEST_F(LinkedPage, DISABLED_ThousandRecordsStayInStepWithTheirPage) {
     MakeStencil();
     FillParts(1000);

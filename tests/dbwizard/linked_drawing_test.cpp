@@ -14,12 +14,11 @@ using namespace odbc_test;
 // refresh reuses the record shapes in page order, drops shapes for new
 // records, deletes the surplus and leaves an unrelated shape alone. A
 // stencil that cannot be found places nothing and answers 0.
-// Off until the program writes the cells of a dropped master's instances:
-// a custom property or User cell the instance inherits answers 2407 (its
-// row's name is taken as in use when the row is made local), and cell
-// writes through an instance's Cell object made while other shapes of the
-// page are being read can be lost; the records' keys and fields never
-// reach the shapes.
+// Off until the program keeps every write to a dropped master's instances:
+// the inherited custom property and User cells take their values now, but
+// cell writes through an instance's Cell object made while other shapes of
+// the page are being read can still be lost (positions, a refresh of no
+// records, a changed linked cell's record).
 TEST_F(LinkedPage, DISABLED_RefreshReusesDropsAndDeletesRecordShapes) {
     MakeStencil();
     FillParts(5);
@@ -87,12 +86,11 @@ TEST_F(LinkedPage, DISABLED_RefreshReusesDropsAndDeletesRecordShapes) {
 // edge; the page and its drawing scale grow when the columns need more
 // than the page's width; a shape of no record keeps its place and its grid
 // cell stays empty.
-// Off until the program writes the cells of a dropped master's instances:
-// a custom property or User cell the instance inherits answers 2407 (its
-// row's name is taken as in use when the row is made local), and cell
-// writes through an instance's Cell object made while other shapes of the
-// page are being read can be lost; the records' keys and fields never
-// reach the shapes.
+// Off until the program keeps every write to a dropped master's instances:
+// the inherited custom property and User cells take their values now, but
+// cell writes through an instance's Cell object made while other shapes of
+// the page are being read can still be lost (positions, a refresh of no
+// records, a changed linked cell's record).
 TEST_F(LinkedPage, DISABLED_LayoutFillsRowsFromTheTopLeftAndScalesThePage) {
     struct Case {
         int records;
