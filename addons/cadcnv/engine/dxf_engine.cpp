@@ -900,16 +900,23 @@ int DXE_WriteEntity(DXEGRIP sectionOrBlock, DXEGRIP entity) {
                : 0;
 }
 
-DXEGRIP DXE_GetEntitySection(DXEGRIP drawing) {
-    Grip* g = FindKind(drawing, GripKind::Output);
-    if (!g) return 0;
-    std::shared_ptr<DxfOutput> out = g->output;
-    std::shared_ptr<DxfDrawing> d = g->drawing;
-    DXEGRIP grip = NewGrip(GripKind::Section);
+namespace {
+// A new grip of the kind on the output drawing's file and drawing (taken
+// before the grip is made: making one may move the grip table).
+DXEGRIP GripOnOutput(const Grip& output, GripKind kind) {
+    std::shared_ptr<DxfOutput> out = output.output;
+    std::shared_ptr<DxfDrawing> d = output.drawing;
+    DXEGRIP grip = NewGrip(kind);
     if (!grip) return 0;
     Find(grip)->output = std::move(out);
     Find(grip)->drawing = std::move(d);
     return grip;
+}
+}  // namespace
+
+DXEGRIP DXE_GetEntitySection(DXEGRIP drawing) {
+    Grip* g = FindKind(drawing, GripKind::Output);
+    return g ? GripOnOutput(*g, GripKind::Section) : 0;
 }
 
 DXEGRIP DXE_StartBlockSection(DXEGRIP drawing) {
@@ -923,13 +930,7 @@ DXEGRIP DXE_StartBlock(DXEGRIP drawing, const char* name, const double base[3], 
     Grip* g = FindKind(drawing, GripKind::Output);
     if (!g || !name || !*name || !base) return 0;
     if (!StartOutputBlock(g->output.get(), name, base, flags)) return 0;
-    std::shared_ptr<DxfOutput> out = g->output;
-    std::shared_ptr<DxfDrawing> d = g->drawing;
-    DXEGRIP grip = NewGrip(GripKind::Block);
-    if (!grip) return 0;
-    Find(grip)->output = std::move(out);
-    Find(grip)->drawing = std::move(d);
-    return grip;
+    return GripOnOutput(*g, GripKind::Block);
 }
 
 int DXE_EndBlock(DXEGRIP block) {
